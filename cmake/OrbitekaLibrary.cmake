@@ -1,0 +1,29 @@
+# orbiteka_library(NAME DIR LINKS...): a static library of every .cpp in DIR
+# (not its subfolders), linking the given libraries publicly. The project
+# root is the include root, so headers are included as "store/tables.h".
+function(orbiteka_library name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# orbiteka_tests(NAME DIR LINKS...): one GoogleTest executable of every .cpp in DIR.
+function(orbiteka_tests name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(sources)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+      ORBITEKA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+      ORBITEKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      ORBITEKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()

@@ -1,0 +1,37 @@
+// What a screen backend (window, terminal, headless script) offers the
+// services: show the in-memory PC screen and wait for the next key press.
+// Backends never change the screen; everything else is the same on all.
+#pragma once
+
+#include <cstdint>
+
+namespace orbiteka {
+
+class PcScreen;
+
+// One key press as PC codes, or the end of keyboard input.
+struct KeyEvent {
+  enum class Type {
+    key,        // code, and scan when code is 0 (an extended key)
+    interrupt,  // Ctrl-Break / Ctrl-C: ends the program
+    closed,     // input has ended (window closed, stdin closed, script used up)
+  };
+  Type type = Type::key;
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+
+  static KeyEvent of_char(std::uint8_t c) { return {Type::key, c, 0}; }
+  static KeyEvent of_extended(std::uint8_t s) { return {Type::key, 0, s}; }
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Shows the screen as it is now (with the input cursor when the screen
+  // says input is being read) and waits for the next key press.
+  virtual KeyEvent wait_key(const PcScreen& screen) = 0;
+  // Shows the screen without waiting (the last picture before the end).
+  virtual void present(const PcScreen& screen) { (void)screen; }
+};
+
+}  // namespace orbiteka

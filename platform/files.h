@@ -1,0 +1,70 @@
+// DOS-like text files addressed through named handles, in the current
+// directory. Lines are written with CR LF ends and read up to LF with CR
+// dropped. A name that does not exist as written is looked up again without
+// regard to case, so "ORBA.DOC" finds "orba.doc".
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orbiteka {
+
+enum class Handle { keyboard, screen, printer, com1, input, molecule };
+
+class Files {
+ public:
+  Files() = default;
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+  ~Files();
+
+  // Opens an existing file for reading under the handle (closing what the
+  // handle had open); false when it cannot be opened.
+  bool open_read(Handle handle, const std::string& name);
+  // Creates (or empties) the file for writing under the handle.
+  bool open_write(Handle handle, const std::string& name);
+  // The next byte, or nullopt at the end of the file or when not open.
+  std::optional<std::uint8_t> read_byte(Handle handle);
+  // The next line without its end (CR bytes dropped); nullopt at the end.
+  std::optional<std::string> read_line(Handle handle);
+  bool at_end_of_file(Handle handle);
+  // Writes bytes unchanged; '\n' becomes CR LF.
+  bool write(Handle handle, std::string_view text);
+  // Flushes and closes; false when a buffered write failed.
+  bool close_file(Handle handle);
+  bool is_open(Handle handle) const;
+
+  bool delete_file(const std::string& name);
+  // Enters the path (a drive letter alone or "X:" means the root of the
+  // only drive this system has, C); false and no change when it cannot.
+  bool change_directory(const std::string& path);
+  // Names of the regular files of the current directory that match a DOS
+  // mask such as "*.DAT" (case-insensitive), sorted.
+  std::vector<std::string> list_files(std::string_view mask) const;
+
+  // Whole-file helpers for the molecule file.
+  // Reads at most max_bytes of the file; nullopt when it cannot be opened or is longer.
+  std::optional<std::string> read_file(const std::string& name, std::size_t max_bytes) const;
+  // Writes the bytes to a temporary file in the same directory, flushes it to
+  // disk and renames it over the target; the old file stays intact on failure.
+  bool replace_file(const std::string& name, std::string_view bytes) const;
+
+  // The name under which the file exists: as written, or the one entry of
+  // the directory that equals it without regard to case.
+  static std::string resolve_name(const std::string& name);
+
+ private:
+  struct Open {
+    std::FILE* file = nullptr;
+    bool writing = false;
+    bool failed = false;
+  };
+  std::map<Handle, Open> m_open;
+};
+
+}  // namespace orbiteka

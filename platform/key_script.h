@@ -1,0 +1,41 @@
+// The key notation of scripts that drive the program without a keyboard: a
+// plain character stands for itself; <cr>, <esc>, <sp>, <bs>, <up>, <down>,
+// <left>, <right>, <f1> .. <f10>, <home>, <end>, <del>, <ins> name keys, <lt>
+// is a literal "<". Newlines are ignored.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace orbiteka {
+
+struct KeyScript {
+  std::vector<KeyEvent> keys;
+  std::string error;  // the bad token when parsing failed
+};
+
+// The key presses of a script; on an unknown token `error` names it and
+// `keys` is empty.
+KeyScript parse_key_script(std::string_view text);
+
+// A backend that plays a script and, when the keys run out, keeps a copy of
+// the screen as the user would have seen it waiting for the next key.
+class ScriptBackend : public Backend {
+ public:
+  explicit ScriptBackend(std::vector<KeyEvent> keys) : m_keys(std::move(keys)) {}
+  KeyEvent wait_key(const PcScreen& screen) override;
+  // The screen at the moment the keys ran out, if they did.
+  const std::optional<PcScreen>& last_screen() const { return m_last; }
+  std::size_t keys_left() const { return m_keys.size() - m_next; }
+
+ private:
+  std::vector<KeyEvent> m_keys;
+  std::size_t m_next = 0;
+  std::optional<PcScreen> m_last;
+};
+
+}  // namespace orbiteka

@@ -1,0 +1,127 @@
+// The in-memory PC screen that every backend shows: 25 rows of 80 character
+// cells with attribute bytes, numbered text windows with frames, titles,
+// saved cells and scrolling, and the graphics modes (640x200 two-colour,
+// 640x200 and 640x350 sixteen-colour) with a pixel framebuffer on which lines
+// are drawn in a virtual 0..31999 space clipped to the current window.
+//
+// In a graphics mode the character grid lies over the pixels: a cell that
+// holds a non-blank character shows its glyph; blank cells let the pixels
+// through. Clearing or scrolling a window in a graphics mode clears or
+// scrolls its pixels with it, as the adapter does.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orbiteka {
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 7;  // bits 0-3 foreground, 4-6 background, 7 blink
+  bool operator==(const Cell&) const = default;
+};
+
+class PcScreen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+  static constexpr int kMaxWindows = 30;  // the whole screen included
+
+  PcScreen();
+
+  // --- Windows. Misuse (a geometry that does not fit, a 31st window, a
+  // number outside 1..127) is a programming error that stops the program.
+  void make_window(int number, std::uint8_t screen_attr, std::uint8_t frame_attr,
+                   std::string_view title, int row, int col, int height, int width);
+  // Makes the most recent live window with that number current; false when none.
+  bool shift_window(int number);
+  // Removes the current window, restoring the cells it covered; false when the
+  // current window is the whole screen.
+  bool remove_window();
+  void clear_window();
+  void set_cursor(int row, int col);
+  void set_attribute(std::uint8_t attr);
+  std::uint8_t attribute() const;
+  int current_window_number() const;  // 0 for the whole screen
+  int inner_height() const;
+  int inner_width() const;
+  int cursor_row() const;  // inside the current window
+  int cursor_col() const;
+  int cursor_screen_row() const;  // absolute cell position of the cursor
+  int cursor_screen_col() const;
+
+  // --- Text output to the current window at its cursor. CR is dropped, LF
+  // acts as new_line, TAB writes blanks to the next multiple of 8; writing
+  // in the last column wraps, writing below the last line scrolls the window.
+  void put_char(std::uint8_t c);
+  void write(std::string_view text);
+  // Blanks the rest of the line, then moves to column 0 of the next line
+  // (scrolling the window on its last line).
+  void new_line();
+
+  // --- Graphics. mode: 2 (640x200, 2 colours), 4 (640x200, 16), 5 (640x350, 16);
+  // 1 and 3 are the 320-wide modes. false when the mode is not supported.
+  bool enter_graphics(int mode, int palette, int background);
+  // Back to text mode with the text screen as it was before the first
+  // enter_graphics; nothing happens in text mode.
+  void leave_graphics();
+  // Draws a line between two virtual points (row, column 0..31999 relative to
+  // the current window's inner area), clipped to that area. Programming error
+  // in text mode.
+  void draw_line(int row1, int col1, int row2, int col2, int colour);
+  // 3 in text mode, 6 / 14 / 16 in graphics modes 2 / 4 / 5 (4 and 13 in 1 / 3).
+  int video_mode() const;
+  int graphics_mode() const;  // 0 in text mode
+  bool in_graphics() const { return graphics_mode() != 0; }
+  int palette() const;
+  int background() const;
+  int width_px() const;   // 640 in every mode the program uses (text mode: 640 at 8x14 cells)
+  int height_px() const;  // 200, or 350 in mode 5 and text mode
+  int cell_height_px() const;  // 8, or 14 in mode 5 and text mode
+  int columns() const;  // 80, or 40 in the 320-wide modes
+  std::uint8_t pixel(int x, int y) const;  // colour number; 0 outside
+
+  // --- Cells.
+  const Cell& cell(int row, int col) const;
+  // Row as UTF-8 with trailing blanks trimmed.
+  std::string row_text(int row) const;
+  // All 25 rows, each followed by '\n'.
+  std::string screen_text() const;
+
+  // The services mark the time input is read, so a backend shows a cursor.
+  void set_input_cursor(bool visible) { m_input_cursor = visible; }
+  bool input_cursor() const { return m_input_cursor; }
+
+ private:
+  struct Window {
+    int number = 0;
+    int row = 0, col = 0, height = 0, width = 0;
+    std::uint8_t screen_attr = 7, frame_attr = 0;
+    std::uint8_t attr = 7;
+    int cur_row = 0, cur_col = 0;
+    std::vector<Cell> saved;
+    std::vector<std::uint8_t> saved_pixels;
+    bool alive = true;
+    int previous = -1;  // index into m_windows
+  };
+  Window& current();
+  const Window& current() const;
+  void scroll_up(Window& w);
+  void clear_area(const Window& w, int top, int left, int height, int width, std::uint8_t attr);
+  void set_pixel(int x, int y, std::uint8_t colour);
+  [[noreturn]] void fail(const char* what) const;
+
+  std::array<Cell, kRows * kCols> m_cells;
+  std::array<Cell, kRows * kCols> m_text_saved;  // text screen kept while in graphics
+  std::vector<Window> m_windows;  // index 0 is the whole screen
+  int m_current = 0;
+  int m_mode = 0;
+  int m_palette = 0, m_background = 0;
+  std::vector<std::uint8_t> m_pixels;
+  bool m_input_cursor = false;
+};
+
+}  // namespace orbiteka

@@ -1,0 +1,112 @@
+// The screen, keyboard and file services through which the program reaches
+// the machine: window and text output to the current output (the screen or a
+// file), line, integer, character and key input from the current input (the
+// keyboard or a file), the graphics modes, and the end of the program. The
+// keyboard is a Backend; which one runs is not known here.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/number_format.h"
+#include "platform/pc_screen.h"
+
+namespace orbiteka {
+
+// Thrown by end_program and caught only by the program's entry, which then
+// returns to the operating system: ending the program from inside any prompt
+// is the one non-local exit the program has.
+struct ProgramEnded {
+  int exit_code = 0;
+};
+
+class Services {
+ public:
+  Services(Backend& backend, Files& files) : m_backend(backend), m_files(files) {}
+
+  PcScreen& screen() { return m_screen; }
+  const PcScreen& screen() const { return m_screen; }
+  Files& files() { return m_files; }
+
+  // --- Windows and cursor (on the screen).
+  void make_window(int number, std::uint8_t screen_attr, std::uint8_t frame_attr,
+                   std::string_view title, int row, int col, int height, int width) {
+    m_screen.make_window(number, screen_attr, frame_attr, title, row, col, height, width);
+  }
+  bool shift_window(int number) { return m_screen.shift_window(number); }
+  bool remove_window() { return m_screen.remove_window(); }
+  void clear_window() { m_screen.clear_window(); }
+  void set_cursor(int row, int col) { m_screen.set_cursor(row, col); }
+  void set_attribute(std::uint8_t attr) { m_screen.set_attribute(attr); }
+
+  // --- Output to the current output.
+  void write_text(std::string_view text);
+  void write_char(std::uint8_t c);
+  void write_integer(long value) { write_text(format_integer(value)); }
+  void write_real(double value) { write_text(format_real(value)); }
+  void new_line();
+  void write_formatted(std::string_view format, std::initializer_list<FormatArg> args);
+
+  // --- Input from the current input. Reading from a keyboard whose input has
+  // ended, or Ctrl-Break, ends the program (end_program).
+  // One character without echo; an extended key gives 0, then its scan code.
+  // Fails at the end of a file and on Ctrl-Z from the keyboard.
+  std::optional<std::uint8_t> read_char();
+  // One line without its end. From the keyboard: an edit line at the cursor
+  // (up to 127 characters, Backspace, Del, cursor keys, Home, End, Esc clears),
+  // ended by Enter, then a new line. Fails at the end of a file and on Ctrl-Z
+  // typed on an empty line.
+  std::optional<std::string> read_line();
+  // A line holding blanks, an optional "-", digits, blanks; -32767..32767.
+  std::optional<std::int16_t> read_integer();
+  // One key value; fails on an extended key without a mapping.
+  std::optional<Key> read_key();
+
+  // --- Graphics.
+  bool enter_graphics(int mode, int palette, int background) {
+    return m_screen.enter_graphics(mode, palette, background);
+  }
+  void leave_graphics() { m_screen.leave_graphics(); }
+  void draw_line(int row1, int col1, int row2, int col2, int colour) {
+    m_screen.draw_line(row1, col1, row2, col2, colour);
+  }
+  int peek_video_mode() const { return m_screen.video_mode(); }
+  // Writes a line end, "Program interrupted" and two line ends on the screen,
+  // shows it, and ends the program.
+  [[noreturn]] void end_program(int exit_code = 0);
+
+  // --- Files.
+  bool open_read(Handle handle, const std::string& name) { return m_files.open_read(handle, name); }
+  bool open_write(Handle handle, const std::string& name) {
+    return m_files.open_write(handle, name);
+  }
+  void set_input(Handle handle) { m_input = handle; }
+  void set_output(Handle handle) { m_output = handle; }
+  Handle current_input() const { return m_input; }
+  Handle current_output() const { return m_output; }
+  bool at_end_of_file(Handle handle) { return m_files.at_end_of_file(handle); }
+  bool close_file(Handle handle) { return m_files.close_file(handle); }
+  bool delete_file(const std::string& name) { return m_files.delete_file(name); }
+  bool change_directory(const std::string& path) { return m_files.change_directory(path); }
+
+  // The next raw key press from the backend; ends the program when input
+  // has ended or on Ctrl-Break. Used by read_char and the line editor.
+  KeyEvent next_key_event();
+
+ private:
+  PcScreen m_screen;
+  Backend& m_backend;
+  Files& m_files;
+  Handle m_input = Handle::keyboard;
+  Handle m_output = Handle::screen;
+  std::deque<std::uint8_t> m_pending;  // second code of an extended key
+};
+
+}  // namespace orbiteka

@@ -1,0 +1,67 @@
+// The fixed work screen and the shell's always-visible pieces: the window
+// numbers and their roles, the command bar, the view bar and the status
+// line, and the small dialogue helpers every command uses.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "shell/program.h"
+
+namespace orbiteka {
+
+// Window numbers of the work screen.
+namespace window {
+inline constexpr int kCommandBar = 1;
+inline constexpr int kViewBar = 2;
+inline constexpr int kWork = 3;
+inline constexpr int kEntry = 4;
+inline constexpr int kStatus = 5;
+inline constexpr int kLegend = 6;
+inline constexpr int kMonitorMenu = 7;
+inline constexpr int kBackdrop = 8;
+}  // namespace window
+
+// Screen attributes the program writes with.
+inline constexpr std::uint8_t kBrightWhite = 15;
+inline constexpr std::uint8_t kGreen = 2;
+inline constexpr std::uint8_t kBrightGreen = 10;
+
+// The ten command names, each five characters, in cycle order.
+inline constexpr std::array<std::string_view, 10> kCommandCycle = {
+    "Atom ", "Bond ", "Hybrd", "Ioniz", "Group", "Clear", "View ", "Move ", "Files", "Setup"};
+// The six view names in cycle order.
+inline constexpr std::array<std::string_view, 6> kViewCycle = {"Fnt", "Top", "Rht",
+                                                               "Lft", "Bot", "Bak"};
+
+// Makes windows 1 to 6 of the work screen, draws both bars, and leaves
+// window 3 current and empty.
+void build_work_screen(Program& program);
+// Remakes windows 1, 2 and 3 after the files menu in the two-colour mode.
+void rebuild_after_files_menu(Program& program);
+// Draws the command bar with the active command between asterisks; window 1
+// stays current.
+void show_command_bar(Program& program);
+// Draws the view bar with the shown view marked; window 2 stays current.
+void show_view_bar(Program& program);
+// Writes one message on the status line (window 5, attribute 10, cleared
+// first) and makes window 3 current again.
+void show_status(Program& program, std::string_view message);
+// Makes Name the active command, redraws the command bar, makes window 3
+// current and clears it.
+void activate_command(Program& program, std::string_view name);
+// Reads one key without echo as a one-letter lower-case text (for an
+// extended key, the text of its first code 0).
+std::string read_letter(Program& program);
+// Whether (display flags AND mask) == value.
+bool switches_match(const Program& program, int mask, int value);
+// Pauses a long listing at line numbers 18, 35, 52, ...: writes "Use Space
+// Bar to Continue", waits for a key and writes a new line.
+void pause_every_page(Program& program, int line_number);
+
+// Redraws the molecule in the shown view. (The drawing itself comes with the
+// display work; until then it only brings window 3 forward.)
+void refresh_display(Program& program);
+
+}  // namespace orbiteka

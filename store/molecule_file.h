@@ -1,0 +1,42 @@
+// The molecule file: the whole store as text, one record per line, each line
+// ended by CR LF, lists in kind order and records in list order. Writing and
+// reading are pure text functions here; saving and loading add the file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "store/molecule_store.h"
+
+namespace orbiteka {
+
+// The file text of the whole store.
+std::string format_store(const MoleculeStore& store);
+// One record line without its line end, e.g. `chemical(a(1,"H",o("1s",1,"no",0)))`.
+std::string format_record(const Chemical& record);
+
+// Where parsing stopped.
+struct ParseResult {
+  bool ok = false;  // every line was a record and there was at least one
+  std::size_t lines_read = 0;  // records appended before the first bad line
+};
+
+// Parses the file text and appends each record, in file order, to the end of
+// its list in `store`. Stops at the first line that breaks the grammar; the
+// records of the lines before it stay appended. CR bytes are ignored
+// wherever they stand; text after a record's closing parenthesis is ignored.
+ParseResult parse_store_text(std::string_view text, MoleculeStore& store);
+
+// Writes the store to the named file. The old file is replaced only once the
+// new text has been written and flushed completely; on failure the old file
+// is left as it was and false is returned. The store is never changed.
+bool save_store(Files& files, const std::string& file_name, const MoleculeStore& store);
+
+// Reads the named file and appends its records to the store as
+// parse_store_text does. Fails when the file cannot be opened, is empty, or
+// holds a bad line; the records before a bad line stay appended.
+bool load_store(Files& files, const std::string& file_name, MoleculeStore& store);
+
+}  // namespace orbiteka
