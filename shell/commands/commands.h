@@ -1,0 +1,31 @@
+// The commands started from the command loop, and the loop itself. Each
+// command either completes (true) or fails (false); either way control goes
+// back to the loop and nothing is undone.
+#pragma once
+
+#include "platform/keys.h"
+#include "shell/program.h"
+
+namespace orbiteka {
+
+// The program's entry: fills the store with the start-up settings, shows the
+// monitor menu, builds the work screen and runs the command loop until Q.
+// Returns the exit status when the program ends (Q, an invalid monitor
+// choice, Ctrl-Break or the end of keyboard input).
+int run_program(Services& services);
+
+// Runs the first rule of the dispatch table whose key matches.
+bool dispatch_key(Program& program, const Key& key);
+
+// The Atom command: periodic chart and entry field.
+bool enter_atoms(Program& program);
+// The Hybrid command.
+bool hybridize_atom(Program& program);
+// The Ionize command.
+bool ionize_atom(Program& program);
+// The setup menu.
+bool setup_menu(Program& program);
+// The element and orbital listing of every atom (from the given line number).
+bool list_atoms(Program& program, int first_line);
+
+}  // namespace orbiteka
