@@ -25,7 +25,5 @@ bool hybridize_atom(Program& program);
 bool ionize_atom(Program& program);
 // The setup menu.
 bool setup_menu(Program& program);
-// The element and orbital listing of every atom (from the given line number).
-bool list_atoms(Program& program, int first_line);
 
 }  // namespace orbiteka
