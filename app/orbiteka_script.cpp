@@ -1,0 +1,82 @@
+// orbiteka-script: runs the real program on the in-memory screen with keys
+// from a script, in the current directory, and prints the screen it ends on.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "platform/key_script.h"
+#include "platform/render.h"
+#include "platform/services.h"
+#include "shell/commands/commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: orbiteka-script [--png FILE] [--keys-file FILE | KEYS]\n"
+    "Runs ORBITEKA on an in-memory screen with the given keys, then prints the\n"
+    "25 screen rows as UTF-8 (and writes the screen as a PNG with --png).\n"
+    "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
+    "<down> <left> <right> <f1>..<f10> <home> <end> <ins> <del> <break>, and <lt>\n"
+    "for a literal '<'. Newlines in a keys file are ignored.\n";
+
+int usage_error(const std::string& why) {
+  std::cerr << "orbiteka-script: " << why << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace orbiteka;
+  std::string png_path;
+  std::string keys_text;
+  bool have_keys = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--png" || arg == "--keys-file") {
+      if (i + 1 >= argc) return usage_error(std::string(arg) + " needs a file name");
+      const std::string value = argv[++i];
+      if (arg == "--png") {
+        png_path = value;
+        continue;
+      }
+      if (have_keys) return usage_error("give the keys only once");
+      std::ifstream in(value, std::ios::binary);
+      if (!in) return usage_error("cannot read keys file " + value);
+      std::ostringstream text;
+      text << in.rdbuf();
+      keys_text = text.str();
+      have_keys = true;
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+      return usage_error("unknown option " + std::string(arg));
+    }
+    if (have_keys) return usage_error("give the keys only once");
+    keys_text = std::string(arg);
+    have_keys = true;
+  }
+
+  KeyScript script = parse_key_script(keys_text);
+  if (!script.error.empty()) return usage_error("unknown key " + script.error);
+
+  ScriptBackend backend(std::move(script.keys));
+  Files files;
+  Services services(backend, files);
+  run_program(services);
+
+  const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
+  std::cout << shown.screen_text();
+  if (!png_path.empty() && !write_png(render_screen(shown), png_path)) {
+    std::cerr << "orbiteka-script: cannot write " << png_path << "\n";
+    return 1;
+  }
+  return 0;
+}

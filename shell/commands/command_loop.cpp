@@ -1,0 +1,206 @@
+// Start-up, the monitor menu, the command loop and the dispatch table.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "geometry/coordinates.h"
+#include "geometry/molecule_reading.h"
+#include "geometry/molecule_reset.h"
+#include "shell/commands/commands.h"
+#include "shell/listing.h"
+#include "shell/screen_layout.h"
+#include "store/molecule_file.h"
+
+namespace orbiteka {
+
+namespace {
+
+constexpr std::string_view kPrompt = "    Enter Letter for Command, CR to repeat command, F1 for Help";
+constexpr std::string_view kReadMessage = "Chemical has been read from disk";
+const std::string kBackupFile = "TEMP.DAT";
+
+// The monitor menu's screen set-ups: mode, palette, background (mode 0:
+// stay in text).
+struct MonitorChoice {
+  int mode, palette, background;
+};
+constexpr std::array<MonitorChoice, 4> kMonitors = {{{2, 0, 7}, {4, 3, 0}, {5, 3, 0}, {0, 0, 0}}};
+
+// Shows the monitor menu and switches the screen; false for an invalid choice.
+bool choose_monitor(Program& program) {
+  Services& io = program.io;
+  io.make_window(window::kBackdrop, kBrightWhite, kGreen, "ORBITEKA 1.30", 0, 0, 24, 80);
+  io.clear_window();
+  io.make_window(window::kMonitorMenu, kBrightWhite, kGreen, "Display Menu", 8, 28, 8, 22);
+  for (std::string_view line :
+       {" 1  CGA 640 X 200", " 2  EGA 640 X 200", " 3  EGA 640 X 350", " 4  Text Only"}) {
+    io.write_text(line);
+    io.new_line();
+  }
+  io.write_text(" Select Monitor : ");
+  const auto c = io.read_char();
+  if (!c) return false;
+  const int choice = *c - 48;
+  if (choice < 1 || choice > 4) return false;
+  const MonitorChoice& m = kMonitors[choice - 1];
+  if (m.mode == 0)
+    io.leave_graphics();
+  else if (!io.enter_graphics(m.mode, m.palette, m.background))
+    return false;
+  return true;
+}
+
+// Moves the active command (or the shown view) one step along its cycle.
+// Commands wrap around; views stop at both ends.
+template <std::size_t N>
+std::optional<std::string_view> step(const std::array<std::string_view, N>& cycle,
+                                     std::string_view current, int direction, bool wrap) {
+  const auto at = std::find(cycle.begin(), cycle.end(), current);
+  if (at == cycle.end()) return std::nullopt;
+  const long i = (at - cycle.begin()) + direction;
+  if (i < 0 || i >= static_cast<long>(N)) {
+    if (!wrap) return std::nullopt;
+    return cycle[(i + N) % N];
+  }
+  return cycle[i];
+}
+
+bool step_command(Program& program, int direction) {
+  const auto next = step(kCommandCycle, active_command(program.store), direction, true);
+  if (!next) return false;
+  program.store.commandactive.replace({Symbol(*next)});
+  show_command_bar(program);
+  program.io.shift_window(window::kWork);
+  return true;
+}
+
+bool step_view(Program& program, int direction) {
+  const auto next = step(kViewCycle, shown_view(program.store), direction, false);
+  if (!next) return false;
+  program.store.viewshown.replace({Symbol(*next)});
+  show_view_bar(program);
+  program.io.shift_window(window::kWork);
+  return true;
+}
+
+// E and N: set the display flags and move atom 1 to the target point,
+// shifting every atom with it.
+bool place_molecule(Program& program, int or_mask, int and_mask, int target) {
+  MoleculeStore& store = program.store;
+  const auto first = store.atomlocation.find_first_of_atom(1);
+  if (!first) return false;
+  const Location at = store.atomlocation.at(*first).location;
+  store.grid.replace({static_cast<Int16>((display_flags(store) | or_mask) & and_mask)});
+  shift_atoms(store, target - at.x, target - at.y, target - at.z, 1);
+  refresh_display(program);
+  return true;
+}
+
+// F9: one redraw with only the atom numbers switched on.
+bool redraw_with_numbers(Program& program) {
+  const auto numbers_only = program.store.grid.insert_front({kNumberAtoms});
+  refresh_display(program);
+  program.store.grid.remove_record(numbers_only);
+  return true;
+}
+
+bool clear_command(Program& program) {
+  program.io.clear_window();
+  program.store.atom_count.replace({1});
+  clear_groups(program.store);
+  clear_molecule(program.store);
+  return true;
+}
+
+bool read_backup(Program& program) {
+  if (!read_molecule_records(program.store, program.io.files(), kBackupFile)) return false;
+  show_view_bar(program);
+  show_status(program, kReadMessage);
+  refresh_display(program);
+  return true;
+}
+
+}  // namespace
+
+bool dispatch_key(Program& program, const Key& key) {
+  switch (key.type) {
+    case KeyType::right:
+      return step_command(program, +1);
+    case KeyType::left:
+      return step_command(program, -1);
+    case KeyType::down:
+      return step_view(program, +1);
+    case KeyType::up:
+      return step_view(program, -1);
+    case KeyType::cr: {
+      const Symbol active = active_command(program.store);
+      if (active.empty()) return false;
+      return dispatch_key(program, Key::of_char(fold_to_lower(static_cast<std::uint8_t>(active[0]))));
+    }
+    case KeyType::fkey:
+      if (key.fkey == 9) return redraw_with_numbers(program);
+      return false;  // help files and grid marks come with the viewer and the display
+    case KeyType::ch:
+      break;
+    default:
+      return false;
+  }
+  switch (key.ch) {
+    case 'a':
+      activate_command(program, "Atom ");
+      return enter_atoms(program);
+    case 'c':
+      activate_command(program, "Clear");
+      return clear_command(program);
+    case 'd': {
+      const bool listed = list_atoms(program, 0);
+      reset_group_states(program.store);
+      return listed;
+    }
+    case 'e':
+      return place_molecule(program, kExpandView, 255, 0);
+    case 'n':
+      return place_molecule(program, 0, 250, 12600);
+    case 'h':
+      activate_command(program, "Hybrd");
+      return hybridize_atom(program);
+    case 'i':
+      activate_command(program, "Ioniz");
+      return ionize_atom(program);
+    case 'q':
+      program.io.leave_graphics();
+      program.io.end_program();
+    case 'r':
+      return read_backup(program);
+    case 's':
+      activate_command(program, "Setup");
+      return setup_menu(program);
+    case 'v':
+      activate_command(program, "View ");
+      refresh_display(program);
+      return true;
+    case 'w':
+      return save_store(program.io.files(), kBackupFile, program.store);
+    default:
+      // b, f, g and m start commands that are not part of this program yet.
+      return false;
+  }
+}
+
+int run_program(Services& services) {
+  Program program(services);
+  try {
+    insert_startup_records(program.store);
+    if (!choose_monitor(program)) return 0;
+    build_work_screen(program);
+    for (;;) {
+      show_status(program, kPrompt);
+      const auto key = services.read_key();
+      if (key) dispatch_key(program, *key);
+    }
+  } catch (const ProgramEnded& ended) {
+    return ended.exit_code;
+  }
+}
+
+}  // namespace orbiteka

@@ -1,0 +1,132 @@
+#include "shell/screen_layout.h"
+
+#include <string>
+
+namespace orbiteka {
+
+namespace {
+
+struct WindowSpec {
+  int number;
+  int row, col, height, width;
+  std::uint8_t screen_attr, frame_attr;
+  std::string_view title;
+};
+
+// The work windows, in the order they are made.
+constexpr WindowSpec kWorkWindows[] = {
+    {window::kCommandBar, 0, 0, 3, 75, kGreen, kGreen, "Command Menu"},
+    {window::kViewBar, 3, 75, 21, 5, kGreen, kGreen, ""},
+    {window::kWork, 3, 0, 21, 75, kBrightWhite, kGreen, "ORBITEKA VERSION 1.30"},
+    {window::kEntry, 5, 15, 4, 20, kGreen, 0, ""},
+    {window::kStatus, 24, 0, 1, 80, kGreen, 0, ""},
+    {window::kLegend, 0, 76, 3, 4, kGreen, 0, ""},
+};
+
+void make(Program& program, const WindowSpec& w) {
+  program.io.make_window(w.number, w.screen_attr, w.frame_attr, w.title, w.row, w.col, w.height,
+                         w.width);
+}
+
+}  // namespace
+
+void build_work_screen(Program& program) {
+  for (const WindowSpec& w : kWorkWindows) make(program, w);
+  show_command_bar(program);
+  show_view_bar(program);
+  Services& io = program.io;
+  io.shift_window(window::kWork);
+  io.new_line();
+  io.clear_window();
+}
+
+void rebuild_after_files_menu(Program& program) {
+  Services& io = program.io;
+  io.enter_graphics(2, 0, 7);
+  for (int number : {window::kCommandBar, window::kViewBar, window::kWork}) {
+    io.shift_window(number);
+    io.remove_window();
+  }
+  for (int i = 0; i < 3; ++i) make(program, kWorkWindows[i]);
+  show_command_bar(program);
+  show_view_bar(program);
+  io.shift_window(window::kWork);
+}
+
+void show_command_bar(Program& program) {
+  Services& io = program.io;
+  io.shift_window(window::kCommandBar);
+  io.clear_window();
+  const Symbol active = active_command(program.store);
+  for (std::string_view name : kCommandCycle) {
+    if (name == active) {
+      io.set_attribute(kBrightWhite);
+      io.write_text("*");
+      io.write_text(name);
+      io.write_text("*");
+      io.set_attribute(kGreen);
+    } else {
+      io.write_text(" ");
+      io.write_text(name);
+      io.write_text(" ");
+    }
+  }
+}
+
+void show_view_bar(Program& program) {
+  Services& io = program.io;
+  io.shift_window(window::kViewBar);
+  io.clear_window();
+  io.new_line();
+  const Symbol shown = shown_view(program.store);
+  for (std::string_view name : kViewCycle) {
+    if (name == shown) {
+      io.set_attribute(kBrightWhite);
+      io.write_text(" * ");
+      io.write_text(name);
+      io.write_text(" * ");
+      io.set_attribute(kGreen);
+    } else {
+      io.new_line();
+      io.write_text(name);
+      io.new_line();
+    }
+  }
+}
+
+void show_status(Program& program, std::string_view message) {
+  Services& io = program.io;
+  io.shift_window(window::kStatus);
+  io.set_attribute(kBrightGreen);
+  io.clear_window();
+  io.write_text(message);
+  io.shift_window(window::kWork);
+}
+
+void activate_command(Program& program, std::string_view name) {
+  program.store.commandactive.replace({Symbol(name)});
+  show_command_bar(program);
+  program.io.shift_window(window::kWork);
+  program.io.clear_window();
+}
+
+std::string read_letter(Program& program) {
+  auto c = program.io.read_char();
+  if (!c) return std::string();
+  return std::string(1, static_cast<char>(fold_to_lower(*c)));
+}
+
+bool switches_match(const Program& program, int mask, int value) {
+  return (display_flags(program.store) & mask) == value;
+}
+
+void pause_every_page(Program& program, int line_number) {
+  if (line_number < 18 || (line_number - 17) % 17 != 1) return;
+  program.io.write_text("Use Space Bar to Continue");
+  program.io.read_key();
+  program.io.new_line();
+}
+
+void refresh_display(Program& program) { program.io.shift_window(window::kWork); }
+
+}  // namespace orbiteka
