@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/pc_screen.h"
 
 namespace orbiteka {
 

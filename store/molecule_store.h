@@ -138,9 +138,9 @@ class RecordList {
       if (match(m_records.at(key))) return Ref{key};
     return std::nullopt;
   }
-  template <class Match>
+  std::optional<Ref> find_first_of_atom(Int16 atom_no) const
     requires HasAtomNo<Record>
-  std::optional<Ref> find_first_of_atom(Int16 atom_no) const {
+  {
     return find_first_of_atom(atom_no, [](const Record&) { return true; });
   }
 
