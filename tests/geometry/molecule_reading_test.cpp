@@ -1,0 +1,131 @@
+// Reading a molecule file into the store (all or nothing), moving atoms,
+// and putting collected groups back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "geometry/coordinates.h"
+#include "geometry/molecule_reading.h"
+#include "geometry/molecule_reset.h"
+
+namespace orbiteka {
+namespace {
+
+class MoleculeReading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orbiteka-read-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_dir = pattern;
+    insert_startup_records(m_store);
+    m_store.chemical.append_back({1, "H", {"1s", 1, "no", 0}});
+    m_store.atomlocation.append_back({1, {12600, 12600, 12600, 0.375, 0, 0, 0, 1}, 1});
+    m_store.bondlist.append_back({1, 1, 2, "1s", "1s", kSigmaMark});
+    m_store.grid.replace({8});
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+  std::string write(const std::string& text) {
+    const std::string path = (m_dir / "M.DAT").string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  std::filesystem::path m_dir;
+  MoleculeStore m_store;
+  Files m_files;
+};
+
+TEST_F(MoleculeReading, BadFilesLeaveTheStoreAsItWas) {
+  const char* bad[] = {
+      "",
+      "chemical_name(\"A\")\r\ngrid(3)\r\nchemical(a(1,\"C\",o(\"2s\",2,\"no\",0))\r\n",
+      "atom_count(40000)\n",
+      "chemical_name(\"unterminated)\n",
+      "\x01\x02\xff\xfe binary junk",
+  };
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    MoleculeStore before = m_store;
+    EXPECT_FALSE(read_molecule_records(m_store, m_files, write(text)));
+    EXPECT_TRUE(m_store == before);
+  }
+  MoleculeStore before = m_store;
+  EXPECT_FALSE(read_molecule_records(m_store, m_files, (m_dir / "MISSING.DAT").string()));
+  EXPECT_TRUE(m_store == before);
+}
+
+TEST_F(MoleculeReading, AGoodFileReplacesMoleculeAndSettings) {
+  const std::string path = write(
+      "chemical_name(\"NA\")\r\nchemical(a(1,\"NA\",o(\"3s\",0,\"no\",0)))\r\n"
+      "commandactive(\"Ioniz\")\r\nviewshown(\"Bak\")\r\ngrid(2)\r\natom_count(2)\r\n"
+      "bondlist(1,1,2,\"ion\",\"ion\",\"ion\")\r\nvalencelist(1,0,1)\r\n");
+  ASSERT_TRUE(read_molecule_records(m_store, m_files, path));
+  EXPECT_EQ(molecule_name(m_store), "NA");
+  EXPECT_EQ(m_store.chemical_name.size(), 1u);
+  EXPECT_EQ(active_command(m_store), "Ioniz");
+  EXPECT_EQ(m_store.commandactive.size(), 1u);
+  EXPECT_EQ(shown_view(m_store), "Bak");
+  EXPECT_EQ(display_flags(m_store), 2);
+  EXPECT_EQ(m_store.grid.size(), 1u);
+  EXPECT_EQ(next_atom_number(m_store), 2);
+  ASSERT_EQ(m_store.chemical.size(), 1u);
+  EXPECT_EQ(m_store.chemical.first()->element, "NA");
+  EXPECT_TRUE(m_store.atomlocation.empty());
+  // The candidate bonds in the store stay, the file's come after them.
+  EXPECT_EQ(m_store.bondlist.size(), 2u);
+  EXPECT_EQ(m_store.bondlist.first()->mark, kSigmaMark);
+
+  // A second read gives the same molecule and settings, bondlist grows again.
+  ASSERT_TRUE(read_molecule_records(m_store, m_files, path));
+  EXPECT_EQ(m_store.chemical.size(), 1u);
+  EXPECT_EQ(m_store.valencelist.size(), 1u);
+  EXPECT_EQ(m_store.commandactive.size(), 1u);
+  EXPECT_EQ(m_store.bondlist.size(), 3u);
+}
+
+TEST_F(MoleculeReading, SettingsTheFileLacksKeepTheirRecord) {
+  ASSERT_TRUE(read_molecule_records(m_store, m_files, write("viewshown(\"Top\")\r\n")));
+  EXPECT_EQ(shown_view(m_store), "Top");
+  EXPECT_EQ(active_command(m_store), "Atom ");
+  EXPECT_EQ(display_flags(m_store), 8);
+  EXPECT_EQ(next_atom_number(m_store), 1);
+  EXPECT_EQ(molecule_name(m_store), "  ");
+  for (std::size_t n : {m_store.chemical_name.size(), m_store.commandactive.size(),
+                        m_store.viewshown.size(), m_store.grid.size(), m_store.atom_count.size()})
+    EXPECT_EQ(n, 1u);
+  EXPECT_TRUE(m_store.chemical.empty());
+}
+
+TEST(ShiftAtoms, MovesAtomsUpToTheFirstGapAndReordersThem) {
+  MoleculeStore store;
+  for (Int16 n : {4, 1, 2, 3})
+    store.atomlocation.append_back({n, {Int16(n * 10), 0, 0, 0.5, 0, 0, 0, 1}, 1});
+  store.atomlocation.append_back({6, {60, 0, 0, 0.5, 0, 0, 0, 1}, 1});
+  shift_atoms(store, 5, -5, 32767, 1);
+  std::vector<Int16> order, xs;
+  for (const AtomLocation& a : store.atomlocation) order.push_back(a.atom_no), xs.push_back(a.location.x);
+  EXPECT_EQ(order, (std::vector<Int16>{4, 3, 2, 1, 6}));
+  EXPECT_EQ(xs, (std::vector<Int16>{45, 35, 25, 15, 60}));
+  EXPECT_EQ(store.atomlocation.first()->location.y, -5);
+  EXPECT_EQ(store.atomlocation.first()->location.z, 32767);
+}
+
+TEST(ResetGroupStates, PutsCollectedGroupsBackEvenWhenNumbersRepeat) {
+  MoleculeStore store;
+  store.addfile.append_back({1, "A.DAT", 0, 0, 0, 0, 0, 0, 0});
+  store.addfile.append_back({1, "A.DAT", 0, 0, 0, 0, 0, 0, 1});
+  store.addfile.append_back({2, "B.DAT", 5, 0, 0, 0, 0, 0, 1});
+  reset_group_states(store);
+  std::vector<Int16> numbers;
+  for (const AddFile& g : store.addfile) {
+    EXPECT_EQ(g.state, 0);
+    numbers.push_back(g.group_no);
+  }
+  EXPECT_EQ(numbers, (std::vector<Int16>{2, 1, 1}));
+}
+
+}  // namespace
+}  // namespace orbiteka

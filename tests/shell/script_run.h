@@ -1,0 +1,63 @@
+// Runs the real program on the headless screen with a key script, inside a
+// fresh temporary directory, and keeps what a test wants to look at.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/key_script.h"
+#include "platform/services.h"
+#include "shell/commands/commands.h"
+
+namespace orbiteka::testing {
+
+class ScriptRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_old = std::filesystem::current_path();
+    char pattern[] = "/tmp/orbiteka-shell-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_dir = pattern;
+    std::filesystem::current_path(m_dir);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(m_old);
+    std::filesystem::remove_all(m_dir);
+  }
+
+  // Runs the keys; returns the screen the user saw when the keys ran out
+  // (or the last screen when the program ended first).
+  PcScreen run(const std::string& keys) {
+    KeyScript script = parse_key_script(keys);
+    EXPECT_EQ(script.error, "");
+    ScriptBackend backend(std::move(script.keys));
+    Files files;
+    Services services(backend, files);
+    m_exit = run_program(services);
+    m_ended_early = !backend.last_screen().has_value();
+    return backend.last_screen() ? *backend.last_screen() : services.screen();
+  }
+
+  std::string file_text(const std::string& name) const {
+    std::ifstream in(m_dir / name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  void write_file(const std::string& name, const std::string& text) const {
+    std::ofstream(m_dir / name, std::ios::binary) << text;
+  }
+  bool file_exists(const std::string& name) const { return std::filesystem::exists(m_dir / name); }
+
+  std::filesystem::path m_dir;
+  std::filesystem::path m_old;
+  int m_exit = -1;
+  bool m_ended_early = false;
+};
+
+}  // namespace orbiteka::testing
