@@ -1,0 +1,330 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace orbiteka {
+namespace {
+
+char lower_ascii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+  }
+  return true;
+}
+
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The entries of a directory ("" is the current one), without "." and "..".
+std::vector<std::string> directory_entries(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* entry = ::readdir(d)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A DOS name as a path of this system: backslashes become slashes and a
+// leading "C:" is dropped, since C is the only drive ("C:\X" is "/X", "C:X"
+// is X in the current directory). Another drive letter names nothing.
+std::optional<std::string> host_path(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') {
+    if (lower_ascii(path[0]) != 'c') return std::nullopt;
+    path.erase(0, 2);
+  }
+  return path;
+}
+
+// The path as it exists: each component that is missing as written is
+// replaced by the first entry of its directory that equals it without
+// regard to case. Components that match nothing are kept as written.
+std::string match_case(const std::string& path) {
+  if (path.empty() || exists(path)) return path;
+  std::string result;
+  std::size_t pos = 0;
+  if (path[0] == '/') {
+    result = "/";
+    pos = 1;
+  }
+  bool matching = true;
+  while (pos <= path.size()) {
+    std::size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string component = path.substr(pos, slash - pos);
+    const std::string dir = result;
+    std::string chosen = component;
+    if (matching && !component.empty() && component != "." && component != ".." &&
+        !exists(dir + component)) {
+      matching = false;
+      for (const std::string& entry : directory_entries(dir)) {
+        if (equal_ignoring_case(entry, component)) {
+          chosen = entry;
+          matching = true;
+          break;
+        }
+      }
+    }
+    result += chosen;
+    if (slash < path.size()) result += '/';
+    pos = slash + 1;
+  }
+  return result;
+}
+
+std::optional<std::string> locate(const std::string& name) {
+  std::optional<std::string> path = host_path(name);
+  if (!path || path->empty()) return std::nullopt;
+  return match_case(*path);
+}
+
+// DOS mask match: '*' stands for any run of characters, '?' for one; case
+// does not count.
+bool glob_match(std::string_view name, std::string_view mask) {
+  std::size_t n = 0, m = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || lower_ascii(mask[m]) == lower_ascii(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      star = m++;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      m = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+// "NAME.*" also matches a name that has no extension at all, as on DOS.
+bool mask_match(std::string_view name, std::string_view mask) {
+  if (glob_match(name, mask)) return true;
+  if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos) {
+    return glob_match(name, mask.substr(0, mask.size() - 2));
+  }
+  return false;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+Files::~Files() {
+  for (auto& [handle, open] : m_open) {
+    if (open.file != nullptr) std::fclose(open.file);
+  }
+}
+
+bool Files::open_read(Handle handle, const std::string& name) {
+  const std::optional<std::string> path = locate(name);
+  if (!path || !is_regular_file(*path)) return false;
+  std::FILE* file = std::fopen(path->c_str(), "rb");
+  if (file == nullptr) return false;
+  close_file(handle);
+  m_open[handle] = Open{file, false, false};
+  return true;
+}
+
+bool Files::open_write(Handle handle, const std::string& name) {
+  const std::optional<std::string> path = locate(name);
+  if (!path) return false;
+  std::FILE* file = std::fopen(path->c_str(), "wb");
+  if (file == nullptr) return false;
+  close_file(handle);
+  m_open[handle] = Open{file, true, false};
+  return true;
+}
+
+std::optional<std::uint8_t> Files::read_byte(Handle handle) {
+  const auto it = m_open.find(handle);
+  if (it == m_open.end() || it->second.writing) return std::nullopt;
+  const int c = std::fgetc(it->second.file);
+  if (c == EOF) return std::nullopt;
+  return static_cast<std::uint8_t>(c);
+}
+
+std::optional<std::string> Files::read_line(Handle handle) {
+  const auto it = m_open.find(handle);
+  if (it == m_open.end() || it->second.writing) return std::nullopt;
+  std::FILE* file = it->second.file;
+  std::string line;
+  int c = std::fgetc(file);
+  if (c == EOF) return std::nullopt;
+  for (; c != EOF && c != '\n'; c = std::fgetc(file)) {
+    if (c != '\r') line.push_back(static_cast<char>(c));
+  }
+  return line;
+}
+
+bool Files::at_end_of_file(Handle handle) {
+  const auto it = m_open.find(handle);
+  if (it == m_open.end() || it->second.writing) return true;
+  const int c = std::fgetc(it->second.file);
+  if (c == EOF) return true;
+  std::ungetc(c, it->second.file);
+  return false;
+}
+
+bool Files::write(Handle handle, std::string_view text) {
+  const auto it = m_open.find(handle);
+  if (it == m_open.end() || !it->second.writing) return false;
+  Open& open = it->second;
+  for (const char c : text) {
+    if (c == '\n' && std::fputc('\r', open.file) == EOF) open.failed = true;
+    if (std::fputc(static_cast<unsigned char>(c), open.file) == EOF) open.failed = true;
+  }
+  return !open.failed;
+}
+
+bool Files::close_file(Handle handle) {
+  const auto it = m_open.find(handle);
+  if (it == m_open.end()) return false;
+  bool ok = !it->second.failed;
+  if (std::fclose(it->second.file) != 0) ok = false;
+  m_open.erase(it);
+  return ok;
+}
+
+bool Files::is_open(Handle handle) const {
+  return m_open.count(handle) != 0;
+}
+
+bool Files::delete_file(const std::string& name) {
+  const std::optional<std::string> path = locate(name);
+  return path && std::remove(path->c_str()) == 0;
+}
+
+bool Files::change_directory(const std::string& path) {
+  if (path.empty()) return false;
+  if (path.size() <= 2 && is_letter(path[0])) {
+    // A drive alone ("C", "C:") is that drive's root directory.
+    return lower_ascii(path[0]) == 'c' && ::chdir("/") == 0;
+  }
+  const std::optional<std::string> dir = locate(path);
+  return dir && ::chdir(dir->c_str()) == 0;
+}
+
+std::vector<std::string> Files::list_files(std::string_view mask) const {
+  std::vector<std::string> names;
+  for (const std::string& name : directory_entries("")) {
+    if (name[0] != '.' && mask_match(name, mask) && is_regular_file(name)) names.push_back(name);
+  }
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return lower_ascii(x) < lower_ascii(y);
+    });
+  });
+  return names;
+}
+
+std::optional<std::string> Files::read_file(const std::string& name, std::size_t max_bytes) const {
+  const std::optional<std::string> path = locate(name);
+  if (!path || !is_regular_file(*path)) return std::nullopt;
+  std::FILE* file = std::fopen(path->c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  bool ok = true;
+  while (true) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+    bytes.append(buffer, n);
+    if (bytes.size() > max_bytes) {
+      ok = false;
+      break;
+    }
+    if (n < sizeof buffer) {
+      ok = !std::ferror(file);
+      break;
+    }
+  }
+  std::fclose(file);
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
+bool Files::replace_file(const std::string& name, std::string_view bytes) const {
+  const std::optional<std::string> path = locate(name);
+  if (!path) return false;
+  const std::size_t slash = path->rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path->substr(0, slash + 1);
+  std::string temp = dir + ".orbiteka-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+
+  // The new file gets the old file's permissions, or the usual ones for a
+  // new file (mkstemp makes it private to the owner).
+  mode_t mode = 0;
+  struct stat st {};
+  if (::stat(path->c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = write_all(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), path->c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself last across a power loss.
+  const int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+  return true;
+}
+
+std::string Files::resolve_name(const std::string& name) {
+  return locate(name).value_or(name);
+}
+
+}  // namespace orbiteka

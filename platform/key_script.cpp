@@ -1,0 +1,143 @@
+#include "platform/key_script.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/pc_screen.h"
+
+namespace orbiteka {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  KeyEvent event;
+};
+
+constexpr KeyEvent interrupt_event() {
+  return KeyEvent{KeyEvent::Type::interrupt, 0, 0};
+}
+
+const std::array<NamedKey, 25> kNamedKeys = {{
+    {"cr", KeyEvent::of_char(code::kEnter)},
+    {"esc", KeyEvent::of_char(code::kEsc)},
+    {"sp", KeyEvent::of_char(code::kSpace)},
+    {"bs", KeyEvent::of_char(code::kBackspace)},
+    {"tab", KeyEvent::of_char(code::kTab)},
+    {"lt", KeyEvent::of_char('<')},
+    {"up", KeyEvent::of_extended(scan::kUp)},
+    {"down", KeyEvent::of_extended(scan::kDown)},
+    {"left", KeyEvent::of_extended(scan::kLeft)},
+    {"right", KeyEvent::of_extended(scan::kRight)},
+    {"home", KeyEvent::of_extended(scan::kHome)},
+    {"end", KeyEvent::of_extended(scan::kEnd)},
+    {"ins", KeyEvent::of_extended(scan::kIns)},
+    {"del", KeyEvent::of_extended(scan::kDel)},
+    {"f1", KeyEvent::of_extended(scan::kF1)},
+    {"f2", KeyEvent::of_extended(scan::kF1 + 1)},
+    {"f3", KeyEvent::of_extended(scan::kF1 + 2)},
+    {"f4", KeyEvent::of_extended(scan::kF1 + 3)},
+    {"f5", KeyEvent::of_extended(scan::kF1 + 4)},
+    {"f6", KeyEvent::of_extended(scan::kF1 + 5)},
+    {"f7", KeyEvent::of_extended(scan::kF1 + 6)},
+    {"f8", KeyEvent::of_extended(scan::kF1 + 7)},
+    {"f9", KeyEvent::of_extended(scan::kF1 + 8)},
+    {"f10", KeyEvent::of_extended(scan::kF1 + 9)},
+    {"break", interrupt_event()},
+}};
+
+// Key names are taken in either case.
+std::optional<KeyEvent> named_key(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(fold_to_lower(static_cast<std::uint8_t>(c)));
+  for (const NamedKey& key : kNamedKeys) {
+    if (key.name == lower) return key.event;
+  }
+  return std::nullopt;
+}
+
+// Decodes one UTF-8 character starting at text[i]; nullopt when the bytes
+// are not valid UTF-8. `length` receives the number of bytes used.
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t i, std::size_t& length) {
+  const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  char32_t ch = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    ch = lead & 0x1F;
+    least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    ch = lead & 0x0F;
+    least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    ch = lead & 0x07;
+    least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (i + length > text.size()) return std::nullopt;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
+    ch = (ch << 6) | (byte(i + k) & 0x3F);
+  }
+  if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+  return ch;
+}
+
+KeyScript failure(std::string error) {
+  KeyScript script;
+  script.error = std::move(error);
+  return script;
+}
+
+}  // namespace
+
+KeyScript parse_key_script(std::string_view text) {
+  KeyScript script;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '<') {
+      const std::size_t close = text.find('>', i + 1);
+      const std::size_t newline = text.find_first_of("\r\n<", i + 1);
+      if (close == std::string_view::npos || newline < close) {
+        return failure(std::string(text.substr(i, std::min(newline, text.size()) - i)));
+      }
+      const std::string_view token = text.substr(i, close + 1 - i);
+      const std::optional<KeyEvent> key = named_key(token.substr(1, token.size() - 2));
+      if (!key) return failure(std::string(token));
+      script.keys.push_back(*key);
+      i = close + 1;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      script.keys.push_back(KeyEvent::of_char(byte));
+      ++i;
+      continue;
+    }
+    std::size_t length = 1;
+    const std::optional<char32_t> ch = decode_utf8(text, i, length);
+    if (!ch) return failure("invalid UTF-8 at byte " + std::to_string(i));
+    const std::optional<std::uint8_t> pc = unicode_to_cp437(*ch);
+    if (!pc) return failure(std::string(text.substr(i, length)));
+    script.keys.push_back(KeyEvent::of_char(*pc));
+    i += length;
+  }
+  return script;
+}
+
+KeyEvent ScriptBackend::wait_key(const PcScreen& screen) {
+  if (m_next < m_keys.size()) return m_keys[m_next++];
+  m_last = screen;
+  return KeyEvent{KeyEvent::Type::closed, 0, 0};
+}
+
+}  // namespace orbiteka

@@ -1,0 +1,244 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace orbiteka {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a fresh temporary directory as the current directory;
+// the previous current directory comes back afterwards.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previous = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "orbiteka-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_dir = fs::canonical(pattern);
+    fs::current_path(m_dir);
+  }
+  void TearDown() override {
+    fs::current_path(m_previous);
+    fs::remove_all(m_dir);
+  }
+
+  static void put(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Every entry of the directory, to see that no temporary file was left.
+  std::vector<std::string> entries(const fs::path& dir) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path m_previous;
+  fs::path m_dir;
+  Files m_files;
+};
+
+TEST_F(FilesTest, WrittenLinesEndWithCrLfAndReadBackWithoutThem) {
+  ASSERT_TRUE(m_files.open_write(Handle::molecule, "m.dat"));
+  EXPECT_TRUE(m_files.write(Handle::molecule, "a\nbc\n"));
+  EXPECT_TRUE(m_files.write(Handle::molecule, "d"));
+  EXPECT_TRUE(m_files.close_file(Handle::molecule));
+  EXPECT_FALSE(m_files.is_open(Handle::molecule));
+  EXPECT_EQ(get("m.dat"), "a\r\nbc\r\nd");
+
+  ASSERT_TRUE(m_files.open_read(Handle::input, "m.dat"));
+  EXPECT_FALSE(m_files.write(Handle::input, "no"));
+  EXPECT_EQ(m_files.read_line(Handle::input), "a");
+  EXPECT_EQ(m_files.read_byte(Handle::input), 'b');
+  EXPECT_EQ(m_files.read_line(Handle::input), "c");
+  EXPECT_FALSE(m_files.at_end_of_file(Handle::input));
+  EXPECT_EQ(m_files.read_line(Handle::input), "d");
+  EXPECT_TRUE(m_files.at_end_of_file(Handle::input));
+  EXPECT_EQ(m_files.read_line(Handle::input), std::nullopt);
+  EXPECT_EQ(m_files.read_byte(Handle::input), std::nullopt);
+  EXPECT_TRUE(m_files.close_file(Handle::input));
+}
+
+TEST_F(FilesTest, HandlesThatAreNotOpen) {
+  EXPECT_FALSE(m_files.is_open(Handle::input));
+  EXPECT_TRUE(m_files.at_end_of_file(Handle::input));
+  EXPECT_EQ(m_files.read_line(Handle::input), std::nullopt);
+  EXPECT_EQ(m_files.read_byte(Handle::input), std::nullopt);
+  EXPECT_FALSE(m_files.write(Handle::input, "x"));
+  EXPECT_FALSE(m_files.close_file(Handle::input));
+}
+
+TEST_F(FilesTest, OpenWriteEmptiesAnExistingFile) {
+  put("OLD.DAT", "old contents");
+  ASSERT_TRUE(m_files.open_write(Handle::molecule, "old.dat"));
+  EXPECT_TRUE(m_files.close_file(Handle::molecule));
+  // The existing file was reused under its own name, not created again.
+  EXPECT_EQ(entries(m_dir), std::vector<std::string>{"OLD.DAT"});
+  EXPECT_EQ(get("OLD.DAT"), "");
+}
+
+TEST_F(FilesTest, OpeningFailsForMissingFilesDirectoriesAndOtherDrives) {
+  fs::create_directory("dir");
+  put("a.txt", "x");
+  EXPECT_FALSE(m_files.open_read(Handle::input, "missing.txt"));
+  EXPECT_FALSE(m_files.open_read(Handle::input, "dir"));
+  EXPECT_FALSE(m_files.open_read(Handle::input, "A:a.txt"));
+  EXPECT_FALSE(m_files.open_read(Handle::input, ""));
+  EXPECT_FALSE(m_files.open_write(Handle::molecule, "nodir/x.txt"));
+  EXPECT_FALSE(m_files.open_write(Handle::molecule, "B:x.txt"));
+  EXPECT_FALSE(m_files.is_open(Handle::input));
+  EXPECT_FALSE(m_files.is_open(Handle::molecule));
+  EXPECT_TRUE(m_files.open_read(Handle::input, "C:a.txt"));
+}
+
+TEST_F(FilesTest, NamesAreFoundWithoutRegardToCase) {
+  put("orba.doc", "help");
+  fs::create_directory("Sub");
+  put("Sub/Water.DAT", "w");
+  struct Case {
+    const char* asked;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"orba.doc", "orba.doc"},
+      {"ORBA.DOC", "orba.doc"},
+      {"Orba.Doc", "orba.doc"},
+      {"sub/water.dat", "Sub/Water.DAT"},
+      {"SUB\\WATER.DAT", "Sub/Water.DAT"},
+      {"missing.doc", "missing.doc"},
+      {"nodir/x", "nodir/x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_EQ(Files::resolve_name(c.asked), c.found);
+  }
+  ASSERT_TRUE(m_files.open_read(Handle::input, "ORBA.DOC"));
+  EXPECT_EQ(m_files.read_line(Handle::input), "help");
+  EXPECT_EQ(m_files.read_file("SUB/WATER.DAT", 10), "w");
+  EXPECT_TRUE(m_files.delete_file("ORBA.DOC"));
+  EXPECT_FALSE(fs::exists("orba.doc"));
+  EXPECT_FALSE(m_files.delete_file("ORBA.DOC"));
+}
+
+TEST_F(FilesTest, ListFilesMatchesDosMasks) {
+  for (const char* name :
+       {"b.dat", "A.DAT", "c.txt", "noext", "WATER.DAT", "x.dat.bak", ".hid.dat"}) {
+    put(name, "");
+  }
+  fs::create_directory("DIR.DAT");
+  struct Case {
+    const char* mask;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"*.DAT", {"A.DAT", "b.dat", "WATER.DAT"}},
+      {"*.dat", {"A.DAT", "b.dat", "WATER.DAT"}},
+      {"?.DAT", {"A.DAT", "b.dat"}},
+      {"W*", {"WATER.DAT"}},
+      {"*.*", {"A.DAT", "b.dat", "c.txt", "noext", "WATER.DAT", "x.dat.bak"}},
+      {"noext.*", {"noext"}},
+      {"*.EXE", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    EXPECT_EQ(m_files.list_files(c.mask), c.want);
+  }
+}
+
+TEST_F(FilesTest, ChangeDirectory) {
+  fs::create_directory("sub");
+  fs::create_directory("sub/deeper");
+  std::string dos_path = "C:" + (m_dir / "sub" / "deeper").string();
+  std::replace(dos_path.begin(), dos_path.end(), '/', '\\');
+
+  EXPECT_TRUE(m_files.change_directory("sub"));
+  EXPECT_EQ(fs::current_path(), m_dir / "sub");
+  EXPECT_TRUE(m_files.change_directory(".."));
+  EXPECT_TRUE(m_files.change_directory("SUB\\DEEPER"));
+  EXPECT_EQ(fs::current_path(), m_dir / "sub" / "deeper");
+  EXPECT_TRUE(m_files.change_directory("c:"));
+  EXPECT_EQ(fs::current_path(), fs::path("/"));
+  EXPECT_TRUE(m_files.change_directory(dos_path));
+  EXPECT_EQ(fs::current_path(), m_dir / "sub" / "deeper");
+  EXPECT_TRUE(m_files.change_directory("C"));
+  EXPECT_EQ(fs::current_path(), fs::path("/"));
+  fs::current_path(m_dir);
+
+  // Failures leave the current directory where it was.
+  for (const char* bad : {"A:", "a", "D:\\", "B:\\sub", "missing", "sub/missing", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(m_files.change_directory(bad));
+    EXPECT_EQ(fs::current_path(), m_dir);
+  }
+}
+
+TEST_F(FilesTest, ReadFileRefusesLongerFiles) {
+  put("f.dat", std::string(5000, 'z'));
+  EXPECT_EQ(m_files.read_file("f.dat", 5000), std::string(5000, 'z'));
+  EXPECT_EQ(m_files.read_file("f.dat", 4999), std::nullopt);
+  EXPECT_EQ(m_files.read_file("f.dat", 4096), std::nullopt);
+  EXPECT_EQ(m_files.read_file("missing.dat", 10), std::nullopt);
+  put("empty.dat", "");
+  EXPECT_EQ(m_files.read_file("empty.dat", 0), "");
+}
+
+TEST_F(FilesTest, ReplaceFileSwapsContentsAndKeepsPermissions) {
+  put("M.DAT", "old");
+  ::chmod("M.DAT", 0640);
+  EXPECT_TRUE(m_files.replace_file("m.dat", "new\r\ncontents"));
+  EXPECT_EQ(get("M.DAT"), "new\r\ncontents");
+  struct stat st {};
+  ASSERT_EQ(::stat("M.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_TRUE(m_files.replace_file("NEW.DAT", "n"));
+  EXPECT_EQ(get("NEW.DAT"), "n");
+  EXPECT_EQ(entries(m_dir), (std::vector<std::string>{"M.DAT", "NEW.DAT"}));
+}
+
+TEST_F(FilesTest, ReplaceFileFailsWithoutHarm) {
+  put("keep.dat", "old");
+  fs::create_directory("taken.dat");
+  put("taken.dat/inside", "x");
+  EXPECT_FALSE(m_files.replace_file("nodir/x.dat", "new"));
+  EXPECT_FALSE(m_files.replace_file("Q:keep.dat", "new"));
+  // The target is a directory: the data is written, the rename fails.
+  EXPECT_FALSE(m_files.replace_file("taken.dat", "new"));
+  EXPECT_EQ(get("taken.dat/inside"), "x");
+  EXPECT_EQ(get("keep.dat"), "old");
+  EXPECT_EQ(entries(m_dir), (std::vector<std::string>{"keep.dat", "taken.dat"}));
+}
+
+TEST_F(FilesTest, ReplaceFileKeepsTheOldFileWhenWritingFails) {
+  put("keep.dat", "old");
+  // A file size limit makes the write itself fail, even for root.
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool replaced = m_files.replace_file("keep.dat", std::string(100000, 'n'));
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(get("keep.dat"), "old");
+  EXPECT_EQ(entries(m_dir), std::vector<std::string>{"keep.dat"});
+}
+
+}  // namespace
+}  // namespace orbiteka
