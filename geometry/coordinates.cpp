@@ -4,7 +4,9 @@ namespace orbiteka {
 
 namespace {
 
-Int16 add16(Int16 a, int d) { return static_cast<Int16>(static_cast<std::uint16_t>(a + d)); }
+Int16 add16(Int16 a, int d) {
+  return static_cast<Int16>(static_cast<std::uint16_t>(a + d));
+}
 
 }  // namespace
 

@@ -103,7 +103,7 @@ class RecordList {
   // The same walk restricted to the records of one atom, in list order, with
   // the same rules for changes made during the walk.
   template <class Visit>
-    requires HasAtomNo<Record>
+  requires HasAtomNo<Record>
   void walk_atom(Int16 atom_no, Visit&& visit) {
     auto keys = m_by_atom.find(atom_no);
     if (keys == m_by_atom.end() || keys->second.empty()) return;
@@ -130,17 +130,15 @@ class RecordList {
   }
   // The first record of the atom for which match(record) holds.
   template <class Match>
-    requires HasAtomNo<Record>
-  std::optional<Ref> find_first_of_atom(Int16 atom_no, Match&& match) const {
+  requires HasAtomNo<Record> std::optional<Ref> find_first_of_atom(Int16 atom_no, Match&& match)
+  const {
     auto keys = m_by_atom.find(atom_no);
     if (keys == m_by_atom.end()) return std::nullopt;
     for (Key key : keys->second)
       if (match(m_records.at(key))) return Ref{key};
     return std::nullopt;
   }
-  std::optional<Ref> find_first_of_atom(Int16 atom_no) const
-    requires HasAtomNo<Record>
-  {
+  std::optional<Ref> find_first_of_atom(Int16 atom_no) const requires HasAtomNo<Record> {
     return find_first_of_atom(atom_no, [](const Record&) { return true; });
   }
 

@@ -15,7 +15,8 @@ namespace orbiteka {
 
 namespace {
 
-constexpr std::string_view kPrompt = "    Enter Letter for Command, CR to repeat command, F1 for Help";
+constexpr std::string_view kPrompt =
+    "    Enter Letter for Command, CR to repeat command, F1 for Help";
 constexpr std::string_view kReadMessage = "Chemical has been read from disk";
 const std::string kBackupFile = "TEMP.DAT";
 
@@ -135,7 +136,8 @@ bool dispatch_key(Program& program, const Key& key) {
     case KeyType::cr: {
       const Symbol active = active_command(program.store);
       if (active.empty()) return false;
-      return dispatch_key(program, Key::of_char(fold_to_lower(static_cast<std::uint8_t>(active[0]))));
+      return dispatch_key(program,
+                          Key::of_char(fold_to_lower(static_cast<std::uint8_t>(active[0]))));
     }
     case KeyType::fkey:
       if (key.fkey == 9) return redraw_with_numbers(program);

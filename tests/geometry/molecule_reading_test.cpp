@@ -106,7 +106,8 @@ TEST(ShiftAtoms, MovesAtomsUpToTheFirstGapAndReordersThem) {
   store.atomlocation.append_back({6, {60, 0, 0, 0.5, 0, 0, 0, 1}, 1});
   shift_atoms(store, 5, -5, 32767, 1);
   std::vector<Int16> order, xs;
-  for (const AtomLocation& a : store.atomlocation) order.push_back(a.atom_no), xs.push_back(a.location.x);
+  for (const AtomLocation& a : store.atomlocation)
+    order.push_back(a.atom_no), xs.push_back(a.location.x);
   EXPECT_EQ(order, (std::vector<Int16>{4, 3, 2, 1, 6}));
   EXPECT_EQ(xs, (std::vector<Int16>{45, 35, 25, 15, 60}));
   EXPECT_EQ(store.atomlocation.first()->location.y, -5);

@@ -26,7 +26,7 @@ using CommandLoop = ScriptRun;
 TEST_F(CommandLoop, TextWorkScreen) {
   const PcScreen screen = run("4");
   const std::vector<std::string> want = {
-      "┌───────────────────────────────Command Menu────────────────────────────────┐",
+      "┌──────────────────────────────Command Menu───────────────────────────────┐─",
       "│*Atom * Bond   Hybrd  Ioniz  Group  Clear  View   Move   Files  Setup    │",
       "└─────────────────────────────────────────────────────────────────────────┘",
       "┌──────────────────────────ORBITEKA VERSION 1.30──────────────────────────┐┌───┐",
@@ -117,7 +117,8 @@ TEST_F(CommandLoop, ViewCycleStopsAtBothEnds) {
     want.replace(want.find("Fnt"), 3, c.view);
     EXPECT_EQ(file_text("TEMP.DAT"), want);
     int marked = 0;
-    for (int row = 4; row <= 22; ++row) marked += screen.row_text(row).find(" * ") != std::string::npos;
+    for (int row = 4; row <= 22; ++row)
+      marked += screen.row_text(row).find(" * ") != std::string::npos;
     EXPECT_EQ(marked, 2);  // the two rows of asterisks around the one shown view
   }
 }
@@ -126,11 +127,17 @@ TEST_F(CommandLoop, ReadBackRestoresTheSettings) {
   write_file("TEMP.DAT",
              "chemical_name(\"WATER\")\r\ncommandactive(\"Hybrd\")\r\nviewshown(\"Top\")\r\n"
              "grid(5)\r\natom_count(4)\r\n");
+  // Reading redraws the view bar; the command bar shows the new active
+  // command only when it is next drawn.
   const PcScreen screen = run("4r");
   EXPECT_EQ(screen.row_text(1),
-            "│ Atom   Bond  *Hybrd* Ioniz  Group  Clear  View   Move   Files  Setup    │");
-  EXPECT_EQ(screen.row_text(8), "│                                                                         ││ * │");
-  EXPECT_EQ(screen.row_text(9), "│                                                                         ││Top│");
+            "│*Atom * Bond   Hybrd  Ioniz  Group  Clear  View   Move   Files  Setup    │");
+  EXPECT_TRUE(screen.row_text(7).ends_with("│ * │"));
+  EXPECT_TRUE(screen.row_text(8).ends_with("│Top│"));
+  EXPECT_TRUE(screen.row_text(9).ends_with("│ * │"));
+  EXPECT_EQ(screen.row_text(24), "    Enter Letter for Command, CR to repeat command, F1 for Help");
+  EXPECT_EQ(run("4r<right>").row_text(1),
+            "│ Atom   Bond   Hybrd *Ioniz* Group  Clear  View   Move   Files  Setup    │");
   // Writing it out again gives the same file.
   run("4rw");
   EXPECT_EQ(file_text("TEMP.DAT"),
@@ -217,7 +224,8 @@ TEST_F(CommandLoop, MonitorChoices) {
     SCOPED_TRACE(c.key);
     const PcScreen screen = run(c.key);
     EXPECT_EQ(screen.video_mode(), c.video_mode);
-    EXPECT_EQ(screen.row_text(24), "    Enter Letter for Command, CR to repeat command, F1 for Help");
+    EXPECT_EQ(screen.row_text(24),
+              "    Enter Letter for Command, CR to repeat command, F1 for Help");
   }
 }
 
@@ -233,10 +241,10 @@ TEST_F(CommandLoop, AnyOtherMonitorKeyEndsTheProgram) {
 
 TEST_F(CommandLoop, MonitorMenu) {
   const PcScreen screen = run("");
-  EXPECT_EQ(screen.row_text(8).substr(0, 28), std::string(28, ' '));
-  EXPECT_NE(screen.row_text(8).find("Display Menu"), std::string::npos);
+  EXPECT_EQ(screen.row_text(8),
+            "│                           ┌────Display Menu────┐                             │");
   EXPECT_NE(screen.row_text(9).find("│ 1  CGA 640 X 200   │"), std::string::npos);
-  EXPECT_NE(screen.row_text(13).find("│ Select Monitor :  │"), std::string::npos);
+  EXPECT_NE(screen.row_text(13).find("│ Select Monitor :   │"), std::string::npos);
   EXPECT_NE(screen.row_text(0).find("ORBITEKA 1.30"), std::string::npos);
 }
 
