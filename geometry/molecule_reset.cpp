@@ -10,6 +10,8 @@ void clear_molecule(MoleculeStore& store) {
   store.number.clear();
 }
 
-void clear_groups(MoleculeStore& store) { store.addfile.clear(); }
+void clear_groups(MoleculeStore& store) {
+  store.addfile.clear();
+}
 
 }  // namespace orbiteka
