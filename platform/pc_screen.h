@@ -78,10 +78,10 @@ class PcScreen {
   bool in_graphics() const { return graphics_mode() != 0; }
   int palette() const;
   int background() const;
-  int width_px() const;   // 640 in every mode the program uses (text mode: 640 at 8x14 cells)
-  int height_px() const;  // 200, or 350 in mode 5 and text mode
+  int width_px() const;        // 640 in every mode the program uses (text mode: 640 at 8x14 cells)
+  int height_px() const;       // 200, or 350 in mode 5 and text mode
   int cell_height_px() const;  // 8, or 14 in mode 5 and text mode
-  int columns() const;  // 80, or 40 in the 320-wide modes
+  int columns() const;         // 80, or 40 in the 320-wide modes
   std::uint8_t pixel(int x, int y) const;  // colour number; 0 outside
 
   // --- Cells.
@@ -104,23 +104,34 @@ class PcScreen {
     int cur_row = 0, cur_col = 0;
     std::vector<Cell> saved;
     std::vector<std::uint8_t> saved_pixels;
+    int saved_screen = 0;  // the graphics screen (m_screen_serial) saved_pixels belong to
     bool alive = true;
     int previous = -1;  // index into m_windows
+    // The inner (writable) area in screen cells: the window minus its frame.
+    int inner_row() const { return frame_attr != 0 ? row + 1 : row; }
+    int inner_col() const { return frame_attr != 0 ? col + 1 : col; }
+    int inner_height() const { return frame_attr != 0 ? height - 2 : height; }
+    int inner_width() const { return frame_attr != 0 ? width - 2 : width; }
   };
   Window& current();
   const Window& current() const;
+  Cell& cell_at(int row, int col) { return m_cells[row * kCols + col]; }
   void scroll_up(Window& w);
+  // Blanks cells of w's inner area (rows and columns relative to it).
   void clear_area(const Window& w, int top, int left, int height, int width, std::uint8_t attr);
+  // Sets a block of screen cells' pixels (cell coordinates) to colour 0.
+  void clear_pixels(int row, int col, int height, int width);
   void set_pixel(int x, int y, std::uint8_t colour);
   [[noreturn]] void fail(const char* what) const;
 
   std::array<Cell, kRows * kCols> m_cells;
   std::array<Cell, kRows * kCols> m_text_saved;  // text screen kept while in graphics
-  std::vector<Window> m_windows;  // index 0 is the whole screen
+  std::vector<Window> m_windows;                 // index 0 is the whole screen
   int m_current = 0;
   int m_mode = 0;
   int m_palette = 0, m_background = 0;
   std::vector<std::uint8_t> m_pixels;
+  int m_screen_serial = 0;  // counts mode switches: pixels saved before one are stale
   bool m_input_cursor = false;
 };
 

@@ -1,0 +1,535 @@
+#include "platform/pc_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace orbiteka {
+namespace {
+
+// The raw bytes of n cells from (row, col) on.
+std::string cells_text(const PcScreen& s, int row, int col, int n) {
+  std::string out;
+  for (int c = col; c < col + n; ++c) out.push_back(static_cast<char>(s.cell(row, c).ch));
+  return out;
+}
+
+// Non-zero pixels in [x0, x1) x [y0, y1).
+int lit_pixels_in(const PcScreen& s, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) n += s.pixel(x, y) != 0;
+  }
+  return n;
+}
+
+int lit_pixels(const PcScreen& s) {
+  return lit_pixels_in(s, 0, 0, s.width_px(), s.height_px());
+}
+
+// The work window of the program: 21 rows of 75 at row 3, framed, so its
+// inside is 19 rows of 73 columns from screen cell (4, 1).
+void make_work_window(PcScreen& s) {
+  s.make_window(3, 15, 2, "WORK", 3, 0, 21, 75);
+}
+
+// --- Frames and titles ------------------------------------------------------
+
+TEST(PcScreenWindow, FrameAndCentredTitle) {
+  struct Case {
+    const char* name;
+    std::string title;
+    int width;
+    std::string want_top;  // the top line in UTF-8
+  };
+  const Case cases[] = {
+      {"even split", "ab", 8, "┌──ab──┐"},
+      {"odd rest rounds down", "abc", 8, "┌─abc──┐"},
+      {"empty title", "", 5, "┌───┐"},
+      {"title cut to inner width", "abcdefgh", 6, "┌abcd┐"},
+      {"title exactly inner width", "abcd", 6, "┌abcd┐"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PcScreen s;
+    s.make_window(1, 15, 2, c.title, 2, 10, 4, c.width);
+    EXPECT_EQ(s.row_text(2), std::string(10, ' ') + c.want_top);
+    const int right = 10 + c.width - 1;
+    for (int r = 2; r <= 5; ++r) {
+      for (int col = 10; col <= right; ++col) {
+        const bool edge = r == 2 || r == 5 || col == 10 || col == right;
+        EXPECT_EQ(s.cell(r, col).attr, edge ? 2 : 15) << r << "," << col;
+      }
+    }
+    EXPECT_EQ(s.cell(3, 10).ch, 0xB3);
+    EXPECT_EQ(s.cell(4, right).ch, 0xB3);
+    EXPECT_EQ(s.cell(5, 10).ch, 0xC0);
+    EXPECT_EQ(s.cell(5, right).ch, 0xD9);
+    EXPECT_EQ(cells_text(s, 5, 11, c.width - 2), std::string(c.width - 2, '\xC4'));
+  }
+}
+
+TEST(PcScreenWindow, TheProgramsCommandBarTitle) {
+  PcScreen s;
+  s.make_window(1, 2, 2, "Command Menu", 0, 0, 3, 75);
+  // inner width 73, title 12: (73 - 12) / 2 = 30 lines before the title
+  std::string want = "┌";
+  for (int i = 0; i < 30; ++i) want += "─";
+  want += "Command Menu";
+  for (int i = 0; i < 31; ++i) want += "─";
+  want += "┐";
+  EXPECT_EQ(s.row_text(0), want);
+}
+
+TEST(PcScreenWindow, NewWindowIsClearedAndCurrent) {
+  PcScreen s;
+  s.write("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx");
+  s.set_attribute(0x4F);
+  s.make_window(4, 2, 0, "", 0, 5, 4, 20);
+  EXPECT_EQ(s.current_window_number(), 4);
+  EXPECT_EQ(s.attribute(), 2);
+  EXPECT_EQ(s.inner_height(), 4);
+  EXPECT_EQ(s.inner_width(), 20);
+  EXPECT_EQ(s.cursor_row(), 0);
+  EXPECT_EQ(s.cursor_col(), 0);
+  EXPECT_EQ(s.cursor_screen_row(), 0);
+  EXPECT_EQ(s.cursor_screen_col(), 5);
+  EXPECT_EQ(s.cell(0, 5), (Cell{' ', 2}));
+  EXPECT_EQ(s.cell(0, 24), (Cell{' ', 2}));
+  EXPECT_EQ(s.cell(0, 4).ch, 'x');  // outside the window
+  EXPECT_EQ(s.cell(0, 25).ch, 'x');
+}
+
+TEST(PcScreenWindow, WholeScreenBeforeAnyWindow) {
+  PcScreen s;
+  EXPECT_EQ(s.current_window_number(), 0);
+  EXPECT_EQ(s.inner_height(), 25);
+  EXPECT_EQ(s.inner_width(), 80);
+  EXPECT_EQ(s.attribute(), 7);
+  EXPECT_EQ(s.cell(24, 79), (Cell{' ', 7}));
+  EXPECT_FALSE(s.remove_window());
+  EXPECT_EQ(s.screen_text(), std::string(25, '\n'));
+}
+
+// --- Removing and shifting ----------------------------------------------------
+
+TEST(PcScreenWindow, RemoveRestoresCoveredCellsAndPreviousWindow) {
+  PcScreen s;
+  s.make_window(8, 15, 2, "BACK", 0, 0, 24, 80);
+  s.write("under");
+  const std::string before = s.screen_text();
+  s.make_window(7, 15, 2, "Menu", 1, 0, 5, 20);
+  s.write("over");
+  EXPECT_NE(s.screen_text(), before);
+  EXPECT_TRUE(s.remove_window());
+  EXPECT_EQ(s.screen_text(), before);
+  EXPECT_EQ(s.cell(1, 1), (Cell{'u', 15}));
+  EXPECT_EQ(s.current_window_number(), 8);
+  s.write("!");  // window 8 carries on at its own cursor
+  EXPECT_EQ(s.row_text(1), "│under!" + std::string(72, ' ') + "│");
+}
+
+TEST(PcScreenWindow, RemovedPreviousFallsBackAlongTheChain) {
+  PcScreen s;
+  s.make_window(8, 15, 2, "", 0, 0, 24, 80);
+  s.make_window(1, 2, 2, "", 0, 0, 3, 75);
+  s.make_window(2, 2, 2, "", 3, 75, 21, 5);
+  ASSERT_TRUE(s.shift_window(1));
+  ASSERT_TRUE(s.remove_window());
+  EXPECT_EQ(s.current_window_number(), 8);
+  ASSERT_TRUE(s.shift_window(2));
+  ASSERT_TRUE(s.remove_window());  // its previous window (1) is gone
+  EXPECT_EQ(s.current_window_number(), 8);
+  ASSERT_TRUE(s.remove_window());
+  EXPECT_EQ(s.current_window_number(), 0);
+  EXPECT_EQ(s.screen_text(), std::string(25, '\n'));
+}
+
+TEST(PcScreenWindow, ShiftFindsMostRecentLiveWindowWithTheNumber) {
+  PcScreen s;
+  s.make_window(5, 2, 0, "", 0, 0, 1, 10);
+  s.make_window(6, 2, 0, "", 1, 0, 1, 10);
+  s.make_window(5, 2, 0, "", 2, 0, 1, 10);
+  EXPECT_FALSE(s.shift_window(9));
+  EXPECT_EQ(s.current_window_number(), 5);  // unchanged by a failed shift
+  ASSERT_TRUE(s.shift_window(5));
+  s.write("new");
+  EXPECT_EQ(s.row_text(2), "new");
+  ASSERT_TRUE(s.remove_window());
+  ASSERT_TRUE(s.shift_window(5));
+  s.write("old");
+  EXPECT_EQ(s.row_text(0), "old");
+  ASSERT_TRUE(s.shift_window(6));
+  EXPECT_EQ(s.cursor_screen_row(), 1);
+}
+
+TEST(PcScreenWindow, RemovedWindowsDoNotCountTowardsTheLimit) {
+  PcScreen s;
+  for (int i = 1; i < PcScreen::kMaxWindows; ++i) s.make_window(i, 7, 0, "", 0, 0, 1, 1);
+  ASSERT_TRUE(s.remove_window());
+  s.make_window(99, 7, 0, "", 0, 0, 1, 1);
+  EXPECT_EQ(s.current_window_number(), 99);
+}
+
+// --- Writing text -------------------------------------------------------------
+
+TEST(PcScreenText, LongTextWrapsAtTheInnerWidth) {
+  PcScreen s;
+  make_work_window(s);
+  std::string text;
+  for (int i = 0; i < 100; ++i) text.push_back(static_cast<char>('A' + i % 26));
+  s.write(text);
+  EXPECT_EQ(cells_text(s, 4, 1, 73), text.substr(0, 73));
+  EXPECT_EQ(cells_text(s, 5, 1, 27), text.substr(73));
+  EXPECT_EQ(s.cell(4, 74).ch, 0xB3);  // the frame is untouched
+  EXPECT_EQ(s.cursor_row(), 1);
+  EXPECT_EQ(s.cursor_col(), 27);
+}
+
+TEST(PcScreenText, FullLineOnLastRowScrollsAway) {
+  // A one-row window: a text that fills it wraps, and the wrap scrolls it out.
+  PcScreen s;
+  s.make_window(5, 10, 0, "", 24, 0, 1, 80);
+  s.write(std::string(79, 'm'));
+  EXPECT_EQ(s.row_text(24), std::string(79, 'm'));
+  s.write("m");
+  EXPECT_EQ(s.row_text(24), "");
+  EXPECT_EQ(s.cursor_col(), 0);
+}
+
+TEST(PcScreenText, ControlCharacters) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string want_row0;
+    std::string want_row1;
+    int want_row, want_col;
+  };
+  const Case cases[] = {
+      {"tab to the next stop", "ab\tc", "ab      c", "", 0, 9},
+      {"tab at column 0 moves a full stop", "\tx", "        x", "", 0, 9},
+      {"tab at a stop moves to the next", "abcdefgh\tx", "abcdefgh        x", "", 0, 17},
+      {"carriage return is dropped", "ab\rc", "abc", "", 0, 3},
+      {"line feed starts the next line", "ab\r\ncd", "ab", "cd", 1, 2},
+      {"tab across the right edge wraps", "abcdefghijklmnopq\tz", "abcdefghijklmnopq   ", "z", 1,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PcScreen s;
+    s.make_window(1, 7, 0, "", 0, 0, 3, 20);
+    s.write(c.text);
+    EXPECT_EQ(cells_text(s, 0, 0, static_cast<int>(c.want_row0.size())), c.want_row0);
+    EXPECT_EQ(s.row_text(1), c.want_row1);
+    EXPECT_EQ(s.cursor_row(), c.want_row);
+    EXPECT_EQ(s.cursor_col(), c.want_col);
+  }
+}
+
+TEST(PcScreenText, NewLineBlanksTheRestOfTheLineInTheCurrentAttribute) {
+  PcScreen s;
+  s.make_window(1, 7, 0, "", 0, 0, 3, 20);
+  s.write("0123456789");
+  s.set_cursor(0, 4);
+  s.set_attribute(0x1E);
+  s.new_line();
+  EXPECT_EQ(s.row_text(0), "0123");
+  EXPECT_EQ(s.cell(0, 3), (Cell{'3', 7}));
+  EXPECT_EQ(s.cell(0, 4), (Cell{' ', 0x1E}));
+  EXPECT_EQ(s.cell(0, 19), (Cell{' ', 0x1E}));
+  EXPECT_EQ(s.cursor_row(), 1);
+  EXPECT_EQ(s.cursor_col(), 0);
+}
+
+TEST(PcScreenText, NewLineOnLastLineScrollsOnlyThatWindow) {
+  PcScreen s;
+  s.write("outside above");
+  s.make_window(2, 2, 2, "V", 3, 10, 5, 7);  // inner 3 x 5 at (4, 11)
+  s.write("11111222223333");
+  ASSERT_EQ(s.cursor_row(), 2);
+  ASSERT_EQ(s.cursor_col(), 4);
+  ASSERT_TRUE(s.shift_window(2));
+  s.new_line();
+  EXPECT_EQ(s.cursor_row(), 2);
+  EXPECT_EQ(s.cursor_col(), 0);
+  EXPECT_EQ(cells_text(s, 4, 11, 5), "22222");
+  EXPECT_EQ(cells_text(s, 5, 11, 5), "3333 ");
+  EXPECT_EQ(cells_text(s, 6, 11, 5), "     ");
+  EXPECT_EQ(s.row_text(3), std::string(10, ' ') + "┌──V──┐");
+  EXPECT_EQ(s.row_text(7), std::string(10, ' ') + "└─────┘");
+  EXPECT_EQ(s.row_text(0), "outside above");
+  EXPECT_EQ(s.cell(5, 10).ch, 0xB3);
+  EXPECT_EQ(s.cell(5, 16).ch, 0xB3);
+}
+
+TEST(PcScreenText, ViewBarPattern) {
+  // The program's view bar: three-character pieces in a three-column window
+  // fill one row each; the last new line scrolls the window by one row.
+  PcScreen s;
+  s.make_window(2, 2, 2, "", 3, 75, 21, 5);
+  s.new_line();
+  s.write(" * Fnt * ");
+  for (const char* name : {"Top", "Rht", "Lft", "Bot", "Bak"}) {
+    s.new_line();
+    s.write(name);
+    s.new_line();
+  }
+  const char* want[19] = {" * ", "Fnt", " * ", "",    "Top", "", "",    "Rht", "", "",
+                          "Lft", "",    "",    "Bot", "",    "", "Bak", "",    ""};
+  for (int r = 0; r < 19; ++r) {
+    SCOPED_TRACE(r);
+    std::string got = cells_text(s, 4 + r, 76, 3);
+    while (!got.empty() && got.back() == ' ') got.pop_back();
+    std::string w = want[r];
+    while (!w.empty() && w.back() == ' ') w.pop_back();
+    EXPECT_EQ(got, w);
+  }
+}
+
+TEST(PcScreenText, ClearWindowUsesCurrentAttributeAndHomesCursor) {
+  PcScreen s;
+  make_work_window(s);
+  s.write("text");
+  s.set_attribute(10);
+  s.clear_window();
+  EXPECT_EQ(s.cell(4, 1), (Cell{' ', 10}));
+  EXPECT_EQ(s.cell(22, 73), (Cell{' ', 10}));
+  EXPECT_EQ(s.cell(4, 0), (Cell{0xB3, 2}));
+  EXPECT_EQ(s.cursor_row(), 0);
+  EXPECT_EQ(s.cursor_col(), 0);
+}
+
+TEST(PcScreenText, SetCursorMovesWithinTheWindow) {
+  PcScreen s;
+  make_work_window(s);
+  s.set_cursor(1, 50);
+  s.write("NAME");
+  EXPECT_EQ(cells_text(s, 5, 51, 4), "NAME");
+  EXPECT_EQ(s.cursor_screen_row(), 5);
+  EXPECT_EQ(s.cursor_screen_col(), 55);
+}
+
+TEST(PcScreenText, RowTextIsUtf8) {
+  PcScreen s;
+  s.write("\xE5-bond \xE3");
+  EXPECT_EQ(s.row_text(0), "σ-bond π");
+}
+
+// --- Graphics ---------------------------------------------------------------
+
+TEST(PcScreenGraphics, ModeNumbersAndSizes) {
+  struct Case {
+    int mode;
+    int video_mode;
+    int height_px;
+    int cell_height_px;
+  };
+  const Case cases[] = {{2, 6, 200, 8}, {4, 14, 200, 8}, {5, 16, 350, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PcScreen s;
+    ASSERT_TRUE(s.enter_graphics(c.mode, 3, 7));
+    EXPECT_TRUE(s.in_graphics());
+    EXPECT_EQ(s.graphics_mode(), c.mode);
+    EXPECT_EQ(s.video_mode(), c.video_mode);
+    EXPECT_EQ(s.width_px(), 640);
+    EXPECT_EQ(s.height_px(), c.height_px);
+    EXPECT_EQ(s.cell_height_px(), c.cell_height_px);
+    EXPECT_EQ(s.columns(), 80);
+    EXPECT_EQ(s.palette(), 3);
+    EXPECT_EQ(s.background(), 7);
+  }
+  PcScreen text;
+  EXPECT_EQ(text.video_mode(), 3);
+  EXPECT_EQ(text.graphics_mode(), 0);
+  EXPECT_EQ(text.height_px(), 350);
+  EXPECT_EQ(text.cell_height_px(), 14);
+}
+
+TEST(PcScreenGraphics, NarrowModesAreRefused) {
+  for (int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    PcScreen s;
+    s.write("kept");
+    EXPECT_FALSE(s.enter_graphics(mode, 0, 0));
+    EXPECT_FALSE(s.in_graphics());
+    EXPECT_EQ(s.video_mode(), 3);
+    EXPECT_EQ(s.row_text(0), "kept");
+  }
+}
+
+TEST(PcScreenGraphics, TextScreenIsKeptAcrossGraphicsAndRestored) {
+  PcScreen s;
+  s.make_window(8, 15, 2, "ORBITEKA", 0, 0, 24, 80);
+  s.write("menu");
+  const std::string text = s.screen_text();
+  ASSERT_TRUE(s.enter_graphics(5, 3, 0));
+  EXPECT_EQ(s.screen_text(), std::string(25, '\n'));  // the switch clears the screen
+  s.make_window(1, 2, 2, "G", 0, 0, 3, 10);
+  s.draw_line(0, 0, 0, 31999, 4);
+  ASSERT_TRUE(s.enter_graphics(2, 0, 7));  // a second switch does not keep the graphics screen
+  EXPECT_EQ(s.screen_text(), std::string(25, '\n'));
+  EXPECT_EQ(lit_pixels(s), 0);
+  s.leave_graphics();
+  EXPECT_FALSE(s.in_graphics());
+  EXPECT_EQ(s.video_mode(), 3);
+  EXPECT_EQ(s.screen_text(), text);
+  s.leave_graphics();  // nothing happens in text mode
+  EXPECT_EQ(s.screen_text(), text);
+}
+
+TEST(PcScreenGraphics, WholeScreenDiagonalInMode5) {
+  PcScreen s;
+  ASSERT_TRUE(s.enter_graphics(5, 3, 0));
+  s.draw_line(0, 0, 31999, 31999, 12);
+  EXPECT_EQ(s.pixel(0, 0), 12);
+  EXPECT_EQ(s.pixel(639, 347), 12);
+  EXPECT_EQ(s.pixel(639, 348), 0);
+  EXPECT_EQ(lit_pixels(s), 640);  // one pixel per step along the longer axis
+  for (int x = 0; x < 640; ++x) {
+    int in_column = 0;
+    for (int y = 0; y < 350; ++y) in_column += s.pixel(x, y) != 0;
+    ASSERT_EQ(in_column, 1) << x;
+  }
+}
+
+TEST(PcScreenGraphics, LineEndpointsFollowTheVirtualMapping) {
+  struct Case {
+    const char* name;
+    int mode;
+    int r1, c1, r2, c2;
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {"mode 4 vertical", 4, 0, 100, 31999, 100, 2, 0, 2, 199},
+      {"mode 2 horizontal", 2, 16000, 0, 16000, 31999, 0, 100, 639, 100},
+      {"mode 5 steep", 5, 920, 5000, 9200, 5500, 100, 10, 110, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PcScreen s;
+    ASSERT_TRUE(s.enter_graphics(c.mode, 3, 0));
+    s.draw_line(c.r1, c.c1, c.r2, c.c2, 1);
+    EXPECT_EQ(s.pixel(c.x1, c.y1), 1);
+    EXPECT_EQ(s.pixel(c.x2, c.y2), 1);
+    EXPECT_EQ(lit_pixels(s), std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1)) + 1);
+  }
+}
+
+TEST(PcScreenGraphics, TwoColourModeKeepsOnlyBitZero) {
+  PcScreen s;
+  ASSERT_TRUE(s.enter_graphics(2, 0, 7));
+  s.draw_line(0, 0, 0, 31999, 15);
+  EXPECT_EQ(s.pixel(10, 0), 1);
+  s.draw_line(0, 0, 0, 31999, 14);  // an even colour is pixel value 0
+  EXPECT_EQ(s.pixel(10, 0), 0);
+}
+
+TEST(PcScreenGraphics, LineIsClippedToTheCurrentWindow) {
+  // The same line in the work window is the whole-screen line moved to the
+  // window's inner corner, cut to its inner area.
+  PcScreen whole;
+  ASSERT_TRUE(whole.enter_graphics(5, 3, 0));
+  whole.draw_line(0, 0, 31999, 31999, 9);
+
+  PcScreen s;
+  ASSERT_TRUE(s.enter_graphics(5, 3, 0));
+  make_work_window(s);
+  s.draw_line(0, 0, 31999, 31999, 9);
+  const int left = 8, top = 4 * 14, right = 74 * 8, bottom = 23 * 14;
+  int drawn = 0;
+  for (int y = 0; y < 350; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool inside = x >= left && x < right && y >= top && y < bottom;
+      const std::uint8_t want = inside ? whole.pixel(x - left, y - top) : 0;
+      ASSERT_EQ(s.pixel(x, y), want) << x << "," << y;
+      drawn += want != 0;
+    }
+  }
+  EXPECT_GT(drawn, 200);
+  EXPECT_EQ(s.pixel(left, top), 9);
+}
+
+TEST(PcScreenGraphics, ClearScrollAndRemoveCarryThePixels) {
+  PcScreen s;
+  ASSERT_TRUE(s.enter_graphics(4, 3, 0));
+  s.draw_line(0, 0, 31999, 31999, 5);  // the whole-screen diagonal
+  const int before = lit_pixels(s);
+  // A window over the diagonal: pixels 264..359 x 80..119, its inside 3 x 10
+  // cells from cell (11, 34), pixels 272..351 x 88..111.
+  s.make_window(3, 15, 2, "", 10, 33, 5, 12);
+  EXPECT_EQ(lit_pixels_in(s, 264, 80, 360, 120), 0);  // a new window covers what was there
+  EXPECT_LT(lit_pixels(s), before);
+
+  // A mark in the inner bottom row scrolls up one cell with the text.
+  s.draw_line(2 * 8 * 160, 0, 2 * 8 * 160, 0, 6);
+  EXPECT_EQ(s.pixel(272, 104), 6);
+  s.set_cursor(2, 0);
+  s.new_line();
+  EXPECT_EQ(s.pixel(272, 104), 0);
+  EXPECT_EQ(s.pixel(272, 96), 6);
+  EXPECT_EQ(lit_pixels_in(s, 264, 80, 360, 120), 1);
+  s.clear_window();
+  EXPECT_EQ(lit_pixels_in(s, 264, 80, 360, 120), 0);
+
+  s.draw_line(0, 0, 0, 31999, 6);
+  EXPECT_EQ(lit_pixels_in(s, 264, 80, 360, 120), 80);  // clipped to the inner width
+  ASSERT_TRUE(s.remove_window());
+  EXPECT_EQ(lit_pixels(s), before);  // the diagonal is back, the window's line gone
+}
+
+TEST(PcScreenGraphics, PixelOutsideTheScreenIsZero) {
+  PcScreen s;
+  EXPECT_EQ(s.pixel(0, 0), 0);  // text mode has no pixels
+  ASSERT_TRUE(s.enter_graphics(4, 3, 0));
+  EXPECT_EQ(s.pixel(-1, 0), 0);
+  EXPECT_EQ(s.pixel(640, 0), 0);
+  EXPECT_EQ(s.pixel(0, 200), 0);
+}
+
+// --- Programming errors -------------------------------------------------------
+
+TEST(PcScreenDeathTest, ProgrammingErrorsStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        PcScreen s;
+        s.draw_line(0, 0, 100, 100, 1);
+      },
+      "draw_line");
+  EXPECT_DEATH(
+      {
+        PcScreen s;
+        s.make_window(1, 7, 2, "", 20, 0, 6, 10);
+      },
+      "does not fit");
+  EXPECT_DEATH(
+      {
+        PcScreen s;
+        s.make_window(1, 7, 2, "", 0, 0, 2, 10);  // a frame needs three rows
+      },
+      "does not fit");
+  EXPECT_DEATH(
+      {
+        PcScreen s;
+        s.shift_window(128);
+      },
+      "outside 1..127");
+  EXPECT_DEATH(
+      {
+        PcScreen s;
+        s.enter_graphics(6, 0, 0);
+      },
+      "mode 6");
+  EXPECT_DEATH(
+      {
+        PcScreen s;
+        for (int i = 1; i <= PcScreen::kMaxWindows; ++i) s.make_window(i, 7, 0, "", 0, 0, 1, 1);
+      },
+      "at most 30 windows");
+}
+
+}  // namespace
+}  // namespace orbiteka
