@@ -1,12 +1,34 @@
-// The element and orbital listing of the atoms.
+// The element and orbital listing: one line per atom in window 3 with its
+// number, element, ionic charge and the state of each orbital, written in
+// the atom's colour; or, when the molecule has groups and no atoms, one line
+// per group. The D key shows it; the hybrid and ion commands show it before
+// asking for an atom.
 #pragma once
+
+#include <cstdint>
+#include <optional>
 
 #include "shell/program.h"
 
 namespace orbiteka {
 
-// Lists every atom with its charge, its orbitals and their electrons, in
-// the atom's colour, from the given line number on (for the page pauses).
-bool list_atoms(Program& program, int first_line);
+// Writes the listing from atom (or group) `first` on; 0 makes window 3
+// current, clears it and writes the whole listing under its header. Each
+// atom line starts with a line end, so the last line has none. True when the
+// listing reached atom_count; false when it ended early at an atom number
+// that has no orbital record (or neither a position nor an element colour),
+// leaving what was written on the screen.
+bool list_atoms(Program& program, int first);
+
+// The atom's drawing colour: its position record's, else its element's
+// default colour; nullopt when neither is known.
+std::optional<std::uint8_t> atom_colour(const MoleculeStore& store, Int16 atom_no);
+// Writes the atom's charge as "[ -1] " or "[+2] ", or five blanks when it
+// has no free ion record with a charge.
+void write_charge(Program& program, Int16 atom_no);
+// Writes each of the atom's orbitals in list order: a bonded one as mark,
+// partner and comma; a free one with electrons (or an empty lobe) as name,
+// count and comma. Empty atomic orbitals and the ion record are left out.
+void write_orbitals(Program& program, Int16 atom_no);
 
 }  // namespace orbiteka

@@ -1,0 +1,40 @@
+// The Atom command: the periodic chart, then one element symbol per line in
+// the entry field inside the chart's "Selected Atoms" box; every accepted
+// symbol becomes the next atom.
+#include "geometry/atom_entry.h"
+#include "shell/commands/commands.h"
+#include "shell/screen_layout.h"
+
+namespace orbiteka {
+
+bool enter_atoms(Program& program) {
+  Services& io = program.io;
+  MoleculeStore& store = program.store;
+  // Each chart line fills one row of the work window exactly, so the lines
+  // follow each other without line ends.
+  for (const std::string& line : periodic_chart()) io.write_text(line);
+  io.shift_window(window::kStatus);
+  io.clear_window();
+  io.write_text("Enter element letters followed by return. Return only returns to main menu");
+  io.shift_window(window::kEntry);
+  io.clear_window();
+
+  // A failed read (end of input) ends the entry like an empty line.
+  std::optional<std::string> line = io.read_line();
+  while (line && !line->empty()) {
+    const Int16 atom = next_atom_number(store);
+    if (!append_atom_orbitals(store, atom, to_capitals(*line))) {
+      io.write_text("illegal entry");
+      io.new_line();
+      line = io.read_line();
+      continue;
+    }
+    line = io.read_line();
+    store.atom_count.replace({static_cast<Int16>(atom + 1)});
+  }
+  io.shift_window(window::kWork);
+  io.clear_window();
+  return true;
+}
+
+}  // namespace orbiteka

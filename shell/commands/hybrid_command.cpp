@@ -1,0 +1,69 @@
+// The Hybrd command: the user picks an atom from the listing and one of its
+// element's hybrid rows, and the atom's orbitals are made into the lobes of
+// that hybrid.
+#include "chemistry/hybridization.h"
+#include "chemistry/orbitals.h"
+#include "shell/commands/commands.h"
+#include "shell/listing.h"
+#include "shell/screen_layout.h"
+#include "store/tables.h"
+
+namespace orbiteka {
+
+namespace {
+
+constexpr int kValenceColumn = 12;
+constexpr int kRadiusColumn = 26;
+
+// The element's hybrid rows, numbered from 1, with valence, order and radius
+// in columns.
+void show_hybrid_rows(Services& io, const std::vector<HybridRow>& rows) {
+  io.write_text("   Name  Valence  Order  Radius");
+  io.new_line();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const HybridRow& row = rows[i];
+    io.write_integer(static_cast<long>(i + 1));
+    io.write_text("  ");
+    io.write_text(row.name);
+    io.set_cursor(io.screen().cursor_row(), kValenceColumn);
+    io.write_integer(row.valence);
+    io.write_text("       ");
+    io.write_integer(row.order);
+    io.set_cursor(io.screen().cursor_row(), kRadiusColumn);
+    io.write_real(row.radius);
+    io.new_line();
+  }
+}
+
+}  // namespace
+
+bool hybridize_atom(Program& program) {
+  Services& io = program.io;
+  MoleculeStore& store = program.store;
+  if (store.chemical.empty()) return false;
+
+  list_atoms(program, 0);
+  io.new_line();
+  io.new_line();
+  io.write_text("Select Atom: ");
+  show_status(program, "Select Atom (use return to skip)");
+  const auto atom = io.read_integer();
+  if (!atom) return false;
+  const auto first = first_record_of_atom(store, *atom);
+  if (!first) return false;
+
+  const std::vector<HybridRow> rows = hybrids_of(first->element);
+  show_hybrid_rows(io, rows);
+  io.write_text("Select Hybrid : ");
+  show_status(program, "Select Hybrid (use return for no selection)");
+  const auto choice = io.read_integer();
+  if (!choice || *choice < 1 || static_cast<std::size_t>(*choice) > rows.size()) return false;
+
+  // A name without a build leaves its valence record; a build that cannot
+  // complete is refused before anything changes.
+  if (hybridize(store, *atom, rows[*choice - 1]) != HybridOutcome::built)
+    io.write_text(" Can not make hybrid");
+  return true;
+}
+
+}  // namespace orbiteka

@@ -1,0 +1,51 @@
+// The Ioniz command: the user picks an atom from the listing and one of its
+// element's ions, and electrons are taken from or added to the atom's free
+// orbitals until it carries that charge.
+#include "chemistry/ionization.h"
+#include "chemistry/orbitals.h"
+#include "shell/commands/commands.h"
+#include "shell/listing.h"
+#include "shell/screen_layout.h"
+#include "store/tables.h"
+
+namespace orbiteka {
+
+bool ionize_atom(Program& program) {
+  Services& io = program.io;
+  MoleculeStore& store = program.store;
+  if (store.chemical.empty()) return false;
+
+  list_atoms(program, 0);
+  io.new_line();
+  io.new_line();
+  io.write_text("Select Atom to Ionize : ");
+  show_status(program, "Use 0 for no selection");
+  const auto atom = io.read_integer();
+  if (!atom) return false;
+  const auto first = first_record_of_atom(store, *atom);
+  if (!first) return false;
+
+  const std::vector<IonRow> rows = ions_of(first->element);
+  io.write_text("     Valence       Radius");
+  io.new_line();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    io.write_integer(static_cast<long>(i + 1));
+    io.write_text("      ");
+    io.write_integer(rows[i].charge);
+    io.write_text("       ");
+    io.write_real(rows[i].radius);
+    io.new_line();
+  }
+  show_status(program, "Select Ion (use return for no selection)");
+  io.write_text("Select Ion : ");
+  const auto choice = io.read_integer();
+  if (!choice || *choice < 1 || static_cast<std::size_t>(*choice) > rows.size()) return false;
+
+  // An ionization that would run out of free orbitals part way is refused
+  // before any electron moves.
+  if (!ionize(store, *atom, rows[*choice - 1].charge)) return false;
+  io.write_text("Atom Ionized");
+  return true;
+}
+
+}  // namespace orbiteka
