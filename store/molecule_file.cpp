@@ -1,0 +1,582 @@
+#include "store/molecule_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/number_format.h"
+
+namespace orbiteka {
+
+namespace {
+
+// Molecule files larger than this are not read (loading fails); a real
+// molecule is a few hundred kilobytes at most.
+constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
+
+// The record kinds as the reader tells them apart, in kind order.
+enum class Kind {
+  chemical_name,
+  chemical,
+  atomlocation,
+  commandactive,
+  viewshown,
+  grid,
+  number,
+  atom_count,
+  bondlist,
+  valencelist,
+  addfile,
+};
+
+// The name of each kind as it stands in the file.
+struct KindName {
+  std::string_view name;
+  Kind kind;
+};
+
+constexpr KindName kKindNames[] = {
+    {"chemical_name", Kind::chemical_name},
+    {"chemical", Kind::chemical},
+    {"atomlocation", Kind::atomlocation},
+    {"commandactive", Kind::commandactive},
+    {"viewshown", Kind::viewshown},
+    {"grid", Kind::grid},
+    {"number", Kind::number},
+    {"atom_count", Kind::atom_count},
+    {"bondlist", Kind::bondlist},
+    {"valencelist", Kind::valencelist},
+    {"addfile", Kind::addfile},
+};
+
+// ---------------------------------------------------------------------------
+// Writing. Every record is appended to one output string; fields are written
+// without blanks, separated by commas.
+
+// The most bytes a real takes in the file.
+constexpr std::size_t kMaxRealBytes = 32;
+
+// The significant digits and decimal exponent of a real, value = 0.digits x
+// 10^exponent, as std::to_chars writes it in scientific form ("d.ddde+xx").
+struct Digits {
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+};
+
+bool scientific_digits(double magnitude, int precision, Digits& out) {
+  char text[64];
+  const auto [end, error] = precision < 0 ? std::to_chars(text, text + sizeof text, magnitude,
+                                                          std::chars_format::scientific)
+                                          : std::to_chars(text, text + sizeof text, magnitude,
+                                                          std::chars_format::scientific, precision);
+  if (error != std::errc()) return false;
+  const char* p = text;
+  out.count = 0;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.' && out.count < static_cast<int>(sizeof out.digits)) out.digits[out.count++] = *p;
+  if (p == end) return false;
+  const char* exponent_text = p + 1;
+  if (exponent_text < end && *exponent_text == '+') ++exponent_text;
+  int exponent = 0;
+  if (std::from_chars(exponent_text, end, exponent).ec != std::errc()) return false;
+  out.exponent = exponent + 1;
+  while (out.count > 1 && out.digits[out.count - 1] == '0') --out.count;
+  return true;
+}
+
+// Writes the real at `out`, which has room for kMaxRealBytes, in the
+// program's real format, the text format_real gives, and returns the end:
+// rounded to 11 significant digits (halves away from zero on the exact
+// decimal value), trailing zeros dropped, fixed form for decimal exponents
+// -9..9, exponent form "d.ddE+x" otherwise.
+//
+// format_real works on the full decimal expansion of the double, which costs
+// microseconds per value; a molecule file holds tens of thousands of reals.
+// The shortest text that reads back as the same double gives the same digits
+// whenever it has at most 11 of them: a normal double lies within 1.2e-16 of
+// it (relative), far closer than the 1e-11 spacing of 11-digit decimals. Other
+// values take std::to_chars rounded to 11 digits, which is exact and differs
+// from halves-away-from-zero only on an exact tie; a tie needs a double that
+// is exactly a 12-digit decimal ending in 5, whose shortest text then has 12
+// digits ending in 5. Those, subnormal values and non-finite values go
+// through format_real itself (its longest text is 23 bytes).
+char* write_real(char* out, double value) {
+  if (value == 0) {
+    *out++ = '0';
+    return out;
+  }
+  const double magnitude = std::fabs(value);
+  Digits d;
+  bool fast = std::isfinite(value) && magnitude >= std::numeric_limits<double>::min() &&
+              scientific_digits(magnitude, -1, d);
+  if (fast && d.count > 11) {
+    fast = !(d.count == 12 && d.digits[11] == '5') && scientific_digits(magnitude, 10, d);
+  }
+  if (!fast) {
+    const std::string text = format_real(value);
+    const std::size_t n = std::min(text.size(), kMaxRealBytes);
+    std::memcpy(out, text.data(), n);
+    return out + n;
+  }
+  if (value < 0) *out++ = '-';
+  const int n = d.count;
+  const int e = d.exponent;
+  const auto copy = [&out](const char* from, int count) {
+    std::memcpy(out, from, static_cast<std::size_t>(count));
+    out += count;
+  };
+  const auto zeros = [&out](int count) {
+    std::memset(out, '0', static_cast<std::size_t>(count));
+    out += count;
+  };
+  if (e >= -9 && e <= 9) {
+    if (e <= 0) {
+      copy("0.", 2);
+      zeros(-e);
+      copy(d.digits, n);
+    } else if (e < n) {
+      copy(d.digits, e);
+      *out++ = '.';
+      copy(d.digits + e, n - e);
+    } else {
+      copy(d.digits, n);
+      zeros(e - n);
+    }
+  } else {
+    *out++ = d.digits[0];
+    *out++ = '.';
+    copy(d.digits + 1, n - 1);
+    *out++ = 'E';
+    *out++ = e - 1 < 0 ? '-' : '+';
+    out = std::to_chars(out, out + 8, std::abs(e - 1)).ptr;
+  }
+  return out;
+}
+
+// Builds the file text in one buffer. Each step first makes room for the
+// most bytes it can write, then writes them directly.
+class Writer {
+ public:
+  explicit Writer(std::size_t expected_bytes) { m_buf.resize(expected_bytes); }
+
+  // The text written, without the unused room.
+  std::string take() {
+    m_buf.resize(m_len);
+    return std::move(m_buf);
+  }
+
+  // Starts a record or compound: its name and the opening parenthesis.
+  Writer& open(std::string_view name) {
+    char* p = room(name.size() + 1);
+    std::memcpy(p, name.data(), name.size());
+    p[name.size()] = '(';
+    m_len += name.size() + 1;
+    m_first = true;
+    return *this;
+  }
+  Writer& close() {
+    *room(1) = ')';
+    ++m_len;
+    m_first = false;
+    return *this;
+  }
+  Writer& integer(Int16 value) {
+    separate();
+    const std::string text = format_integer(value);
+    std::memcpy(room(text.size()), text.data(), text.size());
+    m_len += text.size();
+    return *this;
+  }
+  Writer& real(double value) {
+    separate();
+    char* p = room(kMaxRealBytes);
+    m_len += static_cast<std::size_t>(write_real(p, value) - p);
+    return *this;
+  }
+  // A symbol or string between double quotes; LF, quote and backslash are
+  // escaped so that the record stays on one line and reads back the same.
+  Writer& text(std::string_view value) {
+    separate();
+    char* const start = room(2 * value.size() + 2);
+    char* out = start;
+    *out++ = '"';
+    for (const char c : value) {
+      if (c == '\n' || c == '"' || c == '\\') {
+        *out++ = '\\';
+        *out++ = c == '\n' ? 'n' : c;
+      } else {
+        *out++ = c;
+      }
+    }
+    *out++ = '"';
+    m_len += static_cast<std::size_t>(out - start);
+    return *this;
+  }
+  // A compound field: a comma when needed, then its name and parenthesis.
+  Writer& compound(std::string_view name) {
+    separate();
+    return open(name);
+  }
+  void end_line() {
+    char* p = room(2);
+    p[0] = '\r';
+    p[1] = '\n';
+    m_len += 2;
+  }
+
+ private:
+  // Where the next `bytes` bytes go, growing the buffer when they do not fit.
+  char* room(std::size_t bytes) {
+    if (m_buf.size() - m_len < bytes) [[unlikely]]
+      grow(bytes);
+    return m_buf.data() + m_len;
+  }
+  [[gnu::noinline]] void grow(std::size_t bytes) {
+    m_buf.resize(std::max(2 * m_buf.size(), m_len + bytes));
+  }
+  void separate() {
+    if (!m_first) {
+      *room(1) = ',';
+      ++m_len;
+    }
+    m_first = false;
+  }
+
+  std::string m_buf;
+  std::size_t m_len = 0;
+  bool m_first = true;
+};
+
+void write_fields(Writer& w, const ChemicalName& r) {
+  w.open("chemical_name").text(r.name).close();
+}
+
+void write_fields(Writer& w, const Chemical& r) {
+  w.open("chemical").compound("a").integer(r.atom_no).text(r.element);
+  w.compound("o").text(r.orbital.name).integer(r.orbital.electrons).text(r.orbital.mark);
+  w.integer(r.orbital.partner).close().close().close();
+}
+
+void write_fields(Writer& w, const AtomLocation& r) {
+  const Location& l = r.location;
+  w.open("atomlocation").integer(r.atom_no).compound("l").integer(l.x).integer(l.y).integer(l.z);
+  w.real(l.radius).real(l.turn_x).real(l.turn_y).real(l.turn_z).integer(l.colour).close();
+  w.integer(r.state).close();
+}
+
+void write_fields(Writer& w, const CommandActive& r) {
+  w.open("commandactive").text(r.command).close();
+}
+
+void write_fields(Writer& w, const ViewShown& r) {
+  w.open("viewshown").text(r.view).close();
+}
+void write_fields(Writer& w, const Grid& r) {
+  w.open("grid").integer(r.flags).close();
+}
+void write_fields(Writer& w, const Number& r) {
+  w.open("number").integer(r.counter).close();
+}
+void write_fields(Writer& w, const AtomCount& r) {
+  w.open("atom_count").integer(r.next).close();
+}
+
+void write_fields(Writer& w, const BondList& r) {
+  w.open("bondlist").integer(r.cand_no).integer(r.atom1).integer(r.atom2);
+  w.text(r.orbital1).text(r.orbital2).text(r.mark).close();
+}
+
+void write_fields(Writer& w, const ValenceList& r) {
+  w.open("valencelist").integer(r.atom_no).integer(r.order).integer(r.valence).close();
+}
+
+void write_fields(Writer& w, const AddFile& r) {
+  w.open("addfile").integer(r.group_no).text(r.file_name).integer(r.x).integer(r.y).integer(r.z);
+  w.real(r.angle_x).real(r.angle_y).real(r.angle_z).integer(r.state).close();
+}
+
+// A generous guess of the bytes per record, so that the output string grows
+// at most once or twice for a whole store.
+constexpr std::size_t kBytesPerRecord = 48;
+
+// ---------------------------------------------------------------------------
+// Reading. A Line walks one line (CR bytes already removed) byte by byte;
+// every step checks the end, so no input can make it read past the line.
+
+class Line {
+ public:
+  explicit Line(std::string_view line) : m_p(line.data()), m_end(line.data() + line.size()) {}
+
+  // The characters up to the first ',', '(', ')', ']' or the end of the line.
+  std::string_view name() {
+    const char* start = m_p;
+    while (m_p < m_end && *m_p != ',' && *m_p != '(' && *m_p != ')' && *m_p != ']') ++m_p;
+    return {start, static_cast<std::size_t>(m_p - start)};
+  }
+  // The given character must come next.
+  bool expect(char c) {
+    if (m_p == m_end || *m_p != c) return false;
+    ++m_p;
+    return true;
+  }
+  // A compound field: the exact one-letter name, then '('.
+  bool open(std::string_view compound_name) { return name() == compound_name && expect('('); }
+  bool comma() { return expect(','); }
+  bool close() { return expect(')'); }
+
+  // Blanks, an optional '-', one or more digits; at most 32767 in magnitude.
+  // Any number of digits is consumed; the value stops growing once it is out
+  // of range, so thousands of digits cost no more than a few.
+  bool integer(Int16& out) {
+    skip_blanks();
+    const bool negative = m_p < m_end && *m_p == '-';
+    if (negative) ++m_p;
+    const char* digits = m_p;
+    long value = 0;
+    while (m_p < m_end && is_digit(*m_p)) {
+      if (value <= 32767) value = value * 10 + (*m_p - '0');
+      ++m_p;
+    }
+    if (m_p == digits || value > 32767) return false;
+    out = static_cast<Int16>(negative ? -value : value);
+    return true;
+  }
+
+  // Blanks, then an optional '-', digits with an optional decimal point (at
+  // least one digit before or after the point: "1", "1.", ".5", "1.5"), and
+  // an optional exponent: 'e' or 'E', an optional sign, one or more digits.
+  // A '+' before the number, a lone "-" or "." and a value beyond the range
+  // of a double are rejected.
+  bool real(double& out) {
+    skip_blanks();
+    const char* start = m_p;
+    if (m_p < m_end && *m_p == '-') ++m_p;
+    const std::size_t whole = skip_digits();
+    std::size_t fraction = 0;
+    if (m_p < m_end && *m_p == '.') {
+      ++m_p;
+      fraction = skip_digits();
+    }
+    if (whole + fraction == 0) return false;
+    if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+      ++m_p;
+      if (m_p < m_end && (*m_p == '+' || *m_p == '-')) ++m_p;
+      if (skip_digits() == 0) return false;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(start, m_p, value);
+    if (error != std::errc() || end != m_p) return false;
+    out = value;
+    return true;
+  }
+
+  // A symbol or string: '"' at once, then bytes up to the next unescaped '"'.
+  // "\n" gives LF, "\"" a quote, "\\" a backslash; a backslash before any
+  // other byte stands for itself and that byte is read normally.
+  bool text(std::string& out) {
+    if (!expect('"')) return false;
+    out.clear();
+    for (;;) {
+      const char* run = m_p;
+      while (m_p < m_end && *m_p != '"' && *m_p != '\\') ++m_p;
+      out.append(run, m_p);
+      if (m_p == m_end) return false;  // no closing quote on this line
+      if (*m_p == '"') {
+        ++m_p;
+        return true;
+      }
+      // A backslash.
+      ++m_p;
+      if (m_p < m_end && (*m_p == 'n' || *m_p == '"' || *m_p == '\\')) {
+        out.push_back(*m_p == 'n' ? '\n' : *m_p);
+        ++m_p;
+      } else {
+        out.push_back('\\');
+      }
+    }
+  }
+
+ private:
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+  void skip_blanks() {
+    while (m_p < m_end && *m_p == ' ') ++m_p;
+  }
+  std::size_t skip_digits() {
+    const char* start = m_p;
+    while (m_p < m_end && is_digit(*m_p)) ++m_p;
+    return static_cast<std::size_t>(m_p - start);
+  }
+
+  const char* m_p;
+  const char* m_end;
+};
+
+// The fields of each kind after its opening parenthesis, up to and including
+// the record's closing parenthesis.
+bool read_fields(Line& in, ChemicalName& r) {
+  return in.text(r.name) && in.close();
+}
+
+bool read_fields(Line& in, Chemical& r) {
+  Orbital& o = r.orbital;
+  return in.open("a") && in.integer(r.atom_no) && in.comma() && in.text(r.element) && in.comma() &&
+         in.open("o") && in.text(o.name) && in.comma() && in.integer(o.electrons) && in.comma() &&
+         in.text(o.mark) && in.comma() && in.integer(o.partner) && in.close() && in.close() &&
+         in.close();
+}
+
+bool read_fields(Line& in, AtomLocation& r) {
+  Location& l = r.location;
+  return in.integer(r.atom_no) && in.comma() && in.open("l") && in.integer(l.x) && in.comma() &&
+         in.integer(l.y) && in.comma() && in.integer(l.z) && in.comma() && in.real(l.radius) &&
+         in.comma() && in.real(l.turn_x) && in.comma() && in.real(l.turn_y) && in.comma() &&
+         in.real(l.turn_z) && in.comma() && in.integer(l.colour) && in.close() && in.comma() &&
+         in.integer(r.state) && in.close();
+}
+
+bool read_fields(Line& in, CommandActive& r) {
+  return in.text(r.command) && in.close();
+}
+bool read_fields(Line& in, ViewShown& r) {
+  return in.text(r.view) && in.close();
+}
+bool read_fields(Line& in, Grid& r) {
+  return in.integer(r.flags) && in.close();
+}
+bool read_fields(Line& in, Number& r) {
+  return in.integer(r.counter) && in.close();
+}
+bool read_fields(Line& in, AtomCount& r) {
+  return in.integer(r.next) && in.close();
+}
+
+bool read_fields(Line& in, BondList& r) {
+  return in.integer(r.cand_no) && in.comma() && in.integer(r.atom1) && in.comma() &&
+         in.integer(r.atom2) && in.comma() && in.text(r.orbital1) && in.comma() &&
+         in.text(r.orbital2) && in.comma() && in.text(r.mark) && in.close();
+}
+
+bool read_fields(Line& in, ValenceList& r) {
+  return in.integer(r.atom_no) && in.comma() && in.integer(r.order) && in.comma() &&
+         in.integer(r.valence) && in.close();
+}
+
+bool read_fields(Line& in, AddFile& r) {
+  return in.integer(r.group_no) && in.comma() && in.text(r.file_name) && in.comma() &&
+         in.integer(r.x) && in.comma() && in.integer(r.y) && in.comma() && in.integer(r.z) &&
+         in.comma() && in.real(r.angle_x) && in.comma() && in.real(r.angle_y) && in.comma() &&
+         in.real(r.angle_z) && in.comma() && in.integer(r.state) && in.close();
+}
+
+// Reads the rest of a record of the list's kind and appends it.
+template <class Record>
+bool read_into(Line& in, RecordList<Record>& list) {
+  Record record;
+  if (!read_fields(in, record)) return false;
+  list.append_back(std::move(record));
+  return true;
+}
+
+// Reads one line (without its line end and without CR bytes) as a record and
+// appends it to its list; false when the line breaks the grammar, in which
+// case the store is unchanged.
+bool read_line(std::string_view text, MoleculeStore& store) {
+  Line in(text);
+  const std::string_view name = in.name();
+  const KindName* found = nullptr;
+  for (const KindName& k : kKindNames) {
+    if (k.name == name) {
+      found = &k;
+      break;
+    }
+  }
+  if (found == nullptr || !in.expect('(')) return false;
+  switch (found->kind) {
+    case Kind::chemical_name:
+      return read_into(in, store.chemical_name);
+    case Kind::chemical:
+      return read_into(in, store.chemical);
+    case Kind::atomlocation:
+      return read_into(in, store.atomlocation);
+    case Kind::commandactive:
+      return read_into(in, store.commandactive);
+    case Kind::viewshown:
+      return read_into(in, store.viewshown);
+    case Kind::grid:
+      return read_into(in, store.grid);
+    case Kind::number:
+      return read_into(in, store.number);
+    case Kind::atom_count:
+      return read_into(in, store.atom_count);
+    case Kind::bondlist:
+      return read_into(in, store.bondlist);
+    case Kind::valencelist:
+      return read_into(in, store.valencelist);
+    case Kind::addfile:
+      return read_into(in, store.addfile);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string format_store(const MoleculeStore& store) {
+  std::size_t records = 0;
+  store.for_each_list([&](const auto& list) { records += list.size(); });
+  Writer w(records * kBytesPerRecord);
+  store.for_each_list([&](const auto& list) {
+    for (const auto& record : list) {
+      write_fields(w, record);
+      w.end_line();
+    }
+  });
+  return w.take();
+}
+
+std::string format_record(const Chemical& record) {
+  Writer w(kBytesPerRecord);
+  write_fields(w, record);
+  return w.take();
+}
+
+ParseResult parse_store_text(std::string_view text, MoleculeStore& store) {
+  ParseResult result;
+  std::string without_cr;  // a line's bytes with its CR bytes removed, when it has any
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* lf =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* line_end = lf ? lf : end;
+    std::string_view line(p, static_cast<std::size_t>(line_end - p));
+    // The usual CR LF end costs no copy; CR bytes elsewhere do.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (std::memchr(line.data(), '\r', line.size()) != nullptr) {
+      without_cr.clear();
+      for (char c : line)
+        if (c != '\r') without_cr.push_back(c);
+      line = without_cr;
+    }
+    if (!read_line(line, store)) return result;
+    ++result.lines_read;
+    p = lf ? lf + 1 : end;
+  }
+  result.ok = result.lines_read > 0;
+  return result;
+}
+
+bool save_store(Files& files, const std::string& file_name, const MoleculeStore& store) {
+  return files.replace_file(file_name, format_store(store));
+}
+
+bool load_store(Files& files, const std::string& file_name, MoleculeStore& store) {
+  const std::optional<std::string> text = files.read_file(file_name, kMaxFileBytes);
+  if (!text) return false;
+  return parse_store_text(*text, store).ok;
+}
+
+}  // namespace orbiteka

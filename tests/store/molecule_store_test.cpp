@@ -1,0 +1,316 @@
+// The record lists of the molecule store: insertion at either end, removal,
+// replacement of settings, and what a walk visits while the list changes.
+#include "store/molecule_store.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace orbiteka {
+namespace {
+
+// Test records: a valence record whose Valence field serves as the record's
+// identity, AtomNo as its atom.
+using List = RecordList<ValenceList>;
+
+ValenceList rec(int id, int atom = 1) {
+  return {Int16(atom), 0, Int16(id)};
+}
+
+std::vector<int> ids(const List& list) {
+  std::vector<int> out;
+  for (const ValenceList& r : list) out.push_back(r.valence);
+  return out;
+}
+
+std::optional<List::Ref> find_id(const List& list, int id) {
+  return list.find_first([&](const ValenceList& r) { return r.valence == id; });
+}
+
+List list_of(std::initializer_list<int> id_list) {
+  List list;
+  for (int id : id_list) list.append_back(rec(id));
+  return list;
+}
+
+TEST(RecordList, InsertFrontAndAppendBackOrder) {
+  List list;
+  list.append_back(rec(2));
+  list.insert_front(rec(1));
+  list.append_back(rec(3));
+  list.insert_front(rec(0));
+  EXPECT_EQ(ids(list), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(list.first()->valence, 0);
+  EXPECT_EQ(list.size(), 4u);
+}
+
+TEST(RecordList, RemoveFirstUntilEmptyEndsWithAFailure) {
+  List list = list_of({1, 2, 3});
+  EXPECT_TRUE(list.remove_first());
+  EXPECT_EQ(ids(list), (std::vector<int>{2, 3}));
+  EXPECT_TRUE(list.remove_first());
+  EXPECT_TRUE(list.remove_first());
+  EXPECT_FALSE(list.remove_first());
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.first(), nullptr);
+}
+
+TEST(RecordList, RemoveRecordTakesExactlyThatRecord) {
+  List list = list_of({1, 2, 3});
+  const auto ref = find_id(list, 2);
+  ASSERT_TRUE(ref);
+  EXPECT_TRUE(list.remove_record(*ref));
+  EXPECT_EQ(ids(list), (std::vector<int>{1, 3}));
+  EXPECT_FALSE(list.remove_record(*ref));  // already gone
+  EXPECT_FALSE(list.contains(*ref));
+}
+
+TEST(RecordList, ReplaceTwiceLeavesOneRecordWithTheLastValue) {
+  RecordList<ViewShown> views;
+  views.replace({"Top"});  // an empty list is no error
+  views.replace({"Rht"});
+  views.replace({"Bak"});
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(views.first()->view, "Bak");
+}
+
+TEST(RecordList, ReplaceRemovesTheFrontRecordOnly) {
+  List list = list_of({1, 2});
+  list.replace(rec(9));
+  EXPECT_EQ(ids(list), (std::vector<int>{9, 2}));
+}
+
+TEST(MoleculeStore, StartupHoldsOneRecordOfEachSetting) {
+  MoleculeStore store;
+  insert_startup_records(store);
+  std::size_t total = 0;
+  store.for_each_list([&](const auto& list) { total += list.size(); });
+  EXPECT_EQ(total, 5u);
+  EXPECT_EQ(active_command(store), "Atom ");
+  EXPECT_EQ(shown_view(store), "Fnt");
+  EXPECT_EQ(next_atom_number(store), 1);
+  EXPECT_EQ(molecule_name(store), "  ");
+  EXPECT_EQ(display_flags(store), 0);
+  EXPECT_EQ(store.commandactive.size(), 1u);
+  EXPECT_EQ(store.viewshown.size(), 1u);
+  EXPECT_EQ(store.atom_count.size(), 1u);
+  EXPECT_EQ(store.chemical_name.size(), 1u);
+  EXPECT_EQ(store.grid.size(), 1u);
+}
+
+TEST(MoleculeStore, EqualityComparesEveryListInOrder) {
+  MoleculeStore a, b;
+  insert_startup_records(a);
+  insert_startup_records(b);
+  EXPECT_TRUE(a == b);
+  a.valencelist.append_back({1, 2, 3});
+  a.valencelist.append_back({2, 2, 3});
+  b.valencelist.append_back({2, 2, 3});
+  b.valencelist.append_back({1, 2, 3});
+  EXPECT_FALSE(a == b);
+}
+
+// ---------------------------------------------------------------------------
+// Walking while changing. Each case walks the list 1 2 3 4 5 (all atom 1) and,
+// on the record with id `at`, makes one change; the ids visited follow from
+// the walk reading the link to the next record when it visits a record.
+
+enum class Change { remove_other, remove_self, append, insert_front, stop };
+
+struct WalkCase {
+  const char* name;
+  int at;
+  Change change;
+  int other;  // the id removed, appended or inserted
+  std::vector<int> visited;
+};
+
+const WalkCase kWalkCases[] = {
+    {"removed before reached is not visited", 2, Change::remove_other, 4, {1, 2, 3, 5}},
+    {"removed behind the walk changes nothing", 4, Change::remove_other, 2, {1, 2, 3, 4, 5}},
+    {"removed next record is skipped", 4, Change::remove_other, 5, {1, 2, 3, 4}},
+    {"removing the visited record goes on", 3, Change::remove_self, 0, {1, 2, 3, 4, 5}},
+    {"removing the last record ends", 5, Change::remove_self, 0, {1, 2, 3, 4, 5}},
+    {"appended early is visited", 1, Change::append, 6, {1, 2, 3, 4, 5, 6}},
+    {"appended on the last but one is visited", 4, Change::append, 6, {1, 2, 3, 4, 5, 6}},
+    {"appended on the last is not visited", 5, Change::append, 6, {1, 2, 3, 4, 5}},
+    {"inserted at the front is never visited", 1, Change::insert_front, 0, {1, 2, 3, 4, 5}},
+    {"inserted at the front late is never visited", 4, Change::insert_front, 0, {1, 2, 3, 4, 5}},
+    {"stop ends the walk", 3, Change::stop, 0, {1, 2, 3}},
+};
+
+// The visitor for a case; `walk_one_atom` says whether it runs in walk_atom.
+template <class WalkFn>
+std::vector<int> run_walk_case(const WalkCase& c, WalkFn&& walk_fn) {
+  List list = list_of({1, 2, 3, 4, 5});
+  std::vector<int> visited;
+  walk_fn(list, [&](List::Ref ref, const ValenceList& r) {
+    const int id = r.valence;
+    visited.push_back(id);
+    if (id != c.at) return Walk::next;
+    switch (c.change) {
+      case Change::remove_other:
+        list.remove_record(*find_id(list, c.other));
+        break;
+      case Change::remove_self:
+        list.remove_record(ref);
+        break;
+      case Change::append:
+        list.append_back(rec(c.other));
+        break;
+      case Change::insert_front:
+        list.insert_front(rec(c.other));
+        break;
+      case Change::stop:
+        return Walk::stop;
+    }
+    return Walk::next;
+  });
+  return visited;
+}
+
+TEST(RecordListWalk, ChangesDuringTheWalk) {
+  for (const WalkCase& c : kWalkCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_walk_case(c, [](List& l, auto&& v) { l.walk(v); }), c.visited);
+  }
+}
+
+TEST(RecordListWalk, WalkAtomFollowsTheSameRules) {
+  for (const WalkCase& c : kWalkCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_walk_case(c, [](List& l, auto&& v) { l.walk_atom(1, v); }), c.visited);
+  }
+}
+
+// The refresh loop: every state-1 atom record is removed and appended again
+// in state 2. Each original is visited once, the copies do not match, and the
+// list ends in the original order, all in state 2.
+TEST(RecordListWalk, RemoveAndAppendChangedCopyVisitsEachOriginalOnce) {
+  RecordList<AtomLocation> list;
+  for (int atom = 1; atom <= 5; ++atom) list.append_back({Int16(atom), {}, 1});
+  std::vector<int> changed;
+  int visits = 0;
+  list.walk([&](RecordList<AtomLocation>::Ref ref, const AtomLocation& r) {
+    ++visits;
+    if (r.state != 1) return Walk::next;
+    AtomLocation copy = r;
+    copy.state = 2;
+    changed.push_back(copy.atom_no);
+    list.remove_record(ref);
+    list.append_back(copy);
+    return Walk::next;
+  });
+  EXPECT_EQ(changed, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(visits, 10);  // five originals, then their five copies
+  std::vector<int> order;
+  for (const AtomLocation& r : list) {
+    EXPECT_EQ(r.state, 2);
+    order.push_back(r.atom_no);
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+// walk_atom(N) with a visitor that changes the list at random must visit the
+// same records, and leave the same list, as a full walk that skips every
+// record of another atom and makes the same changes.
+TEST(RecordListWalk, WalkAtomAgreesWithAFilteredFullWalk) {
+  std::mt19937 rng(424242);
+  for (int round = 0; round < 3000; ++round) {
+    List start;
+    int next_id = 1;
+    const int size = static_cast<int>(rng() % 14);
+    for (int i = 0; i < size; ++i) start.append_back(rec(next_id++, 1 + rng() % 3));
+    const Int16 atom = Int16(1 + rng() % 3);
+    const unsigned seed = rng();
+
+    auto run = [&](List& list, bool by_atom) {
+      std::mt19937 ops(seed);
+      int id = next_id;
+      std::vector<int> visited;
+      auto visit = [&](List::Ref ref, const ValenceList& r) {
+        visited.push_back(r.valence);
+        switch (ops() % 7) {
+          case 0:
+            list.remove_record(ref);
+            break;
+          case 1:
+            list.append_back(rec(id++, 1 + ops() % 3));
+            break;
+          case 2:
+            list.insert_front(rec(id++, 1 + ops() % 3));
+            break;
+          case 3: {
+            const std::vector<ValenceList> all = list.records();
+            if (!all.empty()) list.remove_record(*find_id(list, all[ops() % all.size()].valence));
+            break;
+          }
+          case 4:
+            if (ops() % 4 == 0) return Walk::stop;
+            break;
+          default:
+            break;
+        }
+        return Walk::next;
+      };
+      if (by_atom) {
+        list.walk_atom(atom, visit);
+      } else {
+        list.walk([&](List::Ref ref, const ValenceList& r) {
+          return r.atom_no == atom ? visit(ref, r) : Walk::next;
+        });
+      }
+      return visited;
+    };
+
+    List by_atom = start;
+    List filtered = start;
+    const std::vector<int> visited_by_atom = run(by_atom, true);
+    const std::vector<int> visited_filtered = run(filtered, false);
+    SCOPED_TRACE(round);
+    ASSERT_EQ(visited_by_atom, visited_filtered);
+    ASSERT_EQ(ids(by_atom), ids(filtered));
+  }
+}
+
+// find_first_of_atom must give what a search from the front gives, also after
+// records were removed and inserted at both ends.
+TEST(RecordList, FindFirstOfAtomMatchesALinearSearch) {
+  std::mt19937 rng(99);
+  List list;
+  int next_id = 1;
+  for (int step = 0; step < 4000; ++step) {
+    switch (rng() % 4) {
+      case 0:
+        list.append_back({Int16(1 + rng() % 6), Int16(rng() % 3), Int16(next_id++)});
+        break;
+      case 1:
+        list.insert_front({Int16(1 + rng() % 6), Int16(rng() % 3), Int16(next_id++)});
+        break;
+      case 2:
+        if (!list.empty()) {
+          const std::vector<ValenceList> all = list.records();
+          list.remove_record(*find_id(list, all[rng() % all.size()].valence));
+        }
+        break;
+      default:
+        list.remove_first();
+        break;
+    }
+    const Int16 atom = Int16(1 + rng() % 7);  // atom 7 never has records
+    const Int16 order = Int16(rng() % 3);
+    auto wanted = [&](const ValenceList& r) { return r.order == order; };
+    const auto linear =
+        list.find_first([&](const ValenceList& r) { return r.atom_no == atom && wanted(r); });
+    SCOPED_TRACE(step);
+    ASSERT_EQ(list.find_first_of_atom(atom, wanted), linear);
+    const auto any_linear =
+        list.find_first([&](const ValenceList& r) { return r.atom_no == atom; });
+    ASSERT_EQ(list.find_first_of_atom(atom), any_linear);
+  }
+}
+
+}  // namespace
+}  // namespace orbiteka
