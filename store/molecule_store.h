@@ -4,20 +4,26 @@
 // front, so the end at which a record was inserted decides what later
 // searches find.
 //
-// Each list keeps its records in a map ordered by a 64-bit sequence key that
-// decreases for front inserts and increases for back appends; kinds that carry
-// an atom number also keep an index from atom number to keys, so "the first
-// record of atom N that matches" costs a logarithmic lookup plus the records of
+// Each list keeps an index of (key, record) entries ordered by a 64-bit
+// sequence key that decreases for front inserts and increases for back
+// appends, so the index stays sorted by key and a record is found by binary
+// search. The records themselves live in a pool of fixed chunks, so a record
+// never moves while it is in the list. Removal empties the record's entry;
+// empty entries are trimmed at the ends at once and compacted away in the
+// middle when no walk is under way; keys are never reused. Kinds that
+// carry an atom number also keep, per atom, the sorted keys of its records, so
+// "the first record of atom N that matches" costs a lookup plus the records of
 // that atom, never a scan of the list.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <map>
+#include <memory>
 #include <optional>
-#include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "store/shared_types.h"
@@ -43,21 +49,36 @@ class RecordList {
   };
 
   // Puts the record before all others of its kind.
-  Ref insert_front(Record record) { return put(m_next_front--, std::move(record)); }
+  Ref insert_front(Record record) {
+    const Key key = m_next_front--;
+    if constexpr (HasAtomNo<Record>) {
+      auto& keys = atom_keys(record.atom_no);
+      keys.insert(keys.begin(), key);
+    }
+    m_index.push_front(Entry{key, m_pool.make(std::move(record))});
+    ++m_live;
+    return Ref{key};
+  }
   // Puts the record after all others of its kind.
-  Ref append_back(Record record) { return put(m_next_back++, std::move(record)); }
+  Ref append_back(Record record) {
+    const Key key = m_next_back++;
+    if constexpr (HasAtomNo<Record>) atom_keys(record.atom_no).push_back(key);
+    m_index.push_back(Entry{key, m_pool.make(std::move(record))});
+    ++m_live;
+    return Ref{key};
+  }
 
   // Removes the first record; false when the list is empty.
   bool remove_first() {
-    if (m_records.empty()) return false;
-    erase(m_records.begin());
+    if (m_index.empty()) return false;
+    erase_at(0);
     return true;
   }
   // Removes the given record; false when it is no longer in the list.
   bool remove_record(Ref ref) {
-    auto it = m_records.find(ref.key);
-    if (it == m_records.end()) return false;
-    erase(it);
+    const auto pos = position(ref.key);
+    if (!pos) return false;
+    erase_at(*pos);
     return true;
   }
   // Removes the first record (an empty list is no error), then inserts the
@@ -68,35 +89,44 @@ class RecordList {
   }
   // Removes every record.
   void clear() {
-    m_records.clear();
+    for (std::size_t i = 0; i < m_index.size(); ++i)
+      if (m_index[i].record) m_pool.destroy(m_index[i].record);
+    m_index.clear();
     m_by_atom.clear();
+    m_live = 0;
+    m_dead = 0;
   }
 
-  bool empty() const { return m_records.empty(); }
-  std::size_t size() const { return m_records.size(); }
+  bool empty() const { return m_live == 0; }
+  std::size_t size() const { return m_live; }
   // The first record, or nullptr for an empty list.
-  const Record* first() const { return m_records.empty() ? nullptr : &m_records.begin()->second; }
-  // The record behind a reference taken from a walk; the reference must be live.
-  const Record& at(Ref ref) const { return m_records.at(ref.key); }
-  bool contains(Ref ref) const { return m_records.count(ref.key) != 0; }
+  const Record* first() const { return m_index.empty() ? nullptr : m_index.front().record; }
+  // The record behind a reference; the reference must be live.
+  const Record& at(Ref ref) const { return *m_index[position(ref.key).value()].record; }
+  bool contains(Ref ref) const { return position(ref.key).has_value(); }
 
   // Visits the records from front to back. The visitor gets (Ref, const
   // Record&) and returns Walk::next or Walk::stop; it may insert and remove
   // records (the record it is visiting too, after which it must not touch the
-  // reference it was given). The walk reads the link to the next record when
+  // record it was given). The walk reads the link to the next record when
   // it visits a record, so: a record removed before the walk reaches it is not
   // visited; a record appended at the back is visited unless the walk was
   // already on the list's last record when it was appended; a record inserted
   // at the front is never visited by a walk under way.
   template <class Visit>
   void walk(Visit&& visit) {
-    auto it = m_records.begin();
-    while (it != m_records.end()) {
-      const Key key = it->first;
-      const bool had_next = std::next(it) != m_records.end();
-      if (visit(Ref{key}, it->second) == Walk::stop) return;
+    if (m_index.empty()) return;
+    WalkGuard guard(m_walks);
+    Key key = m_index.front().key;
+    std::size_t pos = 0;
+    for (;;) {
+      const bool had_next = pos + 1 < m_index.size();  // the last entry always holds a record
+      if (visit(Ref{key}, *m_index[pos].record) == Walk::stop) return;
       if (!had_next) return;
-      it = m_records.upper_bound(key);
+      const auto next = next_live_after(key);
+      if (!next) return;
+      pos = *next;
+      key = m_index[pos].key;
     }
   }
 
@@ -105,18 +135,19 @@ class RecordList {
   template <class Visit>
   requires HasAtomNo<Record>
   void walk_atom(Int16 atom_no, Visit&& visit) {
-    auto keys = m_by_atom.find(atom_no);
-    if (keys == m_by_atom.end() || keys->second.empty()) return;
-    Key key = *keys->second.begin();
+    const auto* keys = m_by_atom.find(atom_no);
+    if (!keys) return;
+    WalkGuard guard(m_walks);
+    Key key = keys->front();
     for (;;) {
-      auto it = m_records.find(key);
-      const bool had_next = std::next(it) != m_records.end();
-      if (visit(Ref{key}, it->second) == Walk::stop) return;
+      const std::size_t pos = *position(key);
+      const bool had_next = pos + 1 < m_index.size();
+      if (visit(Ref{key}, *m_index[pos].record) == Walk::stop) return;
       if (!had_next) return;
       keys = m_by_atom.find(atom_no);
-      if (keys == m_by_atom.end()) return;
-      auto next = keys->second.upper_bound(key);
-      if (next == keys->second.end()) return;
+      if (!keys) return;
+      const auto next = std::upper_bound(keys->begin(), keys->end(), key);
+      if (next == keys->end()) return;
       key = *next;
     }
   }
@@ -124,65 +155,272 @@ class RecordList {
   // The first record for which match(record) holds.
   template <class Match>
   std::optional<Ref> find_first(Match&& match) const {
-    for (const auto& [key, record] : m_records)
-      if (match(record)) return Ref{key};
+    for (std::size_t i = 0; i < m_index.size(); ++i)
+      if (m_index[i].record && match(*m_index[i].record)) return Ref{m_index[i].key};
     return std::nullopt;
   }
   // The first record of the atom for which match(record) holds.
   template <class Match>
   requires HasAtomNo<Record> std::optional<Ref> find_first_of_atom(Int16 atom_no, Match&& match)
   const {
-    auto keys = m_by_atom.find(atom_no);
-    if (keys == m_by_atom.end()) return std::nullopt;
-    for (Key key : keys->second)
-      if (match(m_records.at(key))) return Ref{key};
+    const auto* keys = m_by_atom.find(atom_no);
+    if (!keys) return std::nullopt;
+    for (Key key : *keys)
+      if (match(*m_index[*position(key)].record)) return Ref{key};
     return std::nullopt;
   }
   std::optional<Ref> find_first_of_atom(Int16 atom_no) const requires HasAtomNo<Record> {
-    return find_first_of_atom(atom_no, [](const Record&) { return true; });
+    const auto* keys = m_by_atom.find(atom_no);
+    if (!keys) return std::nullopt;
+    return Ref{keys->front()};
   }
 
-  // Read-only iteration from front to back.
-  auto begin() const { return Values{m_records.begin()}; }
-  auto end() const { return Values{m_records.end()}; }
+ private:
+  // One index entry: the key and the record, or nullptr once removed.
+  struct Entry {
+    Key key;
+    Record* record;
+  };
+
+  // A sequence of entries that grows at both ends (a vector with room kept
+  // before its first element).
+  class Index {
+   public:
+    std::size_t size() const { return m_entries.size() - m_head; }
+    bool empty() const { return size() == 0; }
+    Entry& operator[](std::size_t i) { return m_entries[m_head + i]; }
+    const Entry& operator[](std::size_t i) const { return m_entries[m_head + i]; }
+    Entry& front() { return m_entries[m_head]; }
+    const Entry& front() const { return m_entries[m_head]; }
+    Entry& back() { return m_entries.back(); }
+    void push_back(Entry e) { m_entries.push_back(e); }
+    void push_front(Entry e) {
+      if (m_head == 0) {
+        const std::size_t room = std::max<std::size_t>(16, size());
+        m_entries.insert(m_entries.begin(), room, Entry{0, nullptr});
+        m_head = room;
+      }
+      m_entries[--m_head] = e;
+    }
+    void pop_front() { ++m_head; }
+    void pop_back() { m_entries.pop_back(); }
+    void clear() {
+      m_entries.clear();
+      m_head = 0;
+    }
+    // Drops the emptied entries, keeping the order.
+    void compact() {
+      std::erase_if(m_entries, [](const Entry& e) { return e.record == nullptr; });
+      m_head = 0;
+    }
+    // Binary searches over the keys of [0, size()).
+    std::size_t lower_bound(Key key) const {
+      const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(m_head);
+      return static_cast<std::size_t>(
+          std::lower_bound(first, m_entries.end(), key,
+                           [](const Entry& e, Key k) { return e.key < k; }) -
+          first);
+    }
+    std::size_t upper_bound(Key key) const {
+      const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(m_head);
+      return static_cast<std::size_t>(
+          std::upper_bound(first, m_entries.end(), key,
+                           [](Key k, const Entry& e) { return k < e.key; }) -
+          first);
+    }
+
+   private:
+    std::vector<Entry> m_entries;  // the entries before m_head are spare room
+    std::size_t m_head = 0;
+  };
+
+  // Records in chunks that never move; freed places are reused.
+  class Pool {
+   public:
+    Pool() = default;
+    Pool(const Pool& other) = delete;
+    Pool& operator=(const Pool& other) = delete;
+    Pool(Pool&&) = default;
+    Pool& operator=(Pool&&) = default;
+    ~Pool() = default;
+
+    Record* make(Record&& record) {
+      if (m_free.empty()) grow();
+      Place* place = m_free.back();
+      m_free.pop_back();
+      return std::construct_at(&place->record, std::move(record));
+    }
+    void destroy(Record* record) {
+      std::destroy_at(record);
+      m_free.push_back(reinterpret_cast<Place*>(record));
+    }
+
+   private:
+    union Place {
+      Place() {}
+      ~Place() {}
+      Record record;
+    };
+    static constexpr std::size_t kChunk = 256;
+    void grow() {
+      m_chunks.push_back(std::make_unique<Place[]>(kChunk));
+      Place* chunk = m_chunks.back().get();
+      for (std::size_t i = kChunk; i-- > 0;) m_free.push_back(&chunk[i]);
+    }
+    std::vector<std::unique_ptr<Place[]>> m_chunks;
+    std::vector<Place*> m_free;
+  };
+
+  // The sorted keys of each atom's records: a vector by atom number for the
+  // usual numbers 0, 1, 2, ..., a map for negative ones a file may hold.
+  class AtomIndex {
+   public:
+    using Keys = std::vector<Key>;
+    Keys& operator[](Int16 atom_no) {
+      if (atom_no < 0) return m_negative[atom_no];
+      const auto i = static_cast<std::size_t>(atom_no);
+      if (i >= m_by_number.size())
+        m_by_number.resize(std::max<std::size_t>(i + 1, m_by_number.size() * 2));
+      return m_by_number[i];
+    }
+    // The keys of the atom, or nullptr when it has no records.
+    Keys* find(Int16 atom_no) {
+      Keys* keys = nullptr;
+      if (atom_no < 0) {
+        const auto it = m_negative.find(atom_no);
+        if (it != m_negative.end()) keys = &it->second;
+      } else if (static_cast<std::size_t>(atom_no) < m_by_number.size()) {
+        keys = &m_by_number[static_cast<std::size_t>(atom_no)];
+      }
+      return keys && !keys->empty() ? keys : nullptr;
+    }
+    const Keys* find(Int16 atom_no) const { return const_cast<AtomIndex*>(this)->find(atom_no); }
+    void clear() {
+      m_by_number.clear();
+      m_negative.clear();
+    }
+
+   private:
+    std::vector<Keys> m_by_number;
+    std::unordered_map<Int16, Keys> m_negative;
+  };
+
+  // Read-only iteration over the records, front to back.
+  class Values {
+   public:
+    Values(const Index* index, std::size_t pos) : m_index(index), m_pos(pos) { skip(); }
+    const Record& operator*() const { return *(*m_index)[m_pos].record; }
+    Values& operator++() {
+      ++m_pos;
+      skip();
+      return *this;
+    }
+    bool operator==(const Values& other) const { return m_pos == other.m_pos; }
+
+   private:
+    void skip() {
+      while (m_pos < m_index->size() && (*m_index)[m_pos].record == nullptr) ++m_pos;
+    }
+    const Index* m_index;
+    std::size_t m_pos;
+  };
+
+ public:
+  Values begin() const { return Values(&m_index, 0); }
+  Values end() const { return Values(&m_index, m_index.size()); }
+
+  RecordList() = default;
+  RecordList(RecordList&& other) noexcept { swap(other); }
+  RecordList& operator=(RecordList&& other) noexcept {
+    if (this != &other) {
+      clear();
+      swap(other);
+    }
+    return *this;
+  }
+  RecordList(const RecordList& other) { *this = other; }
+  RecordList& operator=(const RecordList& other) {
+    if (this == &other) return *this;
+    clear();
+    for (const Record& record : other) append_back(record);
+    m_next_front = other.m_next_front;
+    m_next_back = std::max(m_next_back, other.m_next_back);
+    return *this;
+  }
+  ~RecordList() { clear(); }
 
   // The records in list order (tests and file writing).
   std::vector<Record> records() const {
     std::vector<Record> out;
-    out.reserve(m_records.size());
-    for (const auto& entry : m_records) out.push_back(entry.second);
+    out.reserve(m_live);
+    for (const Record& record : *this) out.push_back(record);
     return out;
   }
 
  private:
-  using Map = std::map<Key, Record>;
-
-  struct Values {
-    typename Map::const_iterator it;
-    const Record& operator*() const { return it->second; }
-    Values& operator++() {
-      ++it;
-      return *this;
-    }
-    bool operator==(const Values&) const = default;
+  struct WalkGuard {
+    explicit WalkGuard(int& walks) : m_walks(walks) { ++m_walks; }
+    ~WalkGuard() { --m_walks; }
+    int& m_walks;
   };
 
-  Ref put(Key key, Record record) {
-    if constexpr (HasAtomNo<Record>) m_by_atom[record.atom_no].insert(key);
-    m_records.emplace(key, std::move(record));
-    return Ref{key};
-  }
-  void erase(typename Map::iterator it) {
-    if constexpr (HasAtomNo<Record>) {
-      auto keys = m_by_atom.find(it->second.atom_no);
-      keys->second.erase(it->first);
-      if (keys->second.empty()) m_by_atom.erase(keys);
-    }
-    m_records.erase(it);
+  void swap(RecordList& other) noexcept {
+    std::swap(m_pool, other.m_pool);
+    std::swap(m_index, other.m_index);
+    std::swap(m_by_atom, other.m_by_atom);
+    std::swap(m_live, other.m_live);
+    std::swap(m_dead, other.m_dead);
+    std::swap(m_next_front, other.m_next_front);
+    std::swap(m_next_back, other.m_next_back);
   }
 
-  Map m_records;
-  std::map<Int16, std::set<Key>> m_by_atom;  // used only by kinds with an atom number
+  std::vector<Key>& atom_keys(Int16 atom_no) {
+    auto& keys = m_by_atom[atom_no];
+    if (keys.capacity() == 0) keys.reserve(12);  // an atom has nine orbitals or more
+    return keys;
+  }
+
+  // Position of the live record with the key.
+  std::optional<std::size_t> position(Key key) const {
+    const std::size_t pos = m_index.lower_bound(key);
+    if (pos == m_index.size() || m_index[pos].key != key || !m_index[pos].record)
+      return std::nullopt;
+    return pos;
+  }
+  // Position of the first live record after the key.
+  std::optional<std::size_t> next_live_after(Key key) const {
+    std::size_t pos = m_index.upper_bound(key);
+    while (pos < m_index.size() && !m_index[pos].record) ++pos;
+    if (pos == m_index.size()) return std::nullopt;
+    return pos;
+  }
+
+  void erase_at(std::size_t pos) {
+    Entry& entry = m_index[pos];
+    if constexpr (HasAtomNo<Record>) {
+      auto& list = m_by_atom[entry.record->atom_no];
+      list.erase(std::lower_bound(list.begin(), list.end(), entry.key));
+    }
+    m_pool.destroy(entry.record);
+    entry.record = nullptr;
+    --m_live;
+    ++m_dead;
+    // The ends never hold an empty entry, so the first and last records are
+    // found at once.
+    while (!m_index.empty() && !m_index.front().record) m_index.pop_front(), --m_dead;
+    while (!m_index.empty() && !m_index.back().record) m_index.pop_back(), --m_dead;
+    if (m_walks == 0 && m_dead > 32 && m_dead > m_live) {
+      m_index.compact();
+      m_dead = 0;
+    }
+  }
+
+  Pool m_pool;
+  Index m_index;
+  AtomIndex m_by_atom;  // kinds with an atom number only
+  std::size_t m_live = 0;
+  std::size_t m_dead = 0;
+  int m_walks = 0;  // walks under way; the slots are not compacted during one
   Key m_next_front = -1;
   Key m_next_back = 0;
 };
