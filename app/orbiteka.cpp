@@ -1,0 +1,66 @@
+// orbiteka: the program on a real screen. It opens a window when a
+// graphical display is there, else uses the terminal it was started in; the
+// program itself runs the same on either.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/services.h"
+#include "platform/term/term_backend.h"
+#include "shell/commands/commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: orbiteka\n"
+    "Starts ORBITEKA, the molecule builder: in a window when a graphical display\n"
+    "is available, otherwise in this terminal (at least 80 x 25 characters).\n"
+    "It takes no options; molecule and help files are read from and written to\n"
+    "the current directory. To run it without a screen, use orbiteka-script.\n";
+
+constexpr const char* kNoScreen =
+    "orbiteka: needs a graphical display or a terminal to run in; "
+    "use orbiteka-script to run it with a key script\n";
+
+bool has_display() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace orbiteka;
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (argc > 1) {
+    std::cerr << "orbiteka: unexpected argument " << argv[1] << "\n" << kUsage;
+    return 2;
+  }
+
+  std::unique_ptr<Backend> backend;
+  std::string no_window;
+  if (has_display()) backend = SdlBackend::open(&no_window);
+  if (!backend && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) backend = TermBackend::open();
+  if (!backend) {
+    if (!no_window.empty()) std::cerr << "orbiteka: cannot open a window: " << no_window << "\n";
+    std::cerr << kNoScreen;
+    return 1;
+  }
+
+  Files files;
+  Services io(*backend, files);
+  return run_program(io);
+}

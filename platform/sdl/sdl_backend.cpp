@@ -1,0 +1,297 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/pc_screen.h"
+#include "platform/render.h"
+
+namespace orbiteka {
+
+namespace {
+
+static_assert(sizeof(Rgb) == 3, "the texture is filled straight from the picture's pixels");
+
+// The PC scan codes of the function keys F1..F10 alone and with Shift, Ctrl
+// and Alt held (F1 is 59, Shift-F1 84, Ctrl-F1 94, Alt-F1 104).
+std::uint8_t function_key_scan(int number, Uint16 mods) {
+  int base = scan::kF1;
+  if (mods & KMOD_ALT) {
+    base = 104;
+  } else if (mods & KMOD_CTRL) {
+    base = 94;
+  } else if (mods & KMOD_SHIFT) {
+    base = 84;
+  }
+  return static_cast<std::uint8_t>(base + number - 1);
+}
+
+// The PC key for a key press that sends no text: the editing and cursor keys,
+// the function keys and the Ctrl combinations. Printable characters (Space
+// included) come as text events instead, so they are not handled here.
+std::optional<KeyEvent> key_of(const SDL_Keysym& key) {
+  const Uint16 mods = key.mod;
+  const bool ctrl = (mods & KMOD_CTRL) != 0;
+  const bool alt = (mods & KMOD_ALT) != 0;
+  const bool numlock = (mods & KMOD_NUM) != 0;
+  if (ctrl && (key.sym == SDLK_c || key.sym == SDLK_PAUSE || key.sym == SDLK_CANCEL ||
+               key.scancode == SDL_SCANCODE_PAUSE)) {
+    return KeyEvent{KeyEvent::Type::interrupt, 0, 0};
+  }
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return KeyEvent::of_char(code::kEnter);
+    case SDLK_ESCAPE:
+      return KeyEvent::of_char(code::kEsc);
+    case SDLK_BACKSPACE:
+      return KeyEvent::of_char(code::kBackspace);
+    case SDLK_TAB:
+      return (mods & KMOD_SHIFT) ? KeyEvent::of_extended(15) : KeyEvent::of_char(code::kTab);
+    case SDLK_UP:
+      return KeyEvent::of_extended(scan::kUp);
+    case SDLK_DOWN:
+      return KeyEvent::of_extended(scan::kDown);
+    case SDLK_LEFT:
+      return KeyEvent::of_extended(scan::kLeft);
+    case SDLK_RIGHT:
+      return KeyEvent::of_extended(scan::kRight);
+    case SDLK_HOME:
+      return KeyEvent::of_extended(scan::kHome);
+    case SDLK_END:
+      return KeyEvent::of_extended(scan::kEnd);
+    case SDLK_INSERT:
+      return KeyEvent::of_extended(scan::kIns);
+    case SDLK_DELETE:
+      return KeyEvent::of_extended(scan::kDel);
+    case SDLK_PAGEUP:
+      return KeyEvent::of_extended(73);
+    case SDLK_PAGEDOWN:
+      return KeyEvent::of_extended(81);
+    case SDLK_F11:
+      return KeyEvent::of_extended(69);
+    case SDLK_F12:
+      return KeyEvent::of_extended(134);
+    default:
+      break;
+  }
+  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
+    return KeyEvent::of_extended(function_key_scan(key.sym - SDLK_F1 + 1, mods));
+  }
+  // The keypad's own cursor keys when Num Lock is off; with it on, its digits
+  // arrive as text.
+  if (!numlock) {
+    switch (key.sym) {
+      case SDLK_KP_8:
+        return KeyEvent::of_extended(scan::kUp);
+      case SDLK_KP_2:
+        return KeyEvent::of_extended(scan::kDown);
+      case SDLK_KP_4:
+        return KeyEvent::of_extended(scan::kLeft);
+      case SDLK_KP_6:
+        return KeyEvent::of_extended(scan::kRight);
+      case SDLK_KP_7:
+        return KeyEvent::of_extended(scan::kHome);
+      case SDLK_KP_1:
+        return KeyEvent::of_extended(scan::kEnd);
+      case SDLK_KP_0:
+        return KeyEvent::of_extended(scan::kIns);
+      case SDLK_KP_PERIOD:
+        return KeyEvent::of_extended(scan::kDel);
+      case SDLK_KP_9:
+        return KeyEvent::of_extended(73);
+      case SDLK_KP_3:
+        return KeyEvent::of_extended(81);
+      default:
+        break;
+    }
+  }
+  // Ctrl with a letter gives the control code 1..26 (Ctrl-Z is 26), as the
+  // PC keyboard does; with AltGr (Ctrl+Alt) the key types text instead.
+  if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    return KeyEvent::of_char(static_cast<std::uint8_t>(key.sym - SDLK_a + 1));
+  }
+  return std::nullopt;
+}
+
+// Decodes UTF-8 text into Unicode characters; malformed bytes are skipped.
+template <typename Each>
+void for_each_utf8(std::string_view text, Each each) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t extra = 0;
+    char32_t ch = lead;
+    if ((lead & 0xE0) == 0xC0) {
+      extra = 1;
+      ch = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2;
+      ch = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3;
+      ch = lead & 0x07;
+    } else if (lead >= 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t k = 1;
+    for (; k <= extra && i + k < text.size(); ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) break;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    if (k <= extra) {
+      ++i;
+      continue;
+    }
+    each(ch);
+    i += extra + 1;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::open(std::string* why) {
+  // Without a Wayland display there is nothing to gain from SDL probing for
+  // one (which only prints a complaint); an SDL_VIDEODRIVER set by the user
+  // still wins over this hint.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland == nullptr || *wayland == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  auto failed = [why]() -> std::unique_ptr<SdlBackend> {
+    if (why != nullptr) *why = SDL_GetError();
+    return nullptr;
+  };
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    auto none = failed();
+    SDL_Quit();
+    return none;
+  }
+  std::unique_ptr<SdlBackend> backend(new SdlBackend());
+  // The first picture is the text screen (640x350): size the window for it
+  // at the largest fit that leaves room on the desktop.
+  int width = kMinWindowWidth;
+  int height = kMinWindowHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    const PictureFit fit = fit_picture(640, 350, usable.w * 9 / 10, usable.h * 9 / 10);
+    width = std::max(width, fit.sx * 640);
+    height = std::max(height, fit.sy * 350);
+  }
+  backend->m_window =
+      SDL_CreateWindow("ORBITEKA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (backend->m_window == nullptr) return failed();  // the destructor ends SDL
+  SDL_SetWindowMinimumSize(backend->m_window, kMinWindowWidth, kMinWindowHeight);
+  // Nearest-neighbour sampling keeps the enlarged pixels sharp.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  backend->m_renderer = SDL_CreateRenderer(backend->m_window, -1, 0);
+  if (backend->m_renderer == nullptr) return failed();
+  SDL_StartTextInput();
+  return backend;
+}
+
+SdlBackend::~SdlBackend() {
+  if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
+  if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
+  if (m_window != nullptr) SDL_DestroyWindow(m_window);
+  SDL_Quit();
+}
+
+void SdlBackend::draw(const PcScreen& screen, bool cursor_on) {
+  const Image image = render_screen(screen, cursor_on);
+  if (m_texture == nullptr || m_texture_width != image.width || m_texture_height != image.height) {
+    if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                  image.width, image.height);
+    m_texture_width = image.width;
+    m_texture_height = image.height;
+  }
+  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+  SDL_RenderClear(m_renderer);
+  if (m_texture != nullptr) {
+    SDL_UpdateTexture(m_texture, nullptr, image.pixels.data(), image.width * 3);
+    int area_width = 0;
+    int area_height = 0;
+    SDL_GetRendererOutputSize(m_renderer, &area_width, &area_height);
+    const PictureFit fit = fit_picture(image.width, image.height, area_width, area_height);
+    const SDL_Rect target{fit.left, fit.top, image.width * fit.sx, image.height * fit.sy};
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+  }
+  SDL_RenderPresent(m_renderer);
+}
+
+bool SdlBackend::take_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      m_pending.push_back(KeyEvent{KeyEvent::Type::closed, 0, 0});
+      return false;
+    case SDL_WINDOWEVENT:
+      // Closing the only window also sends SDL_QUIT, which ends the input.
+      return event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+             event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+             event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_RESTORED;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The texture's contents are lost; it is made anew on the next draw.
+      if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
+      m_texture = nullptr;
+      return true;
+    case SDL_KEYDOWN:
+      if (auto key = key_of(event.key.keysym)) m_pending.push_back(*key);
+      return false;
+    case SDL_TEXTINPUT:
+      for_each_utf8(event.text.text, [this](char32_t ch) {
+        if (auto byte = unicode_to_cp437(ch)) m_pending.push_back(KeyEvent::of_char(*byte));
+      });
+      return false;
+    default:
+      return false;
+  }
+}
+
+KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
+  const bool blinking = screen.input_cursor();
+  bool cursor_on = blinking;
+  Uint32 next_toggle = SDL_GetTicks() + kCursorBlinkMs;
+  draw(screen, cursor_on);
+  while (m_pending.empty()) {
+    SDL_Event event;
+    bool got = false;
+    if (blinking) {
+      const Uint32 now = SDL_GetTicks();
+      const int wait = SDL_TICKS_PASSED(now, next_toggle) ? 0 : static_cast<int>(next_toggle - now);
+      got = SDL_WaitEventTimeout(&event, wait) != 0;
+    } else if (SDL_WaitEvent(&event) != 0) {
+      got = true;
+    } else {
+      // The event queue itself failed: no key can come any more.
+      return KeyEvent{KeyEvent::Type::closed, 0, 0};
+    }
+    bool redraw = got && take_event(event);
+    if (blinking && SDL_TICKS_PASSED(SDL_GetTicks(), next_toggle)) {
+      cursor_on = !cursor_on;
+      next_toggle = SDL_GetTicks() + kCursorBlinkMs;
+      redraw = true;
+    }
+    if (redraw && m_pending.empty()) draw(screen, cursor_on);
+  }
+  const KeyEvent key = m_pending.front();
+  m_pending.pop_front();
+  return key;
+}
+
+void SdlBackend::present(const PcScreen& screen) {
+  SDL_PumpEvents();
+  draw(screen, false);
+}
+
+}  // namespace orbiteka

@@ -1,0 +1,53 @@
+// The terminal screen: shows the in-memory PC screen on a text terminal
+// through ncursesw (Unicode box characters, the sixteen colours or the
+// nearest the terminal has, braille for the pixels of the graphics modes)
+// and turns the terminal's key sequences into PC key codes. The terminal is
+// given back in its normal state on every way out: the destructor, exit(),
+// and the signals that end a program from outside.
+#pragma once
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/backend.h"
+
+namespace orbiteka {
+
+class TermBackend : public Backend {
+ public:
+  // Takes over the terminal on standard input and output; nullptr when
+  // curses cannot use it (no terminal description, not a terminal).
+  static std::unique_ptr<TermBackend> open();
+  ~TermBackend() override;
+  TermBackend(const TermBackend&) = delete;
+  TermBackend& operator=(const TermBackend&) = delete;
+
+  // Shows the screen (or, in a terminal smaller than 80 x 25, a request to
+  // make it larger; keys other than Ctrl-C wait until it is) and waits for a
+  // key. Ctrl-C gives interrupt; the end of the input gives closed.
+  KeyEvent wait_key(const PcScreen& screen) override;
+  void present(const PcScreen& screen) override;
+
+ private:
+  TermBackend() = default;
+  // Draws the screen; false when the terminal is too small for it.
+  bool draw(const PcScreen& screen);
+  void draw_size_request(int lines, int cols);
+  // The curses colour pair for a PC foreground and background colour,
+  // made when first needed; 0 when the terminal has no pairs left.
+  short pair_for(int fg, int bg);
+  short curses_colour(int pc) const;
+  void restore_signals();
+
+  void* m_screen = nullptr;  // the curses SCREEN, kept opaque here
+  bool m_unicode = true;     // the locale can show Unicode characters
+  int m_colours = 0;         // colours the terminal shows (0: none)
+  std::map<std::pair<short, short>, short> m_pairs;
+  short m_next_pair = 1;
+  // The signal dispositions in force before the terminal was taken over.
+  std::map<int, struct sigaction> m_saved_signals;
+};
+
+}  // namespace orbiteka

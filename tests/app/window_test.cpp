@@ -1,0 +1,320 @@
+// orbiteka in a window: a virtual X server (Xvfb) shows the window, xdotool
+// types the keys, and xwd takes the window's picture, which must hold the
+// PNG that orbiteka-script writes for the same keys, pixel for pixel, each
+// PC pixel enlarged to a whole block. Skipped when Xvfb, xdotool or xwd is
+// not installed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render.h"
+#include "platform/sdl/sdl_backend.h"
+#include "tests/app/app_run.h"
+
+namespace orbiteka::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kTimeout{20000};
+
+// An Xvfb server on a display number it picks itself (-displayfd), so tests
+// running side by side never meet. -noreset keeps it from resetting (and
+// turning clients away for a moment) each time its last client leaves.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    Background::Options options;
+    options.quiet = true;
+    m_server = std::make_unique<Background>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1920x1200x24", "-nolisten", "tcp", "-noreset"},
+        options);
+    ::close(fds[1]);
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + kTimeout;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd ready{fds[0], POLLIN, 0};
+      if (::poll(&ready, 1, 200) <= 0) continue;
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1) break;
+      if (c == '\n') {
+        m_display = ":" + number;
+        break;
+      }
+      number += c;
+    }
+    ::close(fds[0]);
+  }
+  // ":N", or empty when the server did not start.
+  const std::string& display() const { return m_display; }
+
+ private:
+  std::unique_ptr<Background> m_server;
+  std::string m_display;
+};
+
+// An X picture file (xwd) in the ZPixmap format with 24 or 32 bits a pixel.
+std::optional<Image> parse_xwd(const std::string& bytes) {
+  if (bytes.size() < 100) return std::nullopt;
+  auto field = [&](std::size_t i) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[4 * i + k]);
+    return v;
+  };
+  const std::uint32_t header_size = field(0);
+  const std::uint32_t format = field(2);
+  const auto width = static_cast<int>(field(4));
+  const auto height = static_cast<int>(field(5));
+  const bool lsb_first = field(7) == 0;
+  const std::uint32_t bits_per_pixel = field(11);
+  const std::uint32_t bytes_per_line = field(12);
+  const std::uint32_t masks[3] = {field(14), field(15), field(16)};
+  const std::uint32_t colours = field(19);
+  if (format != 2 || (bits_per_pixel != 32 && bits_per_pixel != 24)) return std::nullopt;
+  const std::size_t start = header_size + static_cast<std::size_t>(colours) * 12;
+  const std::size_t step = bits_per_pixel / 8;
+  if (bytes.size() < start + static_cast<std::size_t>(bytes_per_line) * height) return std::nullopt;
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = start + static_cast<std::size_t>(y) * bytes_per_line + x * step;
+      std::uint32_t value = 0;
+      for (std::size_t k = 0; k < step; ++k) {
+        const std::uint32_t byte = static_cast<unsigned char>(bytes[at + k]);
+        value |= lsb_first ? byte << (8 * k) : byte << (8 * (step - 1 - k));
+      }
+      std::uint8_t rgb[3];
+      for (int c = 0; c < 3; ++c) {
+        const std::uint32_t mask = masks[c];
+        rgb[c] = mask == 0 ? 0
+                           : static_cast<std::uint8_t>(((value & mask) >> std::countr_zero(mask)) *
+                                                       255 / (mask >> std::countr_zero(mask)));
+      }
+      image.pixels[static_cast<std::size_t>(y) * width + x] = Rgb{rgb[0], rgb[1], rgb[2]};
+    }
+  }
+  return image;
+}
+
+// Takes the PC picture of width x height back out of a window's picture:
+// the border around it must be black and each enlarged pixel one colour.
+// Returns an empty optional and the reason otherwise.
+std::optional<Image> pc_picture_in(const Image& shot, int width, int height, std::string& why) {
+  const PictureFit fit = fit_picture(width, height, shot.width, shot.height);
+  Image picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const int px = x - fit.left;
+      const int py = y - fit.top;
+      const bool inside = px >= 0 && py >= 0 && px < width * fit.sx && py < height * fit.sy;
+      const Rgb colour = shot.at(x, y);
+      if (!inside) {
+        if (colour != Rgb{}) {
+          why = "border pixel " + std::to_string(x) + "," + std::to_string(y) + " is not black";
+          return std::nullopt;
+        }
+        continue;
+      }
+      Rgb& pc = picture.pixels[static_cast<std::size_t>(py / fit.sy) * width + px / fit.sx];
+      if (px % fit.sx == 0 && py % fit.sy == 0) {
+        pc = colour;
+      } else if (colour != pc) {
+        why = "the enlarged PC pixel " + std::to_string(px / fit.sx) + "," +
+              std::to_string(py / fit.sy) + " is not one colour";
+        return std::nullopt;
+      }
+    }
+  }
+  return picture;
+}
+
+// The first PC pixel where two pictures differ, or empty when they are equal.
+std::string first_difference(const Image& seen, const Image& want) {
+  if (seen.width != want.width || seen.height != want.height) return "the sizes differ";
+  for (int y = 0; y < want.height; ++y) {
+    for (int x = 0; x < want.width; ++x) {
+      if (seen.at(x, y) != want.at(x, y)) {
+        return "PC pixel " + std::to_string(x) + "," + std::to_string(y) + " (text row " +
+               std::to_string(y * 25 / want.height) + ", column " + std::to_string(x / 8) + ")";
+      }
+    }
+  }
+  return "";
+}
+
+// The backup file that R reads: two hydrogen atoms side by side, joined by
+// a sigma bond (mark byte 0xE5).
+std::string hydrogen_molecule() {
+  std::string text = "chemical_name(\"H2\")\r\n";
+  text += "chemical(a(2,\"H\",o(\"1s\",1,\"\xE5\",1)))\r\n";
+  text += "chemical(a(1,\"H\",o(\"1s\",1,\"\xE5\",2)))\r\n";
+  for (const char* atom : {"1", "2"}) {
+    for (const char* orbital :
+         {"2p(x)", "2p(y)", "2p(z)", "3d(a)", "3d(b)", "3d(c)", "3d(d)", "3d(e)"}) {
+      text += std::string("chemical(a(") + atom + ",\"H\",o(\"" + orbital + "\",0,\"no\",0)))\r\n";
+    }
+  }
+  text += "atomlocation(1,l(12600,12600,12600,0.375,0,0,0,1),1)\r\n";
+  text += "atomlocation(2,l(13575,12600,12600,0.375,0,0,0,1),1)\r\n";
+  text += "commandactive(\"Bond \")\r\nviewshown(\"Fnt\")\r\ngrid(0)\r\natom_count(3)\r\n";
+  return text;
+}
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+      if (!have_program(tool)) {
+        GTEST_SKIP() << tool << " is not installed; the window test needs Xvfb, xdotool and xwd "
+                     << "(packages xvfb, xdotool, x11-apps)";
+      }
+    }
+    m_server = std::make_unique<XServer>();
+    ASSERT_FALSE(m_server->display().empty()) << "Xvfb did not start";
+  }
+
+  // An X command line run against the test's display.
+  CommandResult x_command(const std::string& command) {
+    return run_command("DISPLAY=" + m_server->display() + " " + command + " 2>/dev/null");
+  }
+
+  // The window's picture as it is now.
+  std::optional<Image> screenshot(const std::string& window, const std::filesystem::path& file) {
+    if (x_command("xwd -silent -id " + window + " -out " + shell_quote(file.string())).status !=
+        0) {
+      return std::nullopt;
+    }
+    return parse_xwd(read_file(file));
+  }
+
+  // Waits until the window shows `want`; on failure reports why and keeps
+  // the last window picture as NAME-ACTUAL.png beside NAME-EXPECTED.png.
+  // With a size, the window must have that size too.
+  void expect_window_shows(const std::string& window, const Image& want, TempDir& dir,
+                           const std::string& name, int width = 0, int height = 0) {
+    std::string why = "no picture of the window";
+    std::optional<Image> shot;
+    const bool same = poll_until(
+        [&] {
+          shot = screenshot(window, dir.path() / "window.xwd");
+          if (!shot) return false;
+          if (width != 0 && (shot->width != width || shot->height != height)) {
+            why =
+                "the window is " + std::to_string(shot->width) + "x" + std::to_string(shot->height);
+            return false;
+          }
+          const std::optional<Image> pc = pc_picture_in(*shot, want.width, want.height, why);
+          if (!pc) return false;
+          why = first_difference(*pc, want);
+          return why.empty();
+        },
+        kTimeout);
+    if (same) return;
+    dir.keep();
+    if (shot) write_png(*shot, (dir.path() / (name + "-ACTUAL.png")).string());
+    write_png(want, (dir.path() / (name + "-EXPECTED.png")).string());
+    ADD_FAILURE() << name << ": the window does not show the script's picture: " << why
+                  << "\n  pictures kept in " << dir.path();
+  }
+
+  std::unique_ptr<XServer> m_server;
+};
+
+TEST_F(WindowRun, ShowsTheScriptRunnersPicturePixelForPixel) {
+  struct Case {
+    const char* name;
+    std::string xdotool_keys;  // key names for xdotool
+    std::string script_keys;   // the same keys for orbiteka-script
+    int resize_width = 0;      // then resize the window to this, when not 0
+    int resize_height = 0;
+  };
+  const Case cases[] = {
+      {"cga-640x200", "1", "1"},
+      {"ega-640x200", "2", "2", 640, 400},
+      {"ega-640x350-h2", "3 r", "3r", 1920, 1200},
+      {"text-only", "4", "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.path() / "TEMP.DAT", hydrogen_molecule());
+    const auto script_picture = [&](const std::string& keys) {
+      const std::filesystem::path png = dir.path() / "script.png";
+      const CommandResult run =
+          run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                      shell_quote(program_path("orbiteka-script")) + " --png script.png " +
+                      shell_quote(keys) + " >/dev/null");
+      EXPECT_EQ(run.status, 0);
+      return read_png(png);
+    };
+    const std::optional<Image> menu = script_picture("");
+    const std::optional<Image> want = script_picture(c.script_keys);
+    ASSERT_TRUE(menu && want);
+
+    Background::Options options;
+    options.dir = dir.path();
+    // SDL's system libraries (D-Bus) keep some memory to the end, which a
+    // sanitized build would report as leaks at exit; the headless tests
+    // check the program's own memory.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.set_env = {
+        {"DISPLAY", m_server->display()},
+        {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}};
+    options.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    Background orbiteka({program_path("orbiteka")}, options);
+    ASSERT_TRUE(orbiteka.started());
+
+    std::string window;
+    ASSERT_TRUE(poll_until(
+        [&] {
+          window = x_command("xdotool search --onlyvisible --name '^ORBITEKA$'").output;
+          if (const auto end = window.find('\n'); end != std::string::npos) window.resize(end);
+          return !window.empty() || !orbiteka.running();
+        },
+        kTimeout));
+    ASSERT_TRUE(orbiteka.running()) << "orbiteka ended instead of opening its window";
+    ASSERT_FALSE(window.empty());
+
+    // The monitor menu first: then the window is up and takes keys.
+    expect_window_shows(window, *menu, dir, std::string(c.name) + "-menu");
+    x_command("xdotool windowfocus --sync " + window);
+    x_command("xdotool mousemove --window " + window + " 20 20");
+    ASSERT_EQ(x_command("xdotool key --delay 50 " + c.xdotool_keys).status, 0);
+    expect_window_shows(window, *want, dir, c.name);
+
+    if (c.resize_width != 0) {
+      // The whole window must be on the X screen for xwd to see all of it.
+      x_command("xdotool windowmove --sync " + window + " 0 0");
+      x_command("xdotool windowsize --sync " + window + " " + std::to_string(c.resize_width) + " " +
+                std::to_string(c.resize_height));
+      expect_window_shows(window, *want, dir, std::string(c.name) + "-resized", c.resize_width,
+                          c.resize_height);
+    }
+
+    // Q ends the program and its window.
+    x_command("xdotool key q");
+    EXPECT_TRUE(poll_until([&] { return !orbiteka.running(); }, kTimeout));
+  }
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
