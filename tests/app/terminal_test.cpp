@@ -61,9 +61,11 @@ class TerminalRun : public ::testing::Test {
   // status too. The markers are echoed with quotes inside so that the
   // typed command line itself never shows them.
   void start_orbiteka(const std::string& first_text = "Select Monitor :") {
-    type_line("stty -a > stty-before.txt; sh -c 'echo $$ > orbiteka.pid; exec " +
-              program_path("orbiteka") +
-              "'; echo $? > status.txt; stty -a > stty-after.txt; echo shell-is\"-\"back");
+    type_line(
+        "clear; rm -f stty-*.txt status.txt orbiteka.pid; stty -a > stty-before.txt; "
+        "sh -c 'echo $$ > orbiteka.pid; exec " +
+        program_path("orbiteka") +
+        "'; echo $? > status.txt; stty -a > stty-after.txt; echo shell-is\"-\"back");
     ASSERT_TRUE(poll_until([&] { return pane_shows(first_text); }, kTimeout))
         << "the pane does not show " << first_text << ":\n"
         << tmux("capture-pane -p").output;
@@ -92,30 +94,45 @@ class TerminalRun : public ::testing::Test {
   std::string m_socket;
 };
 
-// The pane shows the same text as orbiteka-script for the same keys.
+// The pane shows the same text as orbiteka-script for the same keys: the
+// terminal's key sequences become the PC keys the script names.
 TEST_F(TerminalRun, ShowsTheSameTextAsTheScriptRunner) {
-  start_orbiteka();
-  tmux("send-keys 4");
-  const CommandResult script = run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
-                                           shell_quote(program_path("orbiteka-script")) + " 4");
-  ASSERT_EQ(script.status, 0);
-  const std::vector<std::string> want = split_lines(script.output);
-  ASSERT_EQ(want.size(), 25u);
-  ASSERT_NE(want[1].find("*Atom *"), std::string::npos) << script.output;
-  std::vector<std::string> seen;
-  EXPECT_TRUE(poll_until(
-      [&] {
-        seen = pane();
-        return seen == want;
-      },
-      kTimeout));
-  for (std::size_t row = 0; row < want.size(); ++row) {
-    SCOPED_TRACE("row " + std::to_string(row));
-    ASSERT_LT(row, seen.size());
-    EXPECT_EQ(seen[row], want[row]);
+  struct Case {
+    const char* name;
+    std::string tmux_keys;    // key names for tmux send-keys
+    std::string script_keys;  // the same keys for orbiteka-script
+    std::string leave_keys;   // back to the command loop, then Q
+  };
+  const Case cases[] = {
+      {"text-only work screen", "4", "4", "q"},
+      {"cursor keys, letters, Enter and Backspace", "4 Right Down a C Enter h BSpace o Enter",
+       "4<right><down>aC<cr>h<bs>o<cr>", "Enter q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_orbiteka();
+    tmux("send-keys " + c.tmux_keys);
+    const CommandResult script = run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
+                                             shell_quote(program_path("orbiteka-script")) + " " +
+                                             shell_quote(c.script_keys));
+    ASSERT_EQ(script.status, 0);
+    const std::vector<std::string> want = split_lines(script.output);
+    ASSERT_EQ(want.size(), 25u);
+    std::vector<std::string> seen;
+    EXPECT_TRUE(poll_until(
+        [&] {
+          seen = pane();
+          return seen == want;
+        },
+        kTimeout));
+    for (std::size_t row = 0; row < want.size(); ++row) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      ASSERT_LT(row, seen.size());
+      EXPECT_EQ(seen[row], want[row]);
+    }
+    tmux("send-keys " + c.leave_keys);
+    expect_terminal_restored("after q");
   }
-  tmux("send-keys q");
-  expect_terminal_restored("after q");
 }
 
 TEST_F(TerminalRun, CtrlCEndsTheProgramAndRestoresTheTerminal) {

@@ -242,16 +242,21 @@ class WindowRun : public ::testing::Test {
 TEST_F(WindowRun, ShowsTheScriptRunnersPicturePixelForPixel) {
   struct Case {
     const char* name;
-    std::string xdotool_keys;  // key names for xdotool
-    std::string script_keys;   // the same keys for orbiteka-script
-    int resize_width = 0;      // then resize the window to this, when not 0
+    std::string xdotool_keys;      // key names for xdotool
+    std::string script_keys;       // the same keys for orbiteka-script
+    std::string leave_keys = "q";  // back to the command loop, then Q
+    int resize_width = 0;          // then resize the window to this, when not 0
     int resize_height = 0;
   };
   const Case cases[] = {
       {"cga-640x200", "1", "1"},
-      {"ega-640x200", "2", "2", 640, 400},
-      {"ega-640x350-h2", "3 r", "3r", 1920, 1200},
+      {"ega-640x200", "2", "2", "q", 640, 400},
+      {"ega-640x350-h2", "3 r", "3r", "q", 1920, 1200},
       {"text-only", "4", "4"},
+      // Letters come as text, Enter and the cursor keys as key presses: each
+      // must arrive once.
+      {"text-only-typing", "4 Right Down a C Return h BackSpace o Return",
+       "4<right><down>aC<cr>h<bs>o<cr>", "Return q"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,7 +316,7 @@ TEST_F(WindowRun, ShowsTheScriptRunnersPicturePixelForPixel) {
     }
 
     // Q ends the program and its window.
-    x_command("xdotool key q");
+    x_command("xdotool key " + c.leave_keys);
     EXPECT_TRUE(poll_until([&] { return !orbiteka.running(); }, kTimeout));
   }
 }
