@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -207,6 +208,57 @@ inline std::vector<std::string> split_lines(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
+}
+
+// The backup file that R reads: two hydrogen atoms side by side, joined by
+// a sigma bond (mark byte 0xE5).
+inline std::string hydrogen_molecule() {
+  std::string text = "chemical_name(\"H2\")\r\n";
+  text += "chemical(a(2,\"H\",o(\"1s\",1,\"\xE5\",1)))\r\n";
+  text += "chemical(a(1,\"H\",o(\"1s\",1,\"\xE5\",2)))\r\n";
+  for (const char* atom : {"1", "2"}) {
+    for (const char* orbital :
+         {"2p(x)", "2p(y)", "2p(z)", "3d(a)", "3d(b)", "3d(c)", "3d(d)", "3d(e)"}) {
+      text += std::string("chemical(a(") + atom + ",\"H\",o(\"" + orbital + "\",0,\"no\",0)))\r\n";
+    }
+  }
+  text += "atomlocation(1,l(12600,12600,12600,0.375,0,0,0,1),1)\r\n";
+  text += "atomlocation(2,l(13575,12600,12600,0.375,0,0,0,1),1)\r\n";
+  text += "commandactive(\"Bond \")\r\nviewshown(\"Fnt\")\r\ngrid(0)\r\natom_count(3)\r\n";
+  return text;
+}
+
+// The Unicode characters of a UTF-8 text (the texts here are well formed).
+inline std::u32string utf32_of(const std::string& text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < text.size(); ++k) {
+      ch = (ch << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    out += ch;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+// Whether a terminal row shows the text of a screen row: the same
+// characters, except that where the screen row is blank the terminal may
+// show the pixels underneath as braille.
+inline bool shows_row(const std::string& terminal_row, const std::string& screen_row) {
+  std::u32string seen = utf32_of(terminal_row);
+  std::u32string want = utf32_of(screen_row);
+  const std::size_t width = std::max(seen.size(), want.size());
+  seen.resize(width, U' ');
+  want.resize(width, U' ');
+  for (std::size_t i = 0; i < width; ++i) {
+    if (seen[i] == want[i]) continue;
+    if (want[i] == U' ' && seen[i] >= 0x2800 && seen[i] <= 0x28FF) continue;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace orbiteka::testing

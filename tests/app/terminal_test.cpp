@@ -95,7 +95,8 @@ class TerminalRun : public ::testing::Test {
 };
 
 // The pane shows the same text as orbiteka-script for the same keys: the
-// terminal's key sequences become the PC keys the script names.
+// terminal's key sequences become the PC keys the script names. In a
+// graphics mode, blank cells may show the drawing in braille.
 TEST_F(TerminalRun, ShowsTheSameTextAsTheScriptRunner) {
   struct Case {
     const char* name;
@@ -107,7 +108,9 @@ TEST_F(TerminalRun, ShowsTheSameTextAsTheScriptRunner) {
       {"text-only work screen", "4", "4", "q"},
       {"cursor keys, letters, Enter and Backspace", "4 Right Down a C Enter h BSpace o Enter",
        "4<right><down>aC<cr>h<bs>o<cr>", "Enter q"},
+      {"graphics mode with a molecule read back", "3 r", "3r", "q"},
   };
+  write_file(m_dir.path() / "TEMP.DAT", hydrogen_molecule());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     start_orbiteka();
@@ -119,16 +122,19 @@ TEST_F(TerminalRun, ShowsTheSameTextAsTheScriptRunner) {
     const std::vector<std::string> want = split_lines(script.output);
     ASSERT_EQ(want.size(), 25u);
     std::vector<std::string> seen;
-    EXPECT_TRUE(poll_until(
-        [&] {
-          seen = pane();
-          return seen == want;
-        },
-        kTimeout));
+    const auto pane_shows_screen = [&] {
+      seen = pane();
+      if (seen.size() < want.size()) return false;
+      for (std::size_t row = 0; row < want.size(); ++row) {
+        if (!shows_row(seen[row], want[row])) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(poll_until(pane_shows_screen, kTimeout));
     for (std::size_t row = 0; row < want.size(); ++row) {
       SCOPED_TRACE("row " + std::to_string(row));
       ASSERT_LT(row, seen.size());
-      EXPECT_EQ(seen[row], want[row]);
+      EXPECT_TRUE(shows_row(seen[row], want[row])) << seen[row] << "\n" << want[row];
     }
     tmux("send-keys " + c.leave_keys);
     expect_terminal_restored("after q");

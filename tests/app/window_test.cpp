@@ -161,24 +161,6 @@ std::string first_difference(const Image& seen, const Image& want) {
   return "";
 }
 
-// The backup file that R reads: two hydrogen atoms side by side, joined by
-// a sigma bond (mark byte 0xE5).
-std::string hydrogen_molecule() {
-  std::string text = "chemical_name(\"H2\")\r\n";
-  text += "chemical(a(2,\"H\",o(\"1s\",1,\"\xE5\",1)))\r\n";
-  text += "chemical(a(1,\"H\",o(\"1s\",1,\"\xE5\",2)))\r\n";
-  for (const char* atom : {"1", "2"}) {
-    for (const char* orbital :
-         {"2p(x)", "2p(y)", "2p(z)", "3d(a)", "3d(b)", "3d(c)", "3d(d)", "3d(e)"}) {
-      text += std::string("chemical(a(") + atom + ",\"H\",o(\"" + orbital + "\",0,\"no\",0)))\r\n";
-    }
-  }
-  text += "atomlocation(1,l(12600,12600,12600,0.375,0,0,0,1),1)\r\n";
-  text += "atomlocation(2,l(13575,12600,12600,0.375,0,0,0,1),1)\r\n";
-  text += "commandactive(\"Bond \")\r\nviewshown(\"Fnt\")\r\ngrid(0)\r\natom_count(3)\r\n";
-  return text;
-}
-
 class WindowRun : public ::testing::Test {
  protected:
   void SetUp() override {
