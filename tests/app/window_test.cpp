@@ -180,24 +180,47 @@ class WindowRun : public ::testing::Test {
   }
 
   // The window's picture as it is now.
-  std::optional<Image> screenshot(const std::string& window, const std::filesystem::path& file) {
-    if (x_command("xwd -silent -id " + window + " -out " + shell_quote(file.string())).status !=
-        0) {
+  // The window's picture as it is now; empty with the reason in why.
+  std::optional<Image> screenshot(const std::string& window, const std::filesystem::path& file,
+                                  std::string& why) {
+    const CommandResult taken =
+        run_command("DISPLAY=" + m_server->display() + " xwd -silent -id " + window + " -out " +
+                    shell_quote(file.string()) + " 2>&1");
+    if (taken.status != 0) {
+      why = "xwd failed: " + taken.output;
       return std::nullopt;
     }
-    return parse_xwd(read_file(file));
+    std::optional<Image> image = parse_xwd(read_file(file));
+    if (!image) why = "xwd wrote a picture this test cannot read";
+    return image;
   }
 
-  // Waits until the window shows `want`; on failure reports why and keeps
-  // the last window picture as NAME-ACTUAL.png beside NAME-EXPECTED.png.
-  // With a size, the window must have that size too.
-  void expect_window_shows(const std::string& window, const Image& want, TempDir& dir,
-                           const std::string& name, int width = 0, int height = 0) {
-    std::string why = "no picture of the window";
+  // The id of the program's visible window, or empty. It is looked up by
+  // process as well as by title, and again each time: SDL may replace its
+  // first window with one for the renderer, and X hands out the ids of a
+  // closed window again.
+  std::string find_window(pid_t pid) {
+    std::string window = x_command("xdotool search --all --onlyvisible --pid " +
+                                   std::to_string(pid) + " --name '^ORBITEKA$'")
+                             .output;
+    if (const auto end = window.find('\n'); end != std::string::npos) window.resize(end);
+    return window;
+  }
+
+  // Waits until the program's window shows `want`; on failure reports why
+  // and keeps the last window picture as NAME-ACTUAL.png beside
+  // NAME-EXPECTED.png. With a size, the window must have that size too.
+  // Returns the window's id.
+  std::string expect_window_shows(pid_t pid, const Image& want, TempDir& dir,
+                                  const std::string& name, int width = 0, int height = 0) {
+    std::string why = "no window";
+    std::string window;
     std::optional<Image> shot;
     const bool same = poll_until(
         [&] {
-          shot = screenshot(window, dir.path() / "window.xwd");
+          window = find_window(pid);
+          if (window.empty()) return false;
+          shot = screenshot(window, dir.path() / "window.xwd", why);
           if (!shot) return false;
           if (width != 0 && (shot->width != width || shot->height != height)) {
             why =
@@ -210,12 +233,13 @@ class WindowRun : public ::testing::Test {
           return why.empty();
         },
         kTimeout);
-    if (same) return;
+    if (same) return window;
     dir.keep();
     if (shot) write_png(*shot, (dir.path() / (name + "-ACTUAL.png")).string());
     write_png(want, (dir.path() / (name + "-EXPECTED.png")).string());
     ADD_FAILURE() << name << ": the window does not show the script's picture: " << why
                   << "\n  pictures kept in " << dir.path();
+    return window;
   }
 
   std::unique_ptr<XServer> m_server;
@@ -270,31 +294,23 @@ TEST_F(WindowRun, ShowsTheScriptRunnersPicturePixelForPixel) {
     Background orbiteka({program_path("orbiteka")}, options);
     ASSERT_TRUE(orbiteka.started());
 
-    std::string window;
-    ASSERT_TRUE(poll_until(
-        [&] {
-          window = x_command("xdotool search --onlyvisible --name '^ORBITEKA$'").output;
-          if (const auto end = window.find('\n'); end != std::string::npos) window.resize(end);
-          return !window.empty() || !orbiteka.running();
-        },
-        kTimeout));
-    ASSERT_TRUE(orbiteka.running()) << "orbiteka ended instead of opening its window";
-    ASSERT_FALSE(window.empty());
-
     // The monitor menu first: then the window is up and takes keys.
-    expect_window_shows(window, *menu, dir, std::string(c.name) + "-menu");
+    std::string window =
+        expect_window_shows(orbiteka.pid(), *menu, dir, std::string(c.name) + "-menu");
+    ASSERT_TRUE(orbiteka.running()) << "orbiteka ended instead of showing its window";
+    ASSERT_FALSE(window.empty());
     x_command("xdotool windowfocus --sync " + window);
     x_command("xdotool mousemove --window " + window + " 20 20");
     ASSERT_EQ(x_command("xdotool key --delay 50 " + c.xdotool_keys).status, 0);
-    expect_window_shows(window, *want, dir, c.name);
+    window = expect_window_shows(orbiteka.pid(), *want, dir, c.name);
 
     if (c.resize_width != 0) {
       // The whole window must be on the X screen for xwd to see all of it.
       x_command("xdotool windowmove --sync " + window + " 0 0");
       x_command("xdotool windowsize --sync " + window + " " + std::to_string(c.resize_width) + " " +
                 std::to_string(c.resize_height));
-      expect_window_shows(window, *want, dir, std::string(c.name) + "-resized", c.resize_width,
-                          c.resize_height);
+      expect_window_shows(orbiteka.pid(), *want, dir, std::string(c.name) + "-resized",
+                          c.resize_width, c.resize_height);
     }
 
     // Q ends the program and its window.
