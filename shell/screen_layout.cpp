@@ -127,8 +127,4 @@ void pause_every_page(Program& program, int line_number) {
   program.io.new_line();
 }
 
-void refresh_display(Program& program) {
-  program.io.shift_window(window::kWork);
-}
-
 }  // namespace orbiteka

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/display.h"
 #include "shell/program.h"
 
 namespace orbiteka {
@@ -59,9 +60,5 @@ bool switches_match(const Program& program, int mask, int value);
 // Pauses a long listing at line numbers 18, 35, 52, ...: writes "Use Space
 // Bar to Continue", waits for a key and writes a new line.
 void pause_every_page(Program& program, int line_number);
-
-// Redraws the molecule in the shown view. (The drawing itself comes with the
-// display work; until then it only brings window 3 forward.)
-void refresh_display(Program& program);
 
 }  // namespace orbiteka

@@ -141,7 +141,13 @@ bool dispatch_key(Program& program, const Key& key) {
     }
     case KeyType::fkey:
       if (key.fkey == 9) return redraw_with_numbers(program);
-      return false;  // help files and grid marks come with the viewer and the display
+      if (key.fkey == 10) {
+        // The marks need a graphics screen; on the text screen F10 does nothing.
+        if (!program.io.screen().in_graphics()) return false;
+        draw_grid_marks(program);
+        return true;
+      }
+      return false;  // the help files come with the help viewer
     case KeyType::ch:
       break;
     default:

@@ -1,0 +1,28 @@
+// Drawing the pieces of a view into the current window: an atom (a filled
+// disc on the sixteen-colour monitors, a ring on the two-colour one, its
+// number on the text screen), a bond line between two atom centres, and the
+// cross marker; and the depth sort that orders atoms before drawing.
+#pragma once
+
+#include <vector>
+
+#include "platform/services.h"
+#include "store/molecule_store.h"
+
+namespace orbiteka {
+
+// Draws atom `number` of size s (ten times its radius) at the model point.
+void draw_atom(Services& io, const MoleculeStore& store, int number, int x, int y, int z, int s,
+               int colour);
+// Draws the bond line between two model points; nothing on the text screen.
+void draw_bond(Services& io, const MoleculeStore& store, int x1, int y1, int z1, int x2, int y2,
+               int z2, const Symbol& mark);
+// Draws the X-shaped cross of half-size round(factor * 1600) at the model point.
+void draw_atom_marker(Services& io, const MoleculeStore& store, int x, int y, int z, double factor,
+                      int colour);
+// The same cross drawn directly at view coordinates with the given half-size.
+void draw_view_cross(Services& io, int h, int v, int half_size, int colour);
+// The (item, key) pairs of a flat list in ascending order of key.
+std::vector<int> sort_by_depth(const std::vector<int>& pairs);
+
+}  // namespace orbiteka
