@@ -1,5 +1,8 @@
 #include "geometry/coordinates.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace orbiteka {
 
 namespace {
@@ -8,7 +11,43 @@ Int16 add16(Int16 a, int d) {
   return static_cast<Int16>(static_cast<std::uint16_t>(a + d));
 }
 
+// Angle constants as the program stores them.
+constexpr double kNearZero = 0.0001;
+constexpr double kQuarterTurn = 1.57079633;
+constexpr double kHalfTurn = 3.14159265;
+constexpr double kThreeQuarterTurn = 4.71238898;
+constexpr double kFullTurn = 6.28318531;
+constexpr double kTurnAndHalf = 9.42477796;
+// The period normalize_angle uses; it is a hair under 2 pi on purpose.
+constexpr double kNormalizePeriod = 6.283183531;
+// Added to the Y angle of align_angles to say "apply after X" (10 pi) or
+// "apply after X and Z" (20 pi); rotate_about_y ignores such angles.
+constexpr double kYAfterX = 31.41592654;
+constexpr double kYAfterXAndZ = 62.83185308;
+
+// The rotation centre on each axis: 12600, or 0 with the expand-view switch.
+int rotation_centre(const MoleculeStore& store) {
+  return 12600 - 3150 * (display_flags(store) & kExpandView);
+}
+
+bool near_zero(double v) {
+  return v > -kNearZero && v < kNearZero;
+}
+
 }  // namespace
+
+int round_half_up(double v) {
+  const double r = std::floor(v + 0.5);
+  // Far outside the 16-bit range the result is meaningless anyway; keep the
+  // conversion defined.
+  if (!(r > -2147483648.0)) return INT32_MIN;
+  if (!(r < 2147483647.0)) return INT32_MAX;
+  return static_cast<int>(r);
+}
+
+Int16 wrap16(long v) {
+  return static_cast<Int16>(static_cast<std::uint16_t>(static_cast<unsigned long>(v)));
+}
 
 void shift_atoms(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
   for (int n = first; n <= 32767; ++n) {
@@ -21,6 +60,158 @@ void shift_atoms(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
     moved.location.z = add16(moved.location.z, dz);
     store.atomlocation.insert_front(std::move(moved));
   }
+}
+
+void shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
+  for (int n = first; n <= 32767; ++n) {
+    const auto ref =
+        store.addfile.find_first([n](const AddFile& group) { return group.group_no == n; });
+    if (!ref) return;
+    AddFile moved = store.addfile.at(*ref);
+    store.addfile.remove_record(*ref);
+    moved.x = add16(moved.x, dx);
+    moved.y = add16(moved.y, dy);
+    moved.z = add16(moved.z, dz);
+    store.addfile.insert_front(std::move(moved));
+  }
+}
+
+std::optional<Point3> rotate_point(char axis, int c, double angle_rad, int x, int y, int z) {
+  // The offsets from the centre are the program's 16-bit integers.
+  const double dx = wrap16(x - c);
+  const double dy = wrap16(y - c);
+  const double dz = wrap16(z - c);
+  const double s = std::sin(angle_rad);
+  const double k = std::cos(angle_rad);
+  const auto turned = [c](double offset) { return wrap16(round_half_up(c + offset)); };
+  switch (axis) {
+    case 'X':
+      return Point3{x, turned(dy * k - dz * s), turned(dy * s + dz * k)};
+    case 'Y':
+      return Point3{turned(dz * s + dx * k), y, turned(dz * k - dx * s)};
+    case 'Z':
+      return Point3{turned(dx * k - dy * s), turned(dx * s + dy * k), z};
+    default:
+      return std::nullopt;
+  }
+}
+
+void rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first) {
+  const double angle = degrees / kDegreesPerRadian;
+  const int c = rotation_centre(store);
+  for (int n = first; n <= 32767; ++n) {
+    const auto ref = store.atomlocation.find_first_of_atom(static_cast<Int16>(n));
+    if (!ref) return;
+    AtomLocation moved = store.atomlocation.at(*ref);
+    const auto p =
+        rotate_point(axis, c, angle, moved.location.x, moved.location.y, moved.location.z);
+    if (!p) continue;
+    store.atomlocation.remove_record(*ref);
+    moved.location.x = static_cast<Int16>(p->x);
+    moved.location.y = static_cast<Int16>(p->y);
+    moved.location.z = static_cast<Int16>(p->z);
+    store.atomlocation.insert_front(std::move(moved));
+  }
+}
+
+Vector3 rotate_about_x(double angle_rad, Vector3 v) {
+  const double s = std::sin(angle_rad);
+  const double k = std::cos(angle_rad);
+  return {v.x, v.y * k - v.z * s, v.y * s + v.z * k};
+}
+
+Vector3 rotate_about_y(double angle_rad, Vector3 v) {
+  // Angles of magnitude 10 or more are markers, not rotations.
+  if (!(angle_rad > -10 && angle_rad < 10)) return v;
+  const double s = std::sin(angle_rad);
+  const double k = std::cos(angle_rad);
+  return {v.x * k + v.z * s, v.y, v.z * k - v.x * s};
+}
+
+Vector3 rotate_about_z(double angle_rad, Vector3 v) {
+  const double s = std::sin(angle_rad);
+  const double k = std::cos(angle_rad);
+  return {v.x * k - v.y * s, v.x * s + v.y * k, v.z};
+}
+
+std::optional<double> angle_of(double x, double y) {
+  const bool x0 = near_zero(x);
+  const bool y0 = near_zero(y);
+  if (x0 && y0) return 0.0;
+  if (x0) return y > 0 ? kQuarterTurn : -kQuarterTurn;
+  if (y0) return x > 0 ? 0.0 : kHalfTurn;
+  if (std::isnan(x) || std::isnan(y)) return std::nullopt;
+
+  // The quadrant's window [low, high).
+  double low = 0, high = kQuarterTurn;
+  if (x < 0 && y > 0) {
+    low = kQuarterTurn, high = kHalfTurn;
+  } else if (x < 0 && y < 0) {
+    low = kHalfTurn, high = kThreeQuarterTurn;
+  } else if (x > 0 && y < 0) {
+    low = kThreeQuarterTurn, high = kFullTurn;
+  }
+  const double a = std::atan(y / x);
+  for (const double r : {a, a - kHalfTurn, a + kHalfTurn, a + kFullTurn, a + kTurnAndHalf})
+    if (r >= low && r < high) return r;
+  return std::nullopt;
+}
+
+double normalize_angle(double angle_rad) {
+  double a = angle_rad;
+  if (!std::isfinite(a)) return a;
+  // Bring far-off values near the range first so the loops stay short.
+  if (std::fabs(a) > 1e6) a = std::fmod(a, kNormalizePeriod);
+  while (a < 0) a += kNormalizePeriod;
+  while (a > kNormalizePeriod) a -= kNormalizePeriod;
+  return a;
+}
+
+std::optional<Angles3> align_angles(Vector3 p, Vector3 q) {
+  // A(u, v) - A(s, t), failing when either angle has no value.
+  const auto turn = [](double u, double v, double s, double t) -> std::optional<double> {
+    const auto from = angle_of(u, v);
+    const auto to = angle_of(s, t);
+    if (!from || !to) return std::nullopt;
+    return *from - *to;
+  };
+  const double a1 = std::fabs(p.x), a2 = std::fabs(p.y), a3 = std::fabs(p.z);
+  Angles3 r;
+  if (a1 >= a2 && a1 >= a3) {
+    // About Y, then X, then Z.
+    const auto ry = turn(p.x, p.z, q.x, q.z);
+    if (!ry) return std::nullopt;
+    const Vector3 p1 = rotate_about_y(*ry, p);
+    const auto rx = turn(p1.z, p1.y, q.z, q.y);
+    if (!rx) return std::nullopt;
+    const Vector3 p2 = rotate_about_x(*rx, p1);
+    const auto rz = turn(p2.y, p2.x, q.y, q.x);
+    if (!rz) return std::nullopt;
+    r = {*rx, *ry, *rz};
+  } else if (a2 >= a3 && a2 >= a1) {
+    // About X, then Y, then Z.
+    const auto rx = turn(p.z, p.y, q.z, q.y);
+    if (!rx) return std::nullopt;
+    const Vector3 p1 = rotate_about_x(*rx, p);
+    const auto t = turn(p1.x, p1.z, q.x, q.z);
+    if (!t) return std::nullopt;
+    const Vector3 p2 = rotate_about_y(*t, p1);
+    const auto rz = turn(p2.y, p2.x, q.y, q.x);
+    if (!rz) return std::nullopt;
+    r = {*rx, *t + kYAfterX, *rz};
+  } else {
+    // About X, then Z, then Y.
+    const auto rx = turn(p.z, p.y, q.z, q.y);
+    if (!rx) return std::nullopt;
+    const Vector3 p1 = rotate_about_x(*rx, p);
+    const auto rz = turn(p1.y, p1.x, q.y, q.x);
+    if (!rz) return std::nullopt;
+    const Vector3 p2 = rotate_about_z(*rz, p1);
+    const auto t = turn(p2.x, p2.z, q.x, q.z);
+    if (!t) return std::nullopt;
+    r = {*rx, *t + kYAfterXAndZ, *rz};
+  }
+  return r;
 }
 
 }  // namespace orbiteka

@@ -29,6 +29,12 @@ struct Angles3 {
 // Degrees at the user interface, radians inside.
 inline constexpr double kDegreesPerRadian = 57.29578;
 
+// How a real becomes a coordinate: the largest integer not greater than
+// v + 0.5 (2.5 gives 3, -2.5 gives -2, -2.7 gives -3).
+int round_half_up(double v);
+// The value as the program's 16-bit integer, wrapping modulo 65536.
+Int16 wrap16(long v);
+
 // Adds the offset to the positions of atoms first, first + 1, ... up to the
 // first missing atom number. Coordinates wrap as the program's 16-bit
 // integers do.
@@ -37,7 +43,9 @@ void shift_atoms(MoleculeStore& store, int dx, int dy, int dz, Int16 first);
 void shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first);
 // Rotates the positions of atoms first, first + 1, ... (up to the first
 // missing number) about the axis ('X', 'Y' or 'Z') through the rotation
-// centre by the angle in degrees. Never fails.
+// centre by the angle in degrees. The centre is (12600, 12600, 12600), or the
+// origin with the expand-view switch on: either way the point shown at the
+// middle of the drawing. An unknown axis leaves the atoms where they are.
 void rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first);
 // The integer point (x, y, z) rotated about the axis through the centre c
 // by the angle in radians; nullopt for an axis other than 'X', 'Y', 'Z'.
@@ -47,13 +55,18 @@ std::optional<Point3> rotate_point(char axis, int c, double angle_rad, int x, in
 Vector3 rotate_about_x(double angle_rad, Vector3 v);
 Vector3 rotate_about_y(double angle_rad, Vector3 v);
 Vector3 rotate_about_z(double angle_rad, Vector3 v);
-// The direction angle of the plane vector (x, y), 0 .. 2 pi; nullopt when no
-// case applies.
+// The direction angle of the plane vector (x, y): 0 .. 2 pi away from the
+// axes, -pi/2 on the negative y axis, 0 for a vector near zero. nullopt for a
+// vector within rounding distance of a quadrant boundary.
 std::optional<double> angle_of(double x, double y);
-// The angle brought into the program's range.
+// The angle brought into 0 .. 6.283183531 by adding or subtracting that
+// period (a hair under 2 pi).
 double normalize_angle(double angle_rad);
-// Angles that turn direction p onto direction q; nullopt when an angle
-// cannot be found.
+// Angles that turn direction p onto direction q, one coordinate plane after
+// another; the plane order follows p's largest component. ry is raised by
+// 31.41592654 when the Y turn belongs after the X turn, and by 62.83185308
+// when it belongs after the X and Z turns (rotate_about_y ignores such
+// angles). nullopt when an angle cannot be found.
 std::optional<Angles3> align_angles(Vector3 p, Vector3 q);
 
 }  // namespace orbiteka

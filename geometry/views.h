@@ -16,7 +16,8 @@ struct ViewPoint {
   bool operator==(const ViewPoint&) const = default;
 };
 
-// A - B limited to 32767.
+// A - B limited to 32767 (tested on the halves, so it cannot overflow); a
+// difference below the 16-bit range wraps.
 int clamped_difference(int a, int b);
 // The model point in the shown view (the viewshown record); nullopt when the
 // record names none of the six views.

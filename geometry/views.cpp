@@ -1,0 +1,110 @@
+#include "geometry/views.h"
+
+#include <array>
+#include <string_view>
+
+namespace orbiteka {
+
+namespace {
+
+// The mirror constants: 26400 for five views, 21692 for the top view.
+constexpr int kMirror = 26400;
+constexpr int kTopMirror = 21692;
+// The display point the expand-view halving keeps in place.
+constexpr int kScaleCentre = 12600;
+
+enum class View { front, left, bottom, top, right, back };
+
+struct ViewName {
+  std::string_view name;
+  View view;
+  const char* label;  // model axis to the right after ">", upwards after "^"
+};
+
+// In the order the views are tested.
+constexpr std::array<ViewName, 6> kViews = {{
+    {"Fnt", View::front, ">  X^  Y"},
+    {"Lft", View::left, ">  Z^  Y"},
+    {"Bot", View::bottom, ">  X^  Z"},
+    {"Top", View::top, ">  X^ -Z"},
+    {"Rht", View::right, "> -Z^  Y"},
+    {"Bak", View::back, "> -X^  Y"},
+}};
+
+const ViewName* find_view(const MoleculeStore& store) {
+  const Symbol shown = shown_view(store);
+  for (const ViewName& v : kViews)
+    if (v.name == shown) return &v;
+  return nullptr;
+}
+
+bool expand_view(const MoleculeStore& store) {
+  return (display_flags(store) & kExpandView) != 0;
+}
+
+}  // namespace
+
+int clamped_difference(int a, int b) {
+  // Halves, so the test itself cannot overflow.
+  if (a / 2.0 - b / 2.0 >= 16384.0) return 32767;
+  return wrap16(a - b);
+}
+
+std::optional<ViewPoint> project_to_view(const MoleculeStore& store, int x, int y, int z) {
+  const ViewName* v = find_view(store);
+  if (!v) return std::nullopt;
+  switch (v->view) {
+    case View::front:
+      return ViewPoint{x, y, z};
+    case View::left:
+      return ViewPoint{z, y, clamped_difference(kMirror, x)};
+    case View::bottom:
+      return ViewPoint{x, z, clamped_difference(kMirror, y)};
+    case View::top:
+      return ViewPoint{x, clamped_difference(kTopMirror, z), y};
+    case View::right:
+      return ViewPoint{clamped_difference(kMirror, z), y, x};
+    case View::back:
+      return ViewPoint{clamped_difference(kMirror, x), y, clamped_difference(kMirror, z)};
+  }
+  return std::nullopt;
+}
+
+std::optional<Point3> view_to_model(const MoleculeStore& store, int h, int v, int d) {
+  const ViewName* view = find_view(store);
+  if (!view) return std::nullopt;
+  switch (view->view) {
+    case View::front:
+      return Point3{h, v, d};
+    case View::left:
+      return Point3{clamped_difference(kMirror, d), v, h};
+    case View::bottom:
+      return Point3{h, clamped_difference(kMirror, d), v};
+    case View::top:
+      return Point3{h, d, clamped_difference(kTopMirror, v)};
+    case View::right:
+      return Point3{d, v, clamped_difference(kMirror, h)};
+    case View::back:
+      return Point3{clamped_difference(kMirror, h), v, clamped_difference(kMirror, d)};
+  }
+  return std::nullopt;
+}
+
+ScaledPoint to_display_scale(const MoleculeStore& store, int x, int y, int z, int s) {
+  if (!expand_view(store)) return {x, y, z, s};
+  // Integer division cuts towards zero.
+  return {x / 2 + kScaleCentre, y / 2 + kScaleCentre, z / 2 + kScaleCentre, s / 2};
+}
+
+Point3 from_display_scale(const MoleculeStore& store, int x, int y, int z) {
+  if (!expand_view(store)) return {x, y, z};
+  return {wrap16((x - kScaleCentre) * 2), wrap16((y - kScaleCentre) * 2),
+          wrap16((z - kScaleCentre) * 2)};
+}
+
+const char* view_label(const MoleculeStore& store) {
+  const ViewName* v = find_view(store);
+  return v ? v->label : "";
+}
+
+}  // namespace orbiteka
