@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "geometry/coordinates.h"
 #include "geometry/molecule_reading.h"
@@ -97,12 +98,17 @@ bool place_molecule(Program& program, int or_mask, int and_mask, int target) {
   return true;
 }
 
-// F9: one redraw with only the atom numbers switched on.
+// F9: one redraw with only the atom numbers switched on. The user's switch
+// records are put back as they were afterwards: drawing groups reads their
+// files and replaces the first switch record on the way, so removing "the
+// record F9 inserted" would not be enough.
 bool redraw_with_numbers(Program& program) {
-  const auto numbers_only = program.store.grid.insert_front({kNumberAtoms});
-  refresh_display(program);
-  program.store.grid.remove_record(numbers_only);
-  return true;
+  const std::vector<Grid> switches = program.store.grid.records();
+  program.store.grid.insert_front({kNumberAtoms});
+  const bool drawn = refresh_display(program);
+  program.store.grid.clear();
+  for (const Grid& record : switches) program.store.grid.append_back(record);
+  return drawn;
 }
 
 bool clear_command(Program& program) {
@@ -185,8 +191,7 @@ bool dispatch_key(Program& program, const Key& key) {
       return setup_menu(program);
     case 'v':
       activate_command(program, "View ");
-      refresh_display(program);
-      return true;
+      return refresh_display(program);
     case 'w':
       return save_store(program.io.files(), kBackupFile, program.store);
     default:

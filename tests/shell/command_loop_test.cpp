@@ -170,6 +170,22 @@ TEST_F(CommandLoop, NumbersOnlyRedrawKeepsTheSwitches) {
   }
 }
 
+TEST_F(CommandLoop, NumbersOnlyRedrawOfGroupsKeepsTheSwitches) {
+  // Drawing groups reads each group's file, which replaces the first switch
+  // record on the way; the user's switches still come back unchanged.
+  write_file("A.DAT",
+             "chemical_name(\"A\")\r\nchemical(a(1,\"H\",o(\"1s\",1,\"no\",0)))\r\n"
+             "atomlocation(1,l(12600,12600,12600,0.375,0,0,0,1),1)\r\n"
+             "grid(0)\r\natom_count(2)\r\n");
+  const std::string backup =
+      "chemical_name(\"  \")\r\ncommandactive(\"Atom \")\r\n"
+      "viewshown(\"Fnt\")\r\ngrid(1)\r\natom_count(2)\r\n"
+      "addfile(1,\"A.DAT\",0,0,0,0,0,0,0)\r\n";
+  write_file("TEMP.DAT", backup);
+  run("3r<f9>w");
+  EXPECT_EQ(file_text("TEMP.DAT"), backup);
+}
+
 TEST_F(CommandLoop, PlacementWithoutAtomOneChangesNothing) {
   run("4enw");
   EXPECT_EQ(file_text("TEMP.DAT"), kStartupFile);
