@@ -163,6 +163,9 @@ bool dispatch_key(Program& program, const Key& key) {
     case 'a':
       activate_command(program, "Atom ");
       return enter_atoms(program);
+    case 'b':
+      activate_command(program, "Bond ");
+      return bond_atoms(program);
     case 'c':
       activate_command(program, "Clear");
       return clear_command(program);
@@ -195,7 +198,7 @@ bool dispatch_key(Program& program, const Key& key) {
     case 'w':
       return save_store(program.io.files(), kBackupFile, program.store);
     default:
-      // b, f, g and m start commands that are not part of this program yet.
+      // f, g and m start commands that are not part of this program yet.
       return false;
   }
 }

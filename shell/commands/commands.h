@@ -19,6 +19,9 @@ bool dispatch_key(Program& program, const Key& key);
 
 // The Atom command: periodic chart and entry field.
 bool enter_atoms(Program& program);
+// The Bond command: candidate bonds between two atoms, the chosen bond made
+// and its atoms placed.
+bool bond_atoms(Program& program);
 // The Hybrid command.
 bool hybridize_atom(Program& program);
 // The Ionize command.

@@ -1,0 +1,50 @@
+// The chemistry of the Bond command: the numbered list of every bond two
+// atoms can form (sigma first, then pi, then ionic), and the making of the
+// bond the user picks from that list.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/molecule_store.h"
+
+namespace orbiteka {
+
+// One line of the candidate listing, without its line end.
+struct CandidateLine {
+  Int16 number = 0;
+  std::string text;  // "1  sigma bond 1(1s1) and 2(1s1)  [  0,  0]  [  0,  0]"
+  // Sigma and pi lines take part in the page pause; ionic lines do not.
+  bool pauses = false;
+};
+
+// The two angles, in degrees, that show the direction of an orbital in a
+// bond of that mark: "  [  0, 90]" for "sp3'" with the sigma mark.
+std::string direction_text(std::string_view mark, std::string_view orbital);
+
+// Whether atom a is joined to atom b by a sigma bond from both sides.
+bool sigma_bonded(const MoleculeStore& store, Int16 a, Int16 b);
+
+// Appends a bond candidate for every pair of an orbital record of atom a1 and
+// one of atom a2 that can form a bond under the bond key ("a" anti-bond, "d"
+// dative, anything else one electron from each), numbered 1, 2, ... through a
+// `number` counter inserted at the front. Returns the listing lines in order.
+// Fails (nullopt) when no pair of records is even free on both sides (or
+// both ion records); the counter then stays in the store, otherwise it is
+// removed again.
+std::optional<std::vector<CandidateLine>> make_candidates(MoleculeStore& store, Int16 a1, Int16 a2,
+                                                          std::string_view key);
+
+// Makes the bond of the first candidate numbered `number`: both orbital
+// records go to the front with one electron, the bond mark and each other as
+// partner (the second atom's record first). Every candidate is removed
+// whether or not the bond was made. Returns the candidate whose bond was made;
+// nullopt when no candidate has the number or one of its orbitals is gone.
+std::optional<BondList> make_chosen_bond(MoleculeStore& store, Int16 number);
+
+// Removes every bond candidate.
+void remove_candidates(MoleculeStore& store);
+
+}  // namespace orbiteka

@@ -1,0 +1,117 @@
+#include "chemistry/placement.h"
+
+#include <cmath>
+#include <optional>
+
+#include "chemistry/orbitals.h"
+#include "store/tables.h"
+
+namespace orbiteka {
+
+namespace {
+
+// The raise that align_angles puts on ry to move the Y turn behind the X turn.
+constexpr double kYTurnRaise = 31.41592654;
+// Half a turn, to five decimals: the reversed direction of a placed atom.
+constexpr double kHalfTurn = 3.14159;
+
+std::optional<AtomLocation> location_of(const MoleculeStore& store, Int16 atom_no) {
+  const auto ref = store.atomlocation.find_first_of_atom(atom_no);
+  if (!ref) return std::nullopt;
+  return store.atomlocation.at(*ref);
+}
+
+// The element of the atom's first orbital record with that name.
+std::optional<Symbol> element_of(const MoleculeStore& store, Int16 atom_no,
+                                 std::string_view orbital) {
+  const auto ref = store.chemical.find_first_of_atom(
+      atom_no, [&](const Chemical& record) { return record.orbital.name == orbital; });
+  if (!ref) return std::nullopt;
+  return store.chemical.at(*ref).element;
+}
+
+// The name without its first character: the key of the direction table.
+std::string_view tail_of(std::string_view name) {
+  return name.empty() ? name : name.substr(1);
+}
+
+bool is_start_position(const Location& l) {
+  return (l.x == 12600 && l.y == 12600 && l.z == 12600) || (l.x == 0 && l.y == 0 && l.z == 0);
+}
+
+}  // namespace
+
+int start_coordinate(const MoleculeStore& store) {
+  return 12600 - 3150 * (display_flags(store) & kExpandView);
+}
+
+Vector3 direction_of(double a, double b) {
+  return {std::cos(a) * std::cos(b), std::sin(a), std::cos(a) * std::sin(b)};
+}
+
+Vector3 turn_by_orientation(const Location& orientation, Vector3 v) {
+  const double rx = orientation.turn_x;
+  const double ry = orientation.turn_y;
+  const double rz = orientation.turn_z;
+  v = rotate_about_y(ry, v);
+  v = rotate_about_x(rx, v);
+  v = rotate_about_y(ry - kYTurnRaise, v);
+  v = rotate_about_z(rz, v);
+  return rotate_about_y((ry - kYTurnRaise) - kYTurnRaise, v);
+}
+
+PlaceOutcome place_bonded_atom(MoleculeStore& store, Int16 a1, std::string_view o1, Int16 a2,
+                               std::string_view o2, std::string_view mark) {
+  if (store.atomlocation.empty()) {
+    const auto e1 = element_of(store, a1, o1);
+    if (!e1) return PlaceOutcome::failed;
+    const auto row = find_element(*e1);
+    if (!row) return PlaceOutcome::failed;
+    const auto c = static_cast<Int16>(start_coordinate(store));
+    Location place;
+    place.x = place.y = place.z = c;
+    place.radius = bond_radius(store, a1, *e1, o1);
+    place.colour = row->colour;
+    store.atomlocation.insert_front({a1, place, 1});
+    return PlaceOutcome::started;
+  }
+  if (location_of(store, a2)) return PlaceOutcome::unchanged;
+
+  const auto first = location_of(store, a1);
+  if (!first) return PlaceOutcome::failed;
+  const Location& l1 = first->location;
+  const auto e1 = element_of(store, a1, o1);
+  const auto e2 = element_of(store, a2, o2);
+  if (!e1 || !e2) return PlaceOutcome::failed;
+  const double r1 = bond_radius(store, a1, *e1, o1);
+  const double r2 = bond_radius(store, a2, *e2, o2);
+  const auto row2 = find_element(*e2);
+  if (!row2) return PlaceOutcome::failed;
+
+  const LobeAngles d1 = lobe_direction(mark, tail_of(o1));
+  const LobeAngles d2 = lobe_direction(mark, tail_of(o2));
+  // An atom away from the start was itself placed from its partner, so its
+  // frame points back along that bond: its orbitals are taken reversed.
+  const Vector3 v1 = is_start_position(l1) ? direction_of(d1.angle2, d1.angle1)
+                                           : direction_of(-d1.angle2, d1.angle1 + kHalfTurn);
+  const Vector3 w = turn_by_orientation(l1, v1);
+  const double distance = (r1 + r2) * kUnitsPerAngstrom;
+
+  const Vector3 v2 = direction_of(d2.angle2, d2.angle1);
+  const auto angles = align_angles(v2, w);
+  if (!angles) return PlaceOutcome::failed;
+
+  Location place;
+  place.x = wrap16(round_half_up(l1.x + distance * w.x));
+  place.y = wrap16(round_half_up(l1.y + distance * w.y));
+  place.z = wrap16(round_half_up(l1.z + distance * w.z));
+  place.radius = r2;
+  place.turn_x = normalize_angle(angles->rx);
+  place.turn_y = angles->ry;
+  place.turn_z = normalize_angle(angles->rz);
+  place.colour = row2->colour;
+  store.atomlocation.insert_front({a2, place, 1});
+  return PlaceOutcome::placed;
+}
+
+}  // namespace orbiteka

@@ -1,0 +1,45 @@
+// Where a newly bonded atom goes in space: the first atom of an empty drawing
+// gets the start position, and an atom without a place is put next to its
+// bonded partner, along the direction of the partner's bonding orbital, at the
+// sum of the two bonding radii, turned so that its own bonding orbital points
+// back along the bond. Atoms that already have a place never move here.
+#pragma once
+
+#include <string_view>
+
+#include "geometry/coordinates.h"
+#include "store/molecule_store.h"
+
+namespace orbiteka {
+
+// Model units per angstrom of bonding radius.
+inline constexpr double kUnitsPerAngstrom = 1300.0;
+
+// What place_bonded_atom did.
+enum class PlaceOutcome {
+  started,    // no atom had a place: the first atom got the start position
+  placed,     // the second atom was placed next to the first
+  unchanged,  // the second atom already had a place
+  failed,     // the first atom has no place (or a record or angle is missing)
+};
+
+// The start position of the first atom on each axis: 12600, or 0 with the
+// expand-view switch on.
+int start_coordinate(const MoleculeStore& store);
+
+// The unit direction of the angles: (cos a cos b, sin a, cos a sin b).
+Vector3 direction_of(double a, double b);
+
+// The vector turned from an atom's own frame into the common frame by its
+// orientation angles: Y, X, raised Y, Z, twice-raised Y (only one of the three
+// Y turns takes effect, see align_angles).
+Vector3 turn_by_orientation(const Location& orientation, Vector3 v);
+
+// Places the atoms of the bond just made between orbital o1 of atom a1 and
+// orbital o2 of atom a2 with the bond mark. Location records are inserted at
+// the front with draw state 1. The caller writes a line end when the outcome
+// is `placed`.
+PlaceOutcome place_bonded_atom(MoleculeStore& store, Int16 a1, std::string_view o1, Int16 a2,
+                               std::string_view o2, std::string_view mark);
+
+}  // namespace orbiteka

@@ -1,0 +1,137 @@
+// Placing the atoms of a new bond: the start position of an empty drawing,
+// the partner along the bonding orbital at the sum of the radii, turned so
+// that its own orbital points along the bond, and the cases that change
+// nothing or fail.
+#include "chemistry/placement.h"
+
+#include <cmath>
+
+#include "chemistry/bonding.h"
+#include "chemistry/hybridization.h"
+#include "tests/chemistry/chemistry_fixture.h"
+
+namespace orbiteka::testing {
+namespace {
+
+Location place_of(const MoleculeStore& store, Int16 atom) {
+  const auto ref = store.atomlocation.find_first_of_atom(atom);
+  EXPECT_TRUE(ref.has_value()) << "atom " << atom;
+  return ref ? store.atomlocation.at(*ref).location : Location{};
+}
+
+void put_at(MoleculeStore& store, Int16 atom, int x, int y, int z) {
+  Location l;
+  l.x = static_cast<Int16>(x), l.y = static_cast<Int16>(y), l.z = static_cast<Int16>(z);
+  l.radius = 0.375;
+  store.atomlocation.insert_front({atom, l, 1});
+}
+
+// The three calls that select_bond makes after a bond through o1 and o2.
+std::vector<PlaceOutcome> place_both(MoleculeStore& store, Int16 a1, const char* o1, Int16 a2,
+                                     const char* o2, const Symbol& mark = kSigmaMark) {
+  std::vector<PlaceOutcome> out;
+  out.push_back(place_bonded_atom(store, a1, o1, a2, o2, mark));
+  out.push_back(place_bonded_atom(store, a1, o1, a2, o2, mark));
+  out.push_back(place_bonded_atom(store, a2, o2, a1, o1, mark));
+  return out;
+}
+
+using enum PlaceOutcome;
+
+TEST(Placement, FirstBondOfTwoHydrogens) {
+  MoleculeStore store = store_with_atoms({"H", "H"});
+  EXPECT_EQ(place_both(store, 1, "1s", 2, "1s"),
+            (std::vector<PlaceOutcome>{started, placed, unchanged}));
+  const Location first = place_of(store, 1);
+  EXPECT_EQ(Point3(first.x, first.y, first.z), Point3(12600, 12600, 12600));
+  EXPECT_DOUBLE_EQ(first.radius, 0.375);
+  EXPECT_EQ(first.colour, find_element("H")->colour);
+  const Location second = place_of(store, 2);
+  EXPECT_EQ(Point3(second.x, second.y, second.z), Point3(12600 + 975, 12600, 12600));
+  EXPECT_DOUBLE_EQ(second.radius, 0.375);
+  ASSERT_EQ(store.atomlocation.size(), 2u);
+  EXPECT_EQ(store.atomlocation.first()->atom_no, 2);  // inserted at the front
+  EXPECT_EQ(store.atomlocation.first()->state, 1);
+}
+
+TEST(Placement, ExpandViewStartsAtTheOrigin) {
+  MoleculeStore store = store_with_atoms({"H", "H"});
+  store.grid.replace({kExpandView | kGridMarks});
+  place_both(store, 1, "1s", 2, "1s");
+  const Location first = place_of(store, 1);
+  const Location second = place_of(store, 2);
+  EXPECT_EQ(Point3(first.x, first.y, first.z), Point3(0, 0, 0));
+  EXPECT_EQ(Point3(second.x, second.y, second.z), Point3(975, 0, 0));
+}
+
+TEST(Placement, AtomAwayFromTheStartUsesTheReversedDirection) {
+  MoleculeStore store = store_with_atoms({"H", "H", "H"});
+  put_at(store, 3, 12600, 12600, 12600);
+  put_at(store, 1, 13000, 12600, 12600);
+  EXPECT_EQ(place_bonded_atom(store, 1, "1s", 2, "1s", kSigmaMark), placed);
+  const Location second = place_of(store, 2);
+  EXPECT_EQ(Point3(second.x, second.y, second.z), Point3(13000 - 975, 12600, 12600));
+}
+
+TEST(Placement, OrbitalWithoutItsOwnDirectionPointsAlongX) {
+  MoleculeStore store = store_with_atoms({"H", "H"});
+  put_at(store, 1, 12600, 12600, 12600);
+  // 3d(a) has no direction row of its own; 2p(y) would point along +Y.
+  EXPECT_EQ(place_bonded_atom(store, 1, "3d(a)", 2, "1s", kSigmaMark), placed);
+  const Location second = place_of(store, 2);
+  EXPECT_EQ(second.y, 12600);
+  EXPECT_EQ(second.z, 12600);
+  EXPECT_GT(second.x, 12600);
+}
+
+TEST(Placement, AtomsThatHavePlacesStayWhereTheyAre) {
+  MoleculeStore store = store_with_atoms({"H", "H"});
+  put_at(store, 1, 100, 200, 300);
+  put_at(store, 2, 400, 500, 600);
+  const auto before = store.atomlocation.records();
+  EXPECT_EQ(place_both(store, 1, "1s", 2, "1s"),
+            (std::vector<PlaceOutcome>{unchanged, unchanged, unchanged}));
+  EXPECT_EQ(store.atomlocation.records(), before);
+}
+
+TEST(Placement, NeitherAtomPlacedWhileOthersAreFails) {
+  MoleculeStore store = store_with_atoms({"H", "H", "H"});
+  put_at(store, 3, 12600, 12600, 12600);
+  EXPECT_EQ(place_bonded_atom(store, 1, "1s", 2, "1s", kSigmaMark), failed);
+  EXPECT_EQ(store.atomlocation.size(), 1u);
+}
+
+// A hydrogen at the start and a carbon made sp3, bonded through one of its
+// lobes: the carbon goes along +X (the hydrogen's 1s) at the sum of the
+// radii. For the lobes whose largest component is Y or Z the angles come from
+// the raised-Y cases, and the carbon's bonding lobe, turned by its new
+// orientation, points exactly along the bond from the hydrogen.
+TEST(Placement, PartnerFromAnSp3Lobe) {
+  struct Case {
+    const char* lobe;
+    bool aligned;
+  };
+  for (const Case& k :
+       {Case{"sp3~", true}, Case{"sp3'", true}, Case{"sp3^", false}, Case{"sp3`", false}}) {
+    SCOPED_TRACE(k.lobe);
+    MoleculeStore store = store_with_atoms({"H", "C"});
+    const auto rows = hybrids_of("C");
+    const auto sp3 =
+        std::find_if(rows.begin(), rows.end(), [](const HybridRow& r) { return r.name == "sp3"; });
+    ASSERT_NE(sp3, rows.end());
+    ASSERT_EQ(hybridize(store, 2, *sp3), HybridOutcome::built);
+    place_both(store, 1, "1s", 2, k.lobe);
+    const Location c = place_of(store, 2);
+    const int distance = round_half_up((0.375 + c.radius) * kUnitsPerAngstrom);
+    EXPECT_EQ(Point3(c.x, c.y, c.z), Point3(12600 + distance, 12600, 12600));
+    if (!k.aligned) continue;
+    const LobeAngles a = lobe_direction(kSigmaMark, std::string_view(k.lobe).substr(1));
+    const Vector3 turned = turn_by_orientation(c, direction_of(a.angle2, a.angle1));
+    EXPECT_NEAR(turned.x, 1.0, 1e-4);
+    EXPECT_NEAR(turned.y, 0.0, 1e-4);
+    EXPECT_NEAR(turned.z, 0.0, 1e-4);
+  }
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
