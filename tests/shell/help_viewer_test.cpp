@@ -1,0 +1,90 @@
+// Paging a text file through the work window, 18 lines a page.
+#include <string>
+
+#include "shell/commands/help_viewer.h"
+#include "shell/screen_layout.h"
+#include "tests/shell/script_run.h"
+
+namespace orbiteka::testing {
+namespace {
+
+// The viewer alone on the work screen, with the keys the pauses read.
+class HelpViewer : public ScriptRun {
+ protected:
+  struct Shown {
+    bool opened = false;
+    std::string screen;
+    std::size_t keys_left = 0;
+  };
+
+  Shown show(const std::string& file, const std::string& keys,
+             const std::string& help_dir = std::string()) {
+    KeyScript script = parse_key_script(keys);
+    ScriptBackend backend(std::move(script.keys));
+    Files files;
+    Services io(backend, files);
+    Program program(io);
+    insert_startup_records(program.store);
+    build_work_screen(program);
+    Shown shown;
+    shown.opened = show_help_file(program, file, help_dir);
+    shown.screen = io.screen().screen_text();
+    shown.keys_left = backend.keys_left();
+    EXPECT_EQ(io.current_input(), Handle::keyboard);
+    EXPECT_FALSE(files.is_open(Handle::input));
+    return shown;
+  }
+
+  static std::string lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+  }
+};
+
+TEST_F(HelpViewer, PausesAfterEveryEighteenLines) {
+  struct Case {
+    int lines;
+    std::string keys;
+    std::size_t keys_left;  // keys the viewer did not read
+    std::string last_shown;
+  };
+  const Case cases[] = {
+      {5, "xyz", 3, "line 5"},
+      {18, "<sp>xyz", 3, "line 18"},      // pauses after the last page too
+      {40, "<sp><sp>xyz", 3, "line 40"},  // pauses after 18 and 36
+      {40, "<esc>xyz", 3, "line 18"},     // Esc at the first pause ends it
+      {40, "q<sp>xyz", 3, "line 40"},     // any key but Esc goes on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    write_file("ORBA.DOC", lines(c.lines));
+    const Shown shown = show("ORBA.DOC", c.keys);
+    EXPECT_TRUE(shown.opened);
+    EXPECT_EQ(shown.keys_left, c.keys_left);
+    EXPECT_NE(shown.screen.find(c.last_shown + " "), std::string::npos);
+    if (c.last_shown != "line " + std::to_string(c.lines)) {
+      EXPECT_EQ(shown.screen.find("line " + std::to_string(c.lines) + " "), std::string::npos);
+    }
+  }
+}
+
+TEST_F(HelpViewer, MissingFileDoesNothing) {
+  const Shown shown = show("TEMP.DAT", "x");
+  EXPECT_FALSE(shown.opened);
+  EXPECT_EQ(shown.keys_left, 1u);
+}
+
+TEST_F(HelpViewer, HelpFilesFallBackToTheProgramsCopy) {
+  std::filesystem::create_directory(m_dir / "help");
+  std::ofstream(m_dir / "help" / "ORBA.TUT", std::ios::binary) << "tutorial text\r\n";
+  std::ofstream(m_dir / "help" / "TEMP.DAT", std::ios::binary) << "not a backup\r\n";
+  const Shown tutorial = show("ORBA.TUT", "", (m_dir / "help").string());
+  EXPECT_TRUE(tutorial.opened);
+  EXPECT_NE(tutorial.screen.find("tutorial text"), std::string::npos);
+  // The backup file is only ever the one of the current directory.
+  EXPECT_FALSE(show("TEMP.DAT", "", (m_dir / "help").string()).opened);
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
