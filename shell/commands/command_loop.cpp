@@ -8,6 +8,7 @@
 #include "geometry/molecule_reading.h"
 #include "geometry/molecule_reset.h"
 #include "shell/commands/commands.h"
+#include "shell/commands/help_viewer.h"
 #include "shell/listing.h"
 #include "shell/screen_layout.h"
 #include "store/molecule_file.h"
@@ -153,7 +154,9 @@ bool dispatch_key(Program& program, const Key& key) {
         draw_grid_marks(program);
         return true;
       }
-      return false;  // the help files come with the help viewer
+      if (key.fkey >= 1 && key.fkey <= 4)
+        return show_help_file(program, std::string(kHelpFiles[key.fkey - 1]), ORBITEKA_HELP_DIR);
+      return false;
     case KeyType::ch:
       break;
     default:

@@ -86,5 +86,21 @@ TEST_F(HelpViewer, HelpFilesFallBackToTheProgramsCopy) {
   EXPECT_FALSE(show("TEMP.DAT", "", (m_dir / "help").string()).opened);
 }
 
+using HelpKeys = ScriptRun;
+
+TEST_F(HelpKeys, FunctionKeysPageTheHelpFilesAndTheBackup) {
+  // No help file in the current directory: the manual kept with the program.
+  const PcScreen manual = run("4<f1>");
+  EXPECT_NE(manual.screen_text().find("ORBITEKA - a molecule builder"), std::string::npos);
+  EXPECT_EQ(manual.row_text(24), "press space bar to continue file, esc to continue program");
+  // A copy in the current directory comes first; Esc at the pause ends it.
+  write_file("ORBA.DOC", "our own manual\r\n");
+  EXPECT_NE(run("4<f1>").screen_text().find("our own manual"), std::string::npos);
+  // F4 shows the backup file as text once W has written it.
+  const PcScreen backup = run("4w<f4>");
+  EXPECT_NE(backup.screen_text().find("commandactive(\"Atom \")"), std::string::npos);
+  EXPECT_EQ(backup.row_text(24), "    Enter Letter for Command, CR to repeat command, F1 for Help");
+}
+
 }  // namespace
 }  // namespace orbiteka::testing
