@@ -258,6 +258,10 @@ TEST_F(WindowRun, ShowsTheScriptRunnersPicturePixelForPixel) {
       {"cga-640x200", "1", "1"},
       {"ega-640x200", "2", "2", "q", 640, 400},
       {"ega-640x350-h2", "3 r", "3r", "q", 1920, 1200},
+      // A small molecule built with the keys: two hydrogens joined by a
+      // sigma bond, shown as two discs and the bond line.
+      {"ega-640x350-built-h2", "3 a h Return h Return Return b 1 Return 2 Return Return 1 Return v",
+       "3ah<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr>v"},
       {"text-only", "4", "4"},
       // Letters come as text, Enter and the cursor keys as key presses: each
       // must arrive once.
