@@ -128,4 +128,19 @@ bool list_atoms(Program& program, int first) {
   }
 }
 
+std::optional<ListedAtom> choose_listed_atom(Program& program, std::string_view prompt,
+                                             std::string_view hint) {
+  Services& io = program.io;
+  list_atoms(program, 0);
+  io.new_line();
+  io.new_line();
+  io.write_text(prompt);
+  show_status(program, hint);
+  const auto atom = io.read_integer();
+  if (!atom) return std::nullopt;
+  const auto first = first_record_of_atom(program.store, *atom);
+  if (!first) return std::nullopt;
+  return ListedAtom{*atom, *first};
+}
+
 }  // namespace orbiteka

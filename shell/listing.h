@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "shell/program.h"
 
@@ -30,5 +31,16 @@ void write_charge(Program& program, Int16 atom_no);
 // partner and comma; a free one with electrons (or an empty lobe) as name,
 // count and comma. Empty atomic orbitals and the ion record are left out.
 void write_orbitals(Program& program, Int16 atom_no);
+
+// An atom the user picked from the listing, with its first orbital record.
+struct ListedAtom {
+  Int16 atom_no = 0;
+  Chemical first;
+};
+// Shows the listing, writes the prompt under it with the hint on the status
+// line and reads an atom number; nullopt when the answer is not a number or
+// names an atom without orbital records.
+std::optional<ListedAtom> choose_listed_atom(Program& program, std::string_view prompt,
+                                             std::string_view hint);
 
 }  // namespace orbiteka

@@ -42,17 +42,12 @@ bool hybridize_atom(Program& program) {
   MoleculeStore& store = program.store;
   if (store.chemical.empty()) return false;
 
-  list_atoms(program, 0);
-  io.new_line();
-  io.new_line();
-  io.write_text("Select Atom: ");
-  show_status(program, "Select Atom (use return to skip)");
-  const auto atom = io.read_integer();
-  if (!atom) return false;
-  const auto first = first_record_of_atom(store, *atom);
-  if (!first) return false;
+  const auto chosen =
+      choose_listed_atom(program, "Select Atom: ", "Select Atom (use return to skip)");
+  if (!chosen) return false;
+  const Int16 atom = chosen->atom_no;
 
-  const std::vector<HybridRow> rows = hybrids_of(first->element);
+  const std::vector<HybridRow> rows = hybrids_of(chosen->first.element);
   show_hybrid_rows(io, rows);
   io.write_text("Select Hybrid : ");
   show_status(program, "Select Hybrid (use return for no selection)");
@@ -61,7 +56,7 @@ bool hybridize_atom(Program& program) {
 
   // A name without a build leaves its valence record; a build that cannot
   // complete is refused before anything changes.
-  if (hybridize(store, *atom, rows[*choice - 1]) != HybridOutcome::built)
+  if (hybridize(store, atom, rows[*choice - 1]) != HybridOutcome::built)
     io.write_text(" Can not make hybrid");
   return true;
 }

@@ -15,17 +15,12 @@ bool ionize_atom(Program& program) {
   MoleculeStore& store = program.store;
   if (store.chemical.empty()) return false;
 
-  list_atoms(program, 0);
-  io.new_line();
-  io.new_line();
-  io.write_text("Select Atom to Ionize : ");
-  show_status(program, "Use 0 for no selection");
-  const auto atom = io.read_integer();
-  if (!atom) return false;
-  const auto first = first_record_of_atom(store, *atom);
-  if (!first) return false;
+  const auto chosen =
+      choose_listed_atom(program, "Select Atom to Ionize : ", "Use 0 for no selection");
+  if (!chosen) return false;
+  const Int16 atom = chosen->atom_no;
 
-  const std::vector<IonRow> rows = ions_of(first->element);
+  const std::vector<IonRow> rows = ions_of(chosen->first.element);
   io.write_text("     Valence       Radius");
   io.new_line();
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -43,7 +38,7 @@ bool ionize_atom(Program& program) {
 
   // An ionization that would run out of free orbitals part way is refused
   // before any electron moves.
-  if (!ionize(store, *atom, rows[*choice - 1].charge)) return false;
+  if (!ionize(store, atom, rows[*choice - 1].charge)) return false;
   io.write_text("Atom Ionized");
   return true;
 }
