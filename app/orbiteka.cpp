@@ -22,7 +22,7 @@ constexpr const char* kUsage =
     "usage: orbiteka\n"
     "Starts ORBITEKA, the molecule builder: in a window when a graphical display\n"
     "is available, otherwise in this terminal (at least 80 x 25 characters).\n"
-    "It takes no options; molecule and help files are read from and written to\n"
+    "It takes no options; molecule files are read from and written to\n"
     "the current directory. To run it without a screen, use orbiteka-script.\n";
 
 constexpr const char* kNoScreen =
