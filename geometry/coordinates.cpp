@@ -7,10 +7,6 @@ namespace orbiteka {
 
 namespace {
 
-Int16 add16(Int16 a, int d) {
-  return static_cast<Int16>(static_cast<std::uint16_t>(a + d));
-}
-
 // Angle constants as the program stores them.
 constexpr double kNearZero = 0.0001;
 constexpr double kQuarterTurn = 1.57079633;
@@ -55,9 +51,9 @@ void shift_atoms(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
     if (!ref) return;
     AtomLocation moved = store.atomlocation.at(*ref);
     store.atomlocation.remove_record(*ref);
-    moved.location.x = add16(moved.location.x, dx);
-    moved.location.y = add16(moved.location.y, dy);
-    moved.location.z = add16(moved.location.z, dz);
+    moved.location.x = wrap16(moved.location.x + dx);
+    moved.location.y = wrap16(moved.location.y + dy);
+    moved.location.z = wrap16(moved.location.z + dz);
     store.atomlocation.insert_front(std::move(moved));
   }
 }
@@ -69,9 +65,9 @@ void shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
     if (!ref) return;
     AddFile moved = store.addfile.at(*ref);
     store.addfile.remove_record(*ref);
-    moved.x = add16(moved.x, dx);
-    moved.y = add16(moved.y, dy);
-    moved.z = add16(moved.z, dz);
+    moved.x = wrap16(moved.x + dx);
+    moved.y = wrap16(moved.y + dy);
+    moved.z = wrap16(moved.z + dz);
     store.addfile.insert_front(std::move(moved));
   }
 }

@@ -139,14 +139,6 @@ void draw_molecule(Program& program) {
   io.write_text(view_label(store));
 }
 
-// The read of a molecule file as the files menu and the backup key do it.
-bool read_molecule(Program& program, const std::string& file_name) {
-  if (!read_molecule_records(program.store, program.io.files(), file_name)) return false;
-  show_view_bar(program);
-  show_status(program, kReadMessage);
-  return true;
-}
-
 // Draws each group: its file loaded, turned by its angles, shifted by its
 // offset. Groups are gathered in state 0, each put back at the front in
 // state 1, and all put back in state 0 at the end, also when a file cannot
@@ -191,6 +183,13 @@ bool draw_groups(Program& program) {
 }
 
 }  // namespace
+
+bool read_molecule(Program& program, const std::string& file_name) {
+  if (!read_molecule_records(program.store, program.io.files(), file_name)) return false;
+  show_view_bar(program);
+  show_status(program, kReadMessage);
+  return true;
+}
 
 bool refresh_display(Program& program) {
   MoleculeStore& store = program.store;

@@ -24,6 +24,10 @@ void draw_grid_marks(Program& program);
 // current window, without bonds, name or legend; every atom is back in
 // collection state 1 afterwards.
 void draw_atoms(Program& program);
+// Replaces the molecule and the settings by the file's content (all or
+// nothing, see read_molecule_records), redraws the view bar and says so on
+// the status line; false, with nothing changed, when the file cannot be read.
+bool read_molecule(Program& program, const std::string& file_name);
 // Reads a molecule file (see read_molecule_records) and then restores the
 // active command, the shown view, the molecule name and the display switches
 // of before the read; the file's atom_count stays. Redraws both bars, writes

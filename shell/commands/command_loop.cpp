@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::string_view kPrompt =
     "    Enter Letter for Command, CR to repeat command, F1 for Help";
-constexpr std::string_view kReadMessage = "Chemical has been read from disk";
 const std::string kBackupFile = "TEMP.DAT";
 
 // The monitor menu's screen set-ups: mode, palette, background (mode 0:
@@ -121,9 +120,7 @@ bool clear_command(Program& program) {
 }
 
 bool read_backup(Program& program) {
-  if (!read_molecule_records(program.store, program.io.files(), kBackupFile)) return false;
-  show_view_bar(program);
-  show_status(program, kReadMessage);
+  if (!read_molecule(program, kBackupFile)) return false;
   refresh_display(program);
   return true;
 }
