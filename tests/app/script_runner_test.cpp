@@ -1,0 +1,84 @@
+// orbiteka-script from the outside: its arguments, the screen it prints,
+// the picture it writes and the files the program leaves in the current
+// directory.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/app/app_run.h"
+
+namespace orbiteka::testing {
+namespace {
+
+std::string script(const TempDir& dir, const std::string& arguments) {
+  return "cd " + shell_quote(dir.path().string()) + " && " +
+         shell_quote(program_path("orbiteka-script")) + " " + arguments;
+}
+
+TEST(ScriptRunner, PrintsTheTwentyFiveRows) {
+  TempDir dir;
+  const CommandResult result = run_command(script(dir, "4 2>&1"));
+  EXPECT_EQ(result.status, 0);
+  int rows = 0;
+  for (char c : result.output) rows += c == '\n';
+  EXPECT_EQ(rows, 25);
+  EXPECT_EQ(result.output.substr(0, result.output.find('\n')),
+            "┌──────────────────────────────Command Menu───────────────────────────────┐─");
+  EXPECT_NE(result.output.find("    Enter Letter for Command, CR to repeat command, F1 for Help\n"),
+            std::string::npos);
+}
+
+TEST(ScriptRunner, UsageErrorsExitWithTwo) {
+  TempDir dir;
+  for (const char* arguments : {"'4<bogus>'", "'4<cr'", "--frobnicate 4", "--png", "4 5",
+                                "--keys-file /nonexistent/keys"}) {
+    SCOPED_TRACE(arguments);
+    const CommandResult result = run_command(script(dir, std::string(arguments) + " 2>&1"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.output.find("usage: orbiteka-script"), std::string::npos);
+  }
+}
+
+TEST(ScriptRunner, KeysFileIgnoresNewlinesAndRunsInTheCurrentDirectory) {
+  TempDir dir;
+  write_file(dir.path() / "keys", "4\n<right>\n<right>\nw\n");
+  EXPECT_EQ(run_command(script(dir, "--keys-file keys >/dev/null")).status, 0);
+  EXPECT_EQ(read_file(dir.path() / "TEMP.DAT"),
+            "chemical_name(\"  \")\r\ncommandactive(\"Hybrd\")\r\nviewshown(\"Fnt\")\r\n"
+            "grid(0)\r\natom_count(1)\r\n");
+}
+
+TEST(ScriptRunner, WritesThePictureAsPng) {
+  struct Case {
+    const char* keys;
+    unsigned width, height;
+  };
+  const Case cases[] = {{"4", 640, 350}, {"1", 640, 200}, {"2", 640, 200}, {"3", 640, 350}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TempDir dir;
+    ASSERT_EQ(
+        run_command(script(dir, std::string("--png shot.png ") + c.keys + " >/dev/null")).status,
+        0);
+    const std::string png = read_file(dir.path() / "shot.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](std::size_t at) {
+      unsigned v = 0;
+      for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(png[at + k]);
+      return v;
+    };
+    EXPECT_EQ(be32(16), c.width);
+    EXPECT_EQ(be32(20), c.height);
+  }
+}
+
+TEST(ScriptRunner, QuitPrintsTheEndScreen) {
+  TempDir dir;
+  const CommandResult result = run_command(script(dir, "3q"));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.output.find("Program interrupted"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
