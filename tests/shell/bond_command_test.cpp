@@ -12,15 +12,6 @@
 namespace orbiteka::testing {
 namespace {
 
-// The row of the work window (0 = its first inner row) as UTF-8 without the
-// frame and without trailing blanks.
-std::string work_row(const PcScreen& screen, int row) {
-  std::string out;
-  for (int c = 1; c < 74; ++c) out += static_cast<char>(screen.cell(4 + row, c).ch);
-  const std::string text = cp437_to_utf8(out);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 bool work_window_shows(const PcScreen& screen, const std::string& text) {
   for (int row = 0; row < 19; ++row)
     if (work_row(screen, row).find(text) != std::string::npos) return true;

@@ -18,13 +18,6 @@ std::string cells(const PcScreen& screen, int row, int col, int width) {
   return out;
 }
 
-// The row of the work window (0 = its first inner row) as UTF-8 without the
-// frame and without trailing blanks.
-std::string work_row(const PcScreen& screen, int row) {
-  std::string text = cp437_to_utf8(cells(screen, 4 + row, 1, 73));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // The nine free records of a fresh atom, as lines of the molecule file.
 std::string atom_lines(int atom, const std::string& element, const std::vector<int>& electrons,
                        const std::string& s, const std::string& p, const std::string& d) {

@@ -10,11 +10,21 @@
 #include <sstream>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/key_script.h"
 #include "platform/services.h"
 #include "shell/commands/commands.h"
 
 namespace orbiteka::testing {
+
+// The row of the work window (0 = its first inner row) as UTF-8 without the
+// frame and without trailing blanks.
+inline std::string work_row(const PcScreen& screen, int row) {
+  std::string out;
+  for (int c = 1; c < 74; ++c) out += static_cast<char>(screen.cell(4 + row, c).ch);
+  const std::string text = cp437_to_utf8(out);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
 
 class ScriptRun : public ::testing::Test {
  protected:
