@@ -27,10 +27,12 @@ namespace scan {
 inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68, F11 is taken as 69
 inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kPgUp = 73;
 inline constexpr std::uint8_t kLeft = 75;
 inline constexpr std::uint8_t kRight = 77;
 inline constexpr std::uint8_t kEnd = 79;
 inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kPgDn = 81;
 inline constexpr std::uint8_t kIns = 82;
 inline constexpr std::uint8_t kDel = 83;
 }  // namespace scan
