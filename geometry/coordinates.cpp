@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace orbiteka {
 
@@ -45,41 +46,86 @@ Int16 wrap16(long v) {
   return static_cast<Int16>(static_cast<std::uint16_t>(static_cast<unsigned long>(v)));
 }
 
-void shift_atoms(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
+bool in_coordinate_range(long v) {
+  return v >= -kCoordinateLimit && v <= kCoordinateLimit;
+}
+
+namespace {
+
+bool in_range(long x, long y, long z) {
+  return in_coordinate_range(x) && in_coordinate_range(y) && in_coordinate_range(z);
+}
+
+// The position records of atoms first, first + 1, ... up to the first
+// missing number, each the first record of its atom.
+std::vector<RecordList<AtomLocation>::Ref> atoms_from(const MoleculeStore& store, Int16 first) {
+  std::vector<RecordList<AtomLocation>::Ref> refs;
   for (int n = first; n <= 32767; ++n) {
     const auto ref = store.atomlocation.find_first_of_atom(static_cast<Int16>(n));
-    if (!ref) return;
-    AtomLocation moved = store.atomlocation.at(*ref);
-    store.atomlocation.remove_record(*ref);
-    moved.location.x = wrap16(moved.location.x + dx);
-    moved.location.y = wrap16(moved.location.y + dy);
-    moved.location.z = wrap16(moved.location.z + dz);
+    if (!ref) break;
+    refs.push_back(*ref);
+  }
+  return refs;
+}
+
+// Takes each record out and puts it back at the front with its new place,
+// in atom-number order.
+void move_atoms(MoleculeStore& store, const std::vector<RecordList<AtomLocation>::Ref>& refs,
+                const std::vector<Point3>& places) {
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    AtomLocation moved = store.atomlocation.at(refs[i]);
+    store.atomlocation.remove_record(refs[i]);
+    moved.location.x = static_cast<Int16>(places[i].x);
+    moved.location.y = static_cast<Int16>(places[i].y);
+    moved.location.z = static_cast<Int16>(places[i].z);
     store.atomlocation.insert_front(std::move(moved));
   }
 }
 
-void shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
+}  // namespace
+
+bool shift_atoms(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
+  const auto refs = atoms_from(store, first);
+  std::vector<Point3> places;
+  places.reserve(refs.size());
+  for (const auto& ref : refs) {
+    const Location& at = store.atomlocation.at(ref).location;
+    const long x = long{at.x} + dx, y = long{at.y} + dy, z = long{at.z} + dz;
+    if (!in_range(x, y, z)) return false;
+    places.push_back({static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)});
+  }
+  move_atoms(store, refs, places);
+  return true;
+}
+
+bool shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
+  std::vector<RecordList<AddFile>::Ref> refs;
   for (int n = first; n <= 32767; ++n) {
     const auto ref =
         store.addfile.find_first([n](const AddFile& group) { return group.group_no == n; });
-    if (!ref) return;
-    AddFile moved = store.addfile.at(*ref);
-    store.addfile.remove_record(*ref);
-    moved.x = wrap16(moved.x + dx);
-    moved.y = wrap16(moved.y + dy);
-    moved.z = wrap16(moved.z + dz);
+    if (!ref) break;
+    const AddFile& group = store.addfile.at(*ref);
+    if (!in_range(long{group.x} + dx, long{group.y} + dy, long{group.z} + dz)) return false;
+    refs.push_back(*ref);
+  }
+  for (const auto& ref : refs) {
+    AddFile moved = store.addfile.at(ref);
+    store.addfile.remove_record(ref);
+    moved.x = static_cast<Int16>(moved.x + dx);
+    moved.y = static_cast<Int16>(moved.y + dy);
+    moved.z = static_cast<Int16>(moved.z + dz);
     store.addfile.insert_front(std::move(moved));
   }
+  return true;
 }
 
 std::optional<Point3> rotate_point(char axis, int c, double angle_rad, int x, int y, int z) {
-  // The offsets from the centre are the program's 16-bit integers.
-  const double dx = wrap16(x - c);
-  const double dy = wrap16(y - c);
-  const double dz = wrap16(z - c);
+  const double dx = x - c;
+  const double dy = y - c;
+  const double dz = z - c;
   const double s = std::sin(angle_rad);
   const double k = std::cos(angle_rad);
-  const auto turned = [c](double offset) { return wrap16(round_half_up(c + offset)); };
+  const auto turned = [c](double offset) { return round_half_up(c + offset); };
   switch (axis) {
     case 'X':
       return Point3{x, turned(dy * k - dz * s), turned(dy * s + dz * k)};
@@ -92,22 +138,21 @@ std::optional<Point3> rotate_point(char axis, int c, double angle_rad, int x, in
   }
 }
 
-void rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first) {
+bool rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first) {
   const double angle = degrees / kDegreesPerRadian;
   const int c = rotation_centre(store);
-  for (int n = first; n <= 32767; ++n) {
-    const auto ref = store.atomlocation.find_first_of_atom(static_cast<Int16>(n));
-    if (!ref) return;
-    AtomLocation moved = store.atomlocation.at(*ref);
-    const auto p =
-        rotate_point(axis, c, angle, moved.location.x, moved.location.y, moved.location.z);
-    if (!p) continue;
-    store.atomlocation.remove_record(*ref);
-    moved.location.x = static_cast<Int16>(p->x);
-    moved.location.y = static_cast<Int16>(p->y);
-    moved.location.z = static_cast<Int16>(p->z);
-    store.atomlocation.insert_front(std::move(moved));
+  std::vector<RecordList<AtomLocation>::Ref> refs;
+  std::vector<Point3> places;
+  for (const auto& ref : atoms_from(store, first)) {
+    const Location& at = store.atomlocation.at(ref).location;
+    const auto p = rotate_point(axis, c, angle, at.x, at.y, at.z);
+    if (!p) continue;  // an unknown axis leaves the atom where it is
+    if (!in_range(p->x, p->y, p->z)) return false;
+    refs.push_back(ref);
+    places.push_back(*p);
   }
+  move_atoms(store, refs, places);
+  return true;
 }
 
 Vector3 rotate_about_x(double angle_rad, Vector3 v) {

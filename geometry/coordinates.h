@@ -35,20 +35,27 @@ int round_half_up(double v);
 // The value as the program's 16-bit integer, wrapping modulo 65536.
 Int16 wrap16(long v);
 
+// Coordinates and offsets stay within -32767..32767: an operation that
+// would take any of them outside leaves every position as it was.
+inline constexpr int kCoordinateLimit = 32767;
+bool in_coordinate_range(long v);
+
 // Adds the offset to the positions of atoms first, first + 1, ... up to the
-// first missing atom number. Coordinates wrap as the program's 16-bit
-// integers do.
-void shift_atoms(MoleculeStore& store, int dx, int dy, int dz, Int16 first);
+// first missing atom number. False, with nothing moved, when a coordinate
+// would leave the 16-bit range.
+bool shift_atoms(MoleculeStore& store, int dx, int dy, int dz, Int16 first);
 // The same for the group records, keyed by group number.
-void shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first);
+bool shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first);
 // Rotates the positions of atoms first, first + 1, ... (up to the first
 // missing number) about the axis ('X', 'Y' or 'Z') through the rotation
 // centre by the angle in degrees. The centre is (12600, 12600, 12600), or the
 // origin with the expand-view switch on: either way the point shown at the
 // middle of the drawing. An unknown axis leaves the atoms where they are.
-void rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first);
+// False, with nothing moved, when a coordinate would leave the 16-bit range.
+bool rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first);
 // The integer point (x, y, z) rotated about the axis through the centre c
-// by the angle in radians; nullopt for an axis other than 'X', 'Y', 'Z'.
+// by the angle in radians; nullopt for an axis other than 'X', 'Y', 'Z'. The
+// result is not limited to the 16-bit range.
 std::optional<Point3> rotate_point(char axis, int c, double angle_rad, int x, int y, int z);
 
 // Real vector rotations about the origin.

@@ -1,6 +1,7 @@
 #include "geometry/views.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace orbiteka {
@@ -98,8 +99,53 @@ ScaledPoint to_display_scale(const MoleculeStore& store, int x, int y, int z, in
 
 Point3 from_display_scale(const MoleculeStore& store, int x, int y, int z) {
   if (!expand_view(store)) return {x, y, z};
-  return {wrap16((x - kScaleCentre) * 2), wrap16((y - kScaleCentre) * 2),
-          wrap16((z - kScaleCentre) * 2)};
+  return {(x - kScaleCentre) * 2, (y - kScaleCentre) * 2, (z - kScaleCentre) * 2};
+}
+
+std::optional<Point3> place_location(const MoleculeStore& store, char key, Point3 offset,
+                                     int distance, int angle_deg) {
+  const auto seen = project_to_view(store, offset.x, offset.y, offset.z);
+  if (!seen) return std::nullopt;
+  long h = seen->h, v = seen->v, d = seen->d;
+  switch (key) {
+    case 'a': {
+      // Clockwise from the top is 90 degrees less the usual angle; this
+      // placement turns degrees into radians with 57.3.
+      constexpr double kGroupDegreesPerRadian = 57.3;
+      const double b = (90 - angle_deg) / kGroupDegreesPerRadian;
+      h = round_half_up(h + distance * std::cos(b));
+      v = round_half_up(v + distance * std::sin(b));
+      break;
+    }
+    case 't':
+      v += distance;
+      break;
+    case 'u':
+      v -= distance;
+      break;
+    case 'r':
+      h += distance;
+      break;
+    case 'l':
+      h -= distance;
+      break;
+    case 'f':
+      d += distance;
+      break;
+    case 'b':
+      d -= distance;
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (!in_coordinate_range(h) || !in_coordinate_range(v) || !in_coordinate_range(d))
+    return std::nullopt;
+  const auto model =
+      view_to_model(store, static_cast<int>(h), static_cast<int>(v), static_cast<int>(d));
+  if (!model || !in_coordinate_range(model->x) || !in_coordinate_range(model->y) ||
+      !in_coordinate_range(model->z))
+    return std::nullopt;
+  return model;
 }
 
 const char* view_label(const MoleculeStore& store) {

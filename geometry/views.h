@@ -36,6 +36,18 @@ ScaledPoint to_display_scale(const MoleculeStore& store, int x, int y, int z, in
 // The inverse of the halving for a point.
 Point3 from_display_scale(const MoleculeStore& store, int x, int y, int z);
 
+// Where a new group's atom goes, seen in the shown view, relative to the
+// atom it is joined to: `offset` is the model difference between that atom
+// and the new group's own atom (before the group is shifted), `distance` the
+// bond length. The offset is projected into the view and moved by the
+// distance: 'a' in the view plane at angle_deg clockwise from the top, 't'
+// up, 'u' down, 'r' right, 'l' left, 'f' towards the viewer (depth +), 'b'
+// away; the result is turned back into model coordinates: the new group's
+// offset. nullopt for any other key, for an unknown view, and when the
+// offset would leave the 16-bit range.
+std::optional<Point3> place_location(const MoleculeStore& store, char key, Point3 offset,
+                                     int distance, int angle_deg);
+
 // The axis label of the shown view (">  X^  Y" for the front view); empty
 // for an unknown view.
 const char* view_label(const MoleculeStore& store);

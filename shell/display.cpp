@@ -22,6 +22,7 @@
 #include "geometry/molecule_reset.h"
 #include "geometry/views.h"
 #include "shell/screen_layout.h"
+#include "store/molecule_file.h"
 
 namespace orbiteka {
 
@@ -189,6 +190,19 @@ bool read_molecule(Program& program, const std::string& file_name) {
   show_view_bar(program);
   show_status(program, kReadMessage);
   return true;
+}
+
+bool save_molecule(Program& program, const std::string& file_name) {
+  if (save_store(program.io.files(), file_name, program.store)) return true;
+  // One line of the status window: a long name is cut in the middle.
+  constexpr std::size_t kNameRoom = 48;
+  std::string shown = file_name;
+  if (shown.size() > kNameRoom)
+    shown =
+        shown.substr(0, kNameRoom / 2 - 2) + "..." + shown.substr(shown.size() - kNameRoom / 2 + 1);
+  program.held_status = "    Could not write " + shown + " - molecule not saved";
+  show_status(program, program.held_status);
+  return false;
 }
 
 bool refresh_display(Program& program) {

@@ -28,6 +28,10 @@ void draw_atoms(Program& program);
 // nothing, see read_molecule_records), redraws the view bar and says so on
 // the status line; false, with nothing changed, when the file cannot be read.
 bool read_molecule(Program& program, const std::string& file_name);
+// Writes the whole store to the file (atomically: a failed save leaves the
+// old file whole). On failure the status line says so, naming the file, and
+// the message stays up until the next key; false is returned.
+bool save_molecule(Program& program, const std::string& file_name);
 // Reads a molecule file (see read_molecule_records) and then restores the
 // active command, the shown view, the molecule name and the display switches
 // of before the read; the file's atom_count stays. Redraws both bars, writes

@@ -3,6 +3,8 @@
 // program's entry and passed down to every command.
 #pragma once
 
+#include <string>
+
 #include "platform/services.h"
 #include "store/molecule_store.h"
 
@@ -12,6 +14,10 @@ struct Program {
   explicit Program(Services& services) : io(services) {}
   MoleculeStore store;
   Services& io;
+  // A status-line message that must stay up until the user presses the next
+  // key (a failed save): the command loop shows it instead of its prompt,
+  // once.
+  std::string held_status;
 };
 
 }  // namespace orbiteka

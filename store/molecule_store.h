@@ -87,6 +87,25 @@ class RecordList {
     remove_first();
     return insert_front(std::move(record));
   }
+  // Changes the given record where it stands: its place in the list (and in
+  // every walk) stays, only its fields change. Used where records must keep
+  // their order while a number inside them changes (renumbering atoms).
+  // False when the record is no longer in the list.
+  bool rewrite(Ref ref, Record record) {
+    const auto pos = position(ref.key);
+    if (!pos) return false;
+    Entry& entry = m_index[*pos];
+    if constexpr (HasAtomNo<Record>) {
+      if (entry.record->atom_no != record.atom_no) {
+        auto& old_keys = m_by_atom[entry.record->atom_no];
+        old_keys.erase(std::lower_bound(old_keys.begin(), old_keys.end(), ref.key));
+        auto& new_keys = m_by_atom[record.atom_no];
+        new_keys.insert(std::lower_bound(new_keys.begin(), new_keys.end(), ref.key), ref.key);
+      }
+    }
+    *entry.record = std::move(record);
+    return true;
+  }
   // Removes every record.
   void clear() {
     for (std::size_t i = 0; i < m_index.size(); ++i)

@@ -196,9 +196,17 @@ bool dispatch_key(Program& program, const Key& key) {
       activate_command(program, "View ");
       return refresh_display(program);
     case 'w':
-      return save_store(program.io.files(), kBackupFile, program.store);
+      return save_molecule(program, kBackupFile);
+    case 'f':
+      activate_command(program, "Files");
+      return files_menu(program);
+    case 'g':
+      activate_command(program, "Group");
+      return group_command(program);
+    case 'm':
+      activate_command(program, "Move ");
+      return move_menu(program);
     default:
-      // f, g and m start commands that are not part of this program yet.
       return false;
   }
 }
@@ -210,7 +218,8 @@ int run_program(Services& services) {
     if (!choose_monitor(program)) return 0;
     build_work_screen(program);
     for (;;) {
-      show_status(program, kPrompt);
+      show_status(program, program.held_status.empty() ? kPrompt : program.held_status);
+      program.held_status.clear();
       const auto key = services.read_key();
       if (key) dispatch_key(program, *key);
     }

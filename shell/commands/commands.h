@@ -28,5 +28,12 @@ bool hybridize_atom(Program& program);
 bool ionize_atom(Program& program);
 // The setup menu.
 bool setup_menu(Program& program);
+// The files menu: delete, minimize, change directory, read, write.
+bool files_menu(Program& program);
+// The move menu: move all atoms or the groups, move one atom, recolour an
+// element, delete an atom, rotate about an axis.
+bool move_menu(Program& program);
+// The group command: attaches a molecule file as a new group.
+bool group_command(Program& program);
 
 }  // namespace orbiteka

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,12 +177,6 @@ TEST_F(AtomsFixture, UnknownAxisLeavesAtomsAndOrder) {
   EXPECT_EQ(store.atomlocation.records(), before);
 }
 
-TEST_F(AtomsFixture, ShiftWrapsAsSixteenBitIntegers) {
-  store.atomlocation.append_back(atom_at(1, 32767, -32768, 0));
-  shift_atoms(store, 1, -1, -5, 1);
-  EXPECT_EQ(point_of(store, 1), (Point3{-32768, 32767, -5}));
-}
-
 TEST_F(AtomsFixture, OnlyTheFirstRecordOfAnAtomMoves) {
   store.atomlocation.append_back(atom_at(1, 0, 0, 0));
   store.atomlocation.append_back(atom_at(1, 5, 5, 5));
@@ -202,6 +197,47 @@ AddFile group(Int16 n, int x, int y, int z) {
                  20.0,
                  30.0,
                  0};
+}
+
+// A move that would take any coordinate outside -32767..32767 moves nothing:
+// no atom is thrown to the far side of the space, and the atoms that would
+// have fitted stay where they were too.
+TEST_F(AtomsFixture, MovesLeavingTheCoordinateRangeChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<bool(MoleculeStore&)> move;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"shift to the last coordinate",
+       [](MoleculeStore& s) { return shift_atoms(s, 767, 0, 0, 1); }, true},
+      {"shift one past it", [](MoleculeStore& s) { return shift_atoms(s, 768, 0, 0, 1); }, false},
+      {"shift below -32767", [](MoleculeStore& s) { return shift_atoms(s, 0, 0, -2768, 1); },
+       false},
+      {"turn far out", [](MoleculeStore& s) { return rotate_atoms(s, 'X', 90, 1); }, false},
+      {"turn within", [](MoleculeStore& s) { return rotate_atoms(s, 'Z', 5, 1); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoleculeStore s;
+    s.atomlocation.append_back(atom_at(1, 12600, 12600, 0));
+    s.atomlocation.append_back(atom_at(2, 32000, 12600, -30000));
+    const std::vector<AtomLocation> before = s.atomlocation.records();
+    EXPECT_EQ(c.move(s), c.fits);
+    if (!c.fits)
+      EXPECT_EQ(s.atomlocation.records(), before);
+    else
+      EXPECT_NE(s.atomlocation.records(), before);
+  }
+}
+
+TEST_F(AtomsFixture, GroupShiftLeavingTheRangeChangesNoGroup) {
+  store.addfile.append_back(group(1, 0, 0, 0));
+  store.addfile.append_back(group(2, 0, 32000, 0));
+  const std::vector<AddFile> before = store.addfile.records();
+  EXPECT_FALSE(shift_groups(store, 0, 768, 0, 1));
+  EXPECT_EQ(store.addfile.records(), before);
+  EXPECT_TRUE(shift_groups(store, 0, 767, 0, 1));
 }
 
 TEST_F(AtomsFixture, GroupsShiftByGroupNumberAndMoveToTheFront) {

@@ -1,0 +1,110 @@
+#include "geometry/molecule_editing.h"
+
+#include <vector>
+
+namespace orbiteka {
+
+namespace {
+
+// Moves every record of atom `from` in the list to number `to`, each taken
+// out and inserted at the front.
+template <class Record>
+void renumber_to_front(RecordList<Record>& list, Int16 from, Int16 to) {
+  while (const auto ref = list.find_first_of_atom(from)) {
+    Record moved = list.at(*ref);
+    list.remove_record(*ref);
+    moved.atom_no = to;
+    list.insert_front(std::move(moved));
+  }
+}
+
+// Lowers by one, in place, every number in first..last that `number_of`
+// reads from a record, using `with_number` to write it back.
+template <class Record, class Get, class Set>
+void lower_in_place(RecordList<Record>& list, int first, int last, Get number_of, Set with_number) {
+  std::vector<std::pair<typename RecordList<Record>::Ref, Record>> changed;
+  list.walk([&](auto ref, const Record& record) {
+    const int n = number_of(record);
+    if (n >= first && n <= last) changed.emplace_back(ref, with_number(record, n - 1));
+    return Walk::next;
+  });
+  for (auto& [ref, record] : changed) list.rewrite(ref, std::move(record));
+}
+
+}  // namespace
+
+bool delete_atom(MoleculeStore& store, Int16 n) {
+  if (!store.atomlocation.find_first_of_atom(n) && !store.chemical.find_first_of_atom(n))
+    return false;
+
+  while (const auto ref = store.atomlocation.find_first_of_atom(n))
+    store.atomlocation.remove_record(*ref);
+  while (const auto ref = store.chemical.find_first_of_atom(n)) store.chemical.remove_record(*ref);
+  while (const auto ref = store.valencelist.find_first_of_atom(n))
+    store.valencelist.remove_record(*ref);
+  // The bonds to the deleted atom are broken: each orbital becomes free.
+  for (;;) {
+    const auto ref =
+        store.chemical.find_first([n](const Chemical& c) { return c.orbital.partner == n; });
+    if (!ref) break;
+    Chemical freed = store.chemical.at(*ref);
+    store.chemical.remove_record(*ref);
+    freed.orbital.mark = kFreeMark;
+    freed.orbital.partner = 0;
+    store.chemical.insert_front(std::move(freed));
+  }
+
+  // Atoms n + 1 ... last move down one number: always atom n + 1, then each
+  // following atom as long as it has orbital records.
+  int last = n + 1;
+  while (last < 32767 && store.chemical.find_first_of_atom(static_cast<Int16>(last + 1))) ++last;
+  if (n < 32767) {
+    for (int k = n; k < last; ++k) {
+      renumber_to_front(store.atomlocation, static_cast<Int16>(k + 1), static_cast<Int16>(k));
+      renumber_to_front(store.chemical, static_cast<Int16>(k + 1), static_cast<Int16>(k));
+    }
+    // Bonds and valences of the moved atoms follow them, where they stand.
+    lower_in_place(
+        store.chemical, n + 1, last, [](const Chemical& c) { return int{c.orbital.partner}; },
+        [](Chemical c, int to) {
+          c.orbital.partner = static_cast<Int16>(to);
+          return c;
+        });
+    lower_in_place(
+        store.valencelist, n + 1, last, [](const ValenceList& v) { return int{v.atom_no}; },
+        [](ValenceList v, int to) {
+          v.atom_no = static_cast<Int16>(to);
+          return v;
+        });
+  }
+
+  store.atom_count.replace({static_cast<Int16>(next_atom_number(store) - 1)});
+  return true;
+}
+
+void recolour_element(MoleculeStore& store, const Symbol& element, Int16 colour) {
+  for (int n = 1; n <= 32767; ++n) {
+    const Int16 atom = static_cast<Int16>(n);
+    if (!store.chemical.find_first_of_atom(atom)) return;
+    const bool of_element =
+        store.chemical
+            .find_first_of_atom(atom, [&](const Chemical& c) { return c.element == element; })
+            .has_value();
+    if (!of_element) continue;
+    const auto ref = store.atomlocation.find_first_of_atom(atom);
+    if (!ref) return;
+    AtomLocation recoloured = store.atomlocation.at(*ref);
+    store.atomlocation.remove_record(*ref);
+    recoloured.location.colour = colour;
+    store.atomlocation.insert_front(std::move(recoloured));
+  }
+}
+
+void drop_unbonded_orbitals(MoleculeStore& store) {
+  store.chemical.walk([&](auto ref, const Chemical& c) {
+    if (c.orbital.mark == kFreeMark && c.orbital.partner == 0) store.chemical.remove_record(ref);
+    return Walk::next;
+  });
+}
+
+}  // namespace orbiteka

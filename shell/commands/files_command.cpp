@@ -1,0 +1,114 @@
+// The files menu: delete, minimize, change directory, read and write
+// molecule files. On the two-colour monitor the menu runs on the text screen
+// and the graphics work screen is rebuilt afterwards.
+#include <string>
+#include <string_view>
+
+#include "geometry/molecule_editing.h"
+#include "platform/file_picker.h"
+#include "shell/commands/commands.h"
+#include "shell/screen_layout.h"
+
+namespace orbiteka {
+
+namespace {
+
+constexpr int kTwoColourVideoMode = 6;
+const std::string kPickerPath = "vardel";
+constexpr std::string_view kMoleculeMask = "*.DAT";
+
+std::optional<std::string> pick_molecule_file(Program& program) {
+  return choose_file(program.io, kPickerPath, kMoleculeMask);
+}
+
+bool delete_chosen_file(Program& program) {
+  Services& io = program.io;
+  const auto file = pick_molecule_file(program);
+  if (!file) return false;
+  io.new_line();
+  io.write_text("Delete File ");
+  io.write_text(*file);
+  io.write_text(" are you sure Y/N");
+  io.new_line();
+  const auto answer = io.read_line();
+  if (!answer || *answer != "Y") return false;
+  // A deletion that did not happen is not reported as done.
+  io.write_text(io.delete_file(*file) ? "File Deleted" : "File could not be deleted");
+  return true;
+}
+
+bool minimize_chosen_file(Program& program) {
+  const auto file = pick_molecule_file(program);
+  if (!file) return false;
+  // Without the file's molecule in the store, saving would put the molecule
+  // in memory over the file.
+  if (!read_molecule(program, *file)) return false;
+  drop_unbonded_orbitals(program.store);
+  if (!save_molecule(program, *file)) return false;
+  show_status(program, "File Size reduce and saved on disk");
+  return true;
+}
+
+bool change_path(Program& program) {
+  Services& io = program.io;
+  io.write_text("Enter new default drive and path : ");
+  const auto path = io.read_line();
+  return path && io.change_directory(*path);
+}
+
+bool read_chosen_file(Program& program) {
+  const auto file = pick_molecule_file(program);
+  return file && read_molecule(program, *file);
+}
+
+bool write_named_file(Program& program) {
+  Services& io = program.io;
+  io.write_text("Enter Name of File (up to 8 letters/numbers) : ");
+  const auto name = io.read_line();
+  if (!name) return false;
+  io.write_text("Enter Name of Chemical : ");
+  const auto chemical = io.read_line();
+  if (!chemical) return false;
+  program.store.chemical_name.replace({*chemical});
+  if (!save_molecule(program, *name + ".DAT")) return false;
+  show_status(program, "Chemical has been saved on disk");
+  return true;
+}
+
+// Runs the action of one menu selection; false when it was cancelled or
+// could not be done.
+bool file_action(Program& program, const std::string& selection) {
+  if (selection == "d") return delete_chosen_file(program);
+  if (selection == "m") return minimize_chosen_file(program);
+  if (selection == "p") return change_path(program);
+  if (selection == "r") return read_chosen_file(program);
+  if (selection == "w") return write_named_file(program);
+  program.io.clear_window();
+  return true;
+}
+
+}  // namespace
+
+bool files_menu(Program& program) {
+  Services& io = program.io;
+  const bool two_colour = io.peek_video_mode() == kTwoColourVideoMode;
+  if (two_colour) {
+    io.leave_graphics();
+    io.shift_window(window::kBackdrop);
+    io.clear_window();
+  }
+  show_status(program, "File Directory - use CR for no selection");
+  for (std::string_view line :
+       {"D  Delete Chemical File", "M  Minimize File Size (delete unused orbitals)",
+        "P  Path (Directory)", "R  Read Chemical File", "W  Write Chemical File"}) {
+    io.write_text(line);
+    io.new_line();
+  }
+  const std::string selection = read_letter(program);
+  const bool done = file_action(program, selection);
+  if (two_colour) rebuild_after_files_menu(program);
+  if (done && selection == "r") refresh_display(program);
+  return true;
+}
+
+}  // namespace orbiteka

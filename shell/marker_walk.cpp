@@ -1,0 +1,100 @@
+#include "shell/marker_walk.h"
+
+#include "geometry/drawing.h"
+#include "geometry/views.h"
+#include "shell/screen_layout.h"
+
+namespace orbiteka {
+
+namespace {
+
+constexpr int kMarkColour = 7;
+constexpr int kEraseColour = 0;
+constexpr int kCrossColour = 3;
+constexpr int kMarkerStep = 200;
+
+std::optional<SelectedAtom> atom_at(const MoleculeStore& store, int n) {
+  if (n < 1 || n > 32767) return std::nullopt;
+  const auto ref = store.atomlocation.find_first_of_atom(static_cast<Int16>(n));
+  if (!ref) return std::nullopt;
+  const AtomLocation& a = store.atomlocation.at(*ref);
+  return SelectedAtom{a.atom_no, {a.location.x, a.location.y, a.location.z}, a.location.radius};
+}
+
+void mark(Program& program, const SelectedAtom& atom, int colour) {
+  if (!program.io.screen().in_graphics()) return;
+  draw_atom_marker(program.io, program.store, atom.at.x, atom.at.y, atom.at.z, atom.radius, colour);
+}
+
+}  // namespace
+
+std::optional<SelectedAtom> select_atom_by_space(Program& program) {
+  show_status(program, "    use space bar to select atom, CR to continue");
+  std::optional<SelectedAtom> marked = atom_at(program.store, 1);
+  if (marked) {
+    mark(program, *marked, kMarkColour);
+    for (;;) {
+      const auto key = program.io.read_key();
+      if (!key || key->type != KeyType::space) break;
+      mark(program, *marked, kEraseColour);
+      if (const auto next = atom_at(program.store, marked->atom_no + 1)) {
+        marked = next;
+      } else if (const auto previous = atom_at(program.store, marked->atom_no - 1)) {
+        mark(program, *previous, kEraseColour);
+        marked = atom_at(program.store, 1);
+      } else {
+        break;  // the only atom: the walk ends with it chosen
+      }
+      mark(program, *marked, kMarkColour);
+    }
+  }
+  show_status(program, "");
+  return marked;
+}
+
+std::optional<Point3> position_marker(Program& program, const Key& first, Point3 start, int size) {
+  MoleculeStore& store = program.store;
+  Services& io = program.io;
+  show_status(program, "  position with cursor key, then use cr");
+  const ScaledPoint shown = to_display_scale(store, start.x, start.y, start.z, size);
+  const auto seen = project_to_view(store, shown.x, shown.y, shown.z);
+  if (!seen) return std::nullopt;
+  long h = seen->h, v = seen->v;
+  std::optional<Key> key = first;
+  for (;;) {
+    if (!key) return std::nullopt;
+    switch (key->type) {
+      case KeyType::cr:
+        break;
+      case KeyType::right:
+        h += kMarkerStep;
+        break;
+      case KeyType::left:
+        h -= kMarkerStep;
+        break;
+      case KeyType::up:
+        v += kMarkerStep;
+        break;
+      case KeyType::down:
+        v -= kMarkerStep;
+        break;
+      default:
+        return std::nullopt;
+    }
+    if (key->type == KeyType::cr) break;
+    // Far outside the drawing the cross is clipped away; the point is
+    // checked when it is accepted.
+    if (io.screen().in_graphics() && in_coordinate_range(h) && in_coordinate_range(v))
+      draw_view_cross(io, static_cast<int>(h), static_cast<int>(v), shown.s, kCrossColour);
+    key = io.read_key();
+  }
+  if (!in_coordinate_range(h) || !in_coordinate_range(v)) return std::nullopt;
+  const auto model = view_to_model(store, static_cast<int>(h), static_cast<int>(v), seen->d);
+  if (!model) return std::nullopt;
+  const Point3 p = from_display_scale(store, model->x, model->y, model->z);
+  if (!in_coordinate_range(p.x) || !in_coordinate_range(p.y) || !in_coordinate_range(p.z))
+    return std::nullopt;
+  return p;
+}
+
+}  // namespace orbiteka
