@@ -125,3 +125,51 @@ TEST_F(ViewsFixture, WithoutExpandViewScalingChangesNothing) {
 
 }  // namespace
 }  // namespace orbiteka
+
+namespace orbiteka {
+namespace {
+
+// The new group's offset puts its own atom `distance` away from the atom it
+// is joined to, in the chosen direction of the shown view.
+TEST_F(ViewsFixture, PlaceLocationMovesAlongTheChosenViewDirection) {
+  struct Case {
+    const char* view;
+    char key;
+    int angle;
+    Point3 want;
+  };
+  const Point3 offset{1000, 2000, 3000};
+  const Case cases[] = {
+      {"Fnt", 'r', 0, {2300, 2000, 3000}},
+      {"Fnt", 'l', 0, {-300, 2000, 3000}},
+      {"Fnt", 't', 0, {1000, 3300, 3000}},
+      {"Fnt", 'u', 0, {1000, 700, 3000}},
+      {"Fnt", 'f', 0, {1000, 2000, 4300}},
+      {"Fnt", 'b', 0, {1000, 2000, 1700}},
+      // Angle 0 is straight up, 90 straight to the right.
+      {"Fnt", 'a', 0, {1000, 3300, 3000}},
+      {"Fnt", 'a', 90, {2300, 2000, 3000}},
+      {"Fnt", 'a', 45, {1919, 2919, 3000}},
+      // The left view looks along X: its right is +Z.
+      {"Lft", 'r', 0, {1000, 2000, 4300}},
+      // The top view's up is -Z.
+      {"Top", 't', 0, {1000, 2000, 1700}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.view << " " << c.key << " " << c.angle);
+    show(c.view);
+    EXPECT_EQ(place_location(store, c.key, offset, 1300, c.angle), c.want);
+  }
+}
+
+TEST_F(ViewsFixture, PlaceLocationRefusesOtherKeysAndOffsetsOutOfRange) {
+  EXPECT_FALSE(place_location(store, 'x', {0, 0, 0}, 1300, 0));
+  EXPECT_FALSE(place_location(store, 'r', {32000, 0, 0}, 1300, 0));
+  EXPECT_FALSE(place_location(store, 'u', {0, -32000, 0}, 1300, 0));
+  EXPECT_EQ(place_location(store, 'r', {31467, 0, 0}, 1300, 0), (Point3{32767, 0, 0}));
+  show("Xyz");
+  EXPECT_FALSE(place_location(store, 'r', {0, 0, 0}, 1300, 0));
+}
+
+}  // namespace
+}  // namespace orbiteka
