@@ -194,12 +194,12 @@ bool read_molecule(Program& program, const std::string& file_name) {
 
 bool save_molecule(Program& program, const std::string& file_name) {
   if (save_store(program.io.files(), file_name, program.store)) return true;
-  // One line of the status window: a long name is cut in the middle.
-  constexpr std::size_t kNameRoom = 48;
+  // One line of the status window (79 characters, else it scrolls): a long
+  // name is cut in the middle.
+  constexpr std::size_t kHead = 16, kTail = 17;
   std::string shown = file_name;
-  if (shown.size() > kNameRoom)
-    shown =
-        shown.substr(0, kNameRoom / 2 - 2) + "..." + shown.substr(shown.size() - kNameRoom / 2 + 1);
+  if (shown.size() > kHead + 3 + kTail)
+    shown = shown.substr(0, kHead) + "..." + shown.substr(shown.size() - kTail);
   program.held_status = "    Could not write " + shown + " - molecule not saved";
   show_status(program, program.held_status);
   return false;
