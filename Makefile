@@ -3,13 +3,14 @@
 #   make run    the same, then start the program
 #   make test   install, build the sanitized test configuration, run every test
 #   make bench  build and run the benchmarks
+#   make examples  write the example molecules anew from their key scripts
 
 BUILD      := build
 TEST_BUILD := build-test
 BENCH_BUILD := build-bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test bench format clean
+.PHONY: all deps run test bench examples format clean
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -39,6 +40,10 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orbiteka-bench
 	./$(BENCH_BUILD)/bench/orbiteka-bench
+
+# Each molecules/NAME.keys builds its molecule and writes NAME.DAT there.
+examples: all
+	cd molecules && for keys in *.keys; do ../$(BUILD)/orbiteka-script --keys-file $$keys >/dev/null || exit 1; done
 
 format:
 	find store platform geometry chemistry shell app tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
