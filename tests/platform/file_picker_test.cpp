@@ -46,7 +46,7 @@ std::string cells(const PcScreen& screen, int row, int from, int to) {
   return out.substr(0, out.find_last_not_of(' ') + 1);
 }
 
-// What the list part of the pop-up shows.
+// What the list in the pop-up shows.
 struct ListView {
   std::vector<std::string> names;  // one a row, blank rows dropped from the end
   int highlighted = -1;            // the row with the pointer

@@ -206,7 +206,7 @@ TEST_F(FilesTest, ChangeDirectory) {
       {"", "C:\\x", std::nullopt},
       {"", "C:sub", std::nullopt},
       {"", "c", std::nullopt},            // names are not looked up without regard to case
-      {"", "sub\\deeper", std::nullopt},  // a backslash is part of a name here
+      {"", "sub\\deeper", std::nullopt},  // a backslash belongs to the name here
       {"", "file.txt", std::nullopt},
       {"", "missing", std::nullopt},
       {"", "sub/missing", std::nullopt},
