@@ -19,8 +19,8 @@ constexpr const char* kUsage =
     "Runs ORBITEKA on an in-memory screen with the given keys, then prints the\n"
     "25 screen rows as UTF-8 (and writes the screen as a PNG with --png).\n"
     "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
-    "<down> <left> <right> <f1>..<f10> <home> <end> <ins> <del> <break>, and <lt>\n"
-    "for a literal '<'. Newlines in a keys file are ignored.\n";
+    "<down> <left> <right> <f1>..<f10> <home> <end> <pgup> <pgdn> <ins> <del>\n"
+    "<break>, and <lt> for a literal '<'. Newlines in a keys file are ignored.\n";
 
 int usage_error(const std::string& why) {
   std::cerr << "orbiteka-script: " << why << "\n" << kUsage;

@@ -240,24 +240,29 @@ bool Files::delete_file(const std::string& name) {
 }
 
 bool Files::change_directory(const std::string& path) {
-  if (path.empty()) return false;
-  if (path.size() <= 2 && is_letter(path[0])) {
-    // A drive alone ("C", "C:") is that drive's root directory.
-    return lower_ascii(path[0]) == 'c' && ::chdir("/") == 0;
-  }
-  const std::optional<std::string> dir = locate(path);
-  return dir && ::chdir(dir->c_str()) == 0;
+  // There are no drives here: a leading "X:" is a DOS habit that names
+  // nothing, and is refused rather than taken as a directory of that name.
+  if (path.empty() || (path.size() >= 2 && is_letter(path[0]) && path[1] == ':')) return false;
+  return ::chdir(path.c_str()) == 0;
 }
 
 std::vector<std::string> Files::list_files(std::string_view mask) const {
   std::vector<std::string> names;
   for (const std::string& name : directory_entries("")) {
-    if (name[0] != '.' && mask_match(name, mask) && is_regular_file(name)) names.push_back(name);
+    if (mask_match(name, mask) && is_regular_file(name)) names.push_back(name);
   }
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return lower_ascii(x) < lower_ascii(y);
+  // Without regard to case; names equal but for case keep byte order, so
+  // the order is the same whatever order the directory gives.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return lower_ascii(x) == lower_ascii(y);
     });
+    if (mismatch.first == a.end() || mismatch.second == b.end()) {
+      if (a.size() != b.size()) return a.size() < b.size();
+      return a < b;
+    }
+    return static_cast<unsigned char>(lower_ascii(*mismatch.first)) <
+           static_cast<unsigned char>(lower_ascii(*mismatch.second));
   });
   return names;
 }

@@ -40,11 +40,15 @@ class Files {
   bool is_open(Handle handle) const;
 
   bool delete_file(const std::string& name);
-  // Enters the path (a drive letter alone or "X:" means the root of the
-  // only drive this system has, C); false and no change when it cannot.
+  // Enters the directory path, absolute or relative, exactly as written
+  // (this system has no drives, so "ab" or "C" is a directory of that name).
+  // false and no change for an empty path, a path that starts with a drive
+  // prefix ("C:", "C:\X"), and one that is not a directory that can be
+  // entered.
   bool change_directory(const std::string& path);
-  // Names of the regular files of the current directory that match a DOS
-  // mask such as "*.DAT" (case-insensitive), sorted.
+  // Names of the regular files of the current directory, hidden ones
+  // included, that match a DOS mask such as "*.DAT" (case-insensitive),
+  // sorted without regard to case; names equal but for case in byte order.
   std::vector<std::string> list_files(std::string_view mask) const;
 
   // Whole-file helpers for the molecule file.

@@ -18,7 +18,7 @@ constexpr KeyEvent interrupt_event() {
   return KeyEvent{KeyEvent::Type::interrupt, 0, 0};
 }
 
-const std::array<NamedKey, 25> kNamedKeys = {{
+const std::array<NamedKey, 27> kNamedKeys = {{
     {"cr", KeyEvent::of_char(code::kEnter)},
     {"esc", KeyEvent::of_char(code::kEsc)},
     {"sp", KeyEvent::of_char(code::kSpace)},
@@ -31,6 +31,8 @@ const std::array<NamedKey, 25> kNamedKeys = {{
     {"right", KeyEvent::of_extended(scan::kRight)},
     {"home", KeyEvent::of_extended(scan::kHome)},
     {"end", KeyEvent::of_extended(scan::kEnd)},
+    {"pgup", KeyEvent::of_extended(scan::kPgUp)},
+    {"pgdn", KeyEvent::of_extended(scan::kPgDn)},
     {"ins", KeyEvent::of_extended(scan::kIns)},
     {"del", KeyEvent::of_extended(scan::kDel)},
     {"f1", KeyEvent::of_extended(scan::kF1)},

@@ -1,7 +1,8 @@
 // The key notation of scripts that drive the program without a keyboard: a
-// plain character stands for itself; <cr>, <esc>, <sp>, <bs>, <up>, <down>,
-// <left>, <right>, <f1> .. <f10>, <home>, <end>, <del>, <ins> name keys, <lt>
-// is a literal "<". Newlines are ignored.
+// plain character stands for itself; <cr>, <esc>, <sp>, <bs>, <tab>, <up>,
+// <down>, <left>, <right>, <f1> .. <f10>, <home>, <end>, <pgup>, <pgdn>,
+// <del>, <ins> and <break> name keys, <lt> is a literal "<". Newlines are
+// ignored.
 #pragma once
 
 #include <optional>

@@ -135,10 +135,10 @@ std::optional<KeyEvent> key_of_function(wint_t key) {
       return KeyEvent::of_extended(scan::kDel);
     case KEY_PPAGE:
     case KEY_A3:
-      return KeyEvent::of_extended(73);
+      return KeyEvent::of_extended(scan::kPgUp);
     case KEY_NPAGE:
     case KEY_C3:
-      return KeyEvent::of_extended(81);
+      return KeyEvent::of_extended(scan::kPgDn);
     case KEY_BTAB:
       return KeyEvent::of_extended(15);
     case KEY_ENTER:
@@ -180,6 +180,26 @@ std::optional<KeyEvent> key_of_character(wint_t ch) {
   return std::nullopt;
 }
 
+// The sequences terminals commonly send for Home, End, PgUp and PgDn, in
+// the cursor and the keypad mode, taken as those keys when the terminal
+// description does not name them (a TERM that does not quite match the
+// terminal): without this they would arrive as Esc and plain characters.
+void define_common_keys() {
+  struct Sequence {
+    const char* text;
+    int key;
+  };
+  static constexpr Sequence kSequences[] = {
+      {"\033[H", KEY_HOME},   {"\033OH", KEY_HOME},   {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME},
+      {"\033[F", KEY_END},    {"\033OF", KEY_END},    {"\033[4~", KEY_END},  {"\033[8~", KEY_END},
+      {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
+  };
+  for (const Sequence& s : kSequences) {
+    // 0: no key has it and it begins no longer sequence.
+    if (key_defined(s.text) == 0) define_key(s.text, s.key);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<TermBackend> TermBackend::open() {
@@ -211,6 +231,7 @@ std::unique_ptr<TermBackend> TermBackend::open() {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  define_common_keys();
   set_escdelay(25);
   if (has_colors() && start_color() == OK) backend->m_colours = COLORS;
   return backend;

@@ -108,6 +108,10 @@ TEST_F(TerminalRun, ShowsTheSameTextAsTheScriptRunner) {
       {"text-only work screen", "4", "4", "q"},
       {"cursor keys, letters, Enter and Backspace", "4 Right Down a C Enter h BSpace o Enter",
        "4<right><down>aC<cr>h<bs>o<cr>", "Enter q"},
+      // Home then Del leaves "C" only when Home arrives as Home; PgUp and
+      // PgDn are no keys of the line editor and must not come as Esc and text.
+      {"Home, End, PgUp and PgDn", "4 a x PPage C NPage Home DC End Enter",
+       "4ax<pgup>C<pgdn><home><del><end><cr>", "Enter q"},
       {"graphics mode with a molecule read back", "3 r", "3r", "q"},
   };
   write_file(m_dir.path() / "TEMP.DAT", hydrogen_molecule());

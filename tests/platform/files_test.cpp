@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace orbiteka {
 namespace {
@@ -145,11 +146,11 @@ TEST_F(FilesTest, ListFilesMatchesDosMasks) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"*.DAT", {"A.DAT", "b.dat", "WATER.DAT"}},
-      {"*.dat", {"A.DAT", "b.dat", "WATER.DAT"}},
+      {"*.DAT", {".hid.dat", "A.DAT", "b.dat", "WATER.DAT"}},
+      {"*.dat", {".hid.dat", "A.DAT", "b.dat", "WATER.DAT"}},
       {"?.DAT", {"A.DAT", "b.dat"}},
       {"W*", {"WATER.DAT"}},
-      {"*.*", {"A.DAT", "b.dat", "c.txt", "noext", "WATER.DAT", "x.dat.bak"}},
+      {"*.*", {".hid.dat", "A.DAT", "b.dat", "c.txt", "noext", "WATER.DAT", "x.dat.bak"}},
       {"noext.*", {"noext"}},
       {"*.EXE", {}},
   };
@@ -159,31 +160,90 @@ TEST_F(FilesTest, ListFilesMatchesDosMasks) {
   }
 }
 
-TEST_F(FilesTest, ChangeDirectory) {
-  fs::create_directory("sub");
-  fs::create_directory("sub/deeper");
-  std::string dos_path = "C:" + (m_dir / "sub" / "deeper").string();
-  std::replace(dos_path.begin(), dos_path.end(), '/', '\\');
-
-  EXPECT_TRUE(m_files.change_directory("sub"));
-  EXPECT_EQ(fs::current_path(), m_dir / "sub");
-  EXPECT_TRUE(m_files.change_directory(".."));
-  EXPECT_TRUE(m_files.change_directory("SUB\\DEEPER"));
-  EXPECT_EQ(fs::current_path(), m_dir / "sub" / "deeper");
-  EXPECT_TRUE(m_files.change_directory("c:"));
-  EXPECT_EQ(fs::current_path(), fs::path("/"));
-  EXPECT_TRUE(m_files.change_directory(dos_path));
-  EXPECT_EQ(fs::current_path(), m_dir / "sub" / "deeper");
-  EXPECT_TRUE(m_files.change_directory("C"));
-  EXPECT_EQ(fs::current_path(), fs::path("/"));
-  fs::current_path(m_dir);
-
-  // Failures leave the current directory where it was.
-  for (const char* bad : {"A:", "a", "D:\\", "B:\\sub", "missing", "sub/missing", ""}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(m_files.change_directory(bad));
-    EXPECT_EQ(fs::current_path(), m_dir);
+// Case does not count, except between names equal but for case, which keep
+// byte order; '_' sorts before the letters as their small forms do. Hidden
+// names, ".DAT" itself among them, are listed; directories and other
+// extensions are not.
+TEST_F(FilesTest, ListFilesSortsWithoutRegardToCase) {
+  for (const char* name : {"b.DAT", "ab.dat", "B.DAT", "AB.dat", "_x.DAT", "aB.dat", ".DAT",
+                           "Aa.DAT", "a.dat", "Ab.dat", "A.DAT", "a.dat.txt", "zz.DA"}) {
+    put(name, "");
   }
+  fs::create_directory("C.DAT");
+  fs::create_directory(".d.DAT");
+  const std::vector<std::string> want = {".DAT",   "_x.DAT", "A.DAT",  "a.dat", "Aa.DAT", "AB.dat",
+                                         "Ab.dat", "aB.dat", "ab.dat", "B.DAT", "b.DAT"};
+  EXPECT_EQ(m_files.list_files("*.DAT"), want);
+}
+
+// A typed directory path is entered as written: there are no drives, so
+// short names are directories like any other, and a drive prefix is refused
+// even when a directory of that name exists.
+TEST_F(FilesTest, ChangeDirectory) {
+  for (const char* dir : {"sub", "sub/deeper", "C", "ab", "C:", "C:\\x", "with space"}) {
+    fs::create_directory(dir);
+  }
+  put("file.txt", "x");
+  const std::string absolute = (m_dir / "sub" / "deeper").string();
+  struct Case {
+    std::string from;  // relative to the test directory
+    std::string path;
+    std::optional<fs::path> lands;  // relative to the test directory; nullopt: refused
+  };
+  const Case cases[] = {
+      {"", "sub", "sub"},
+      {"", "sub/deeper", "sub/deeper"},
+      {"", "./sub/", "sub"},
+      {"sub/deeper", "..", "sub"},
+      {"sub/deeper", "../..", ""},
+      {"sub", absolute, "sub/deeper"},
+      {"", "C", "C"},
+      {"", "ab", "ab"},
+      {"", "with space", "with space"},
+      {"", "C:", std::nullopt},
+      {"", "c:", std::nullopt},
+      {"", "A:", std::nullopt},
+      {"", "C:\\x", std::nullopt},
+      {"", "C:sub", std::nullopt},
+      {"", "c", std::nullopt},            // names are not looked up without regard to case
+      {"", "sub\\deeper", std::nullopt},  // a backslash belongs to the name here
+      {"", "file.txt", std::nullopt},
+      {"", "missing", std::nullopt},
+      {"", "sub/missing", std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("from \"" + c.from + "\" to \"" + c.path + "\"");
+    const fs::path start = c.from.empty() ? m_dir : m_dir / c.from;
+    fs::current_path(start);
+    EXPECT_EQ(m_files.change_directory(c.path), c.lands.has_value());
+    const fs::path want = !c.lands ? start : c.lands->empty() ? m_dir : m_dir / *c.lands;
+    EXPECT_EQ(fs::current_path(), want);
+  }
+}
+
+// A directory without search permission cannot be entered. Root may enter
+// any directory, so as root the check runs in a child that has become an
+// ordinary user (nobody) and can still reach the test directory.
+TEST_F(FilesTest, ChangeDirectoryRefusesADirectoryWithoutPermission) {
+  fs::create_directory("locked");
+  ASSERT_EQ(::chmod("locked", 0), 0);
+  ASSERT_EQ(::chmod(m_dir.c_str(), 0711), 0);
+  const auto refused = [this] {
+    return !m_files.change_directory("locked") && fs::current_path() == m_dir;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(refused());
+  } else {
+    constexpr uid_t kNobody = 65534;
+    EXPECT_EXIT(
+        {
+          const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+          std::_Exit(dropped && refused() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+  ::chmod("locked", 0700);
 }
 
 TEST_F(FilesTest, ReadFileRefusesLongerFiles) {

@@ -42,6 +42,7 @@ TEST(ParseKeyScript, Tokens) {
       {"<up><down><left><right>", {ext(72), ext(80), ext(75), ext(77)}},
       {"<f1><f2><f10>", {ext(59), ext(60), ext(68)}},
       {"<home><end><ins><del>", {ext(71), ext(79), ext(82), ext(83)}},
+      {"<pgup><pgdn><PgUp><PGDN>", {ext(73), ext(81), ext(73), ext(81)}},
       {"<lt>x>", {ch('<'), ch('x'), ch('>')}},
       {"<CR><F1>", {ch(13), ext(59)}},
       {"a\nb\r\nc", {ch('a'), ch('b'), ch('c')}},
