@@ -79,6 +79,18 @@ TEST_F(BondCommand, AtomWithoutRecordsEndsAfterTheKeyAndLeavesTheCounter) {
   EXPECT_EQ(file.find("bondlist"), std::string::npos);
 }
 
+// Sodium +1 and chlorine -1 bonded ionically; asking for their bonds again
+// lists nothing, and above all no sigma bond of the two ion records.
+TEST_F(BondCommand, BondedIonsOfferNoFurtherBond) {
+  const std::string ions = "4ana<cr>cl<cr><cr>i1<cr>1<cr>i2<cr>1<cr>";
+  const PcScreen offered = run(ions + "b1<cr>2<cr><cr>");
+  EXPECT_EQ(work_row(offered, 8), "1  ionic bond 1(1 ion) and 2(-1 ion)");
+  EXPECT_EQ(work_row(offered, 9), "Select Bond (use return for none) :");
+  const PcScreen screen = run(ions + "b1<cr>2<cr><cr>1<cr>b1<cr>2<cr><cr>");
+  EXPECT_EQ(work_row(screen, 7), "Select a, d, or cr  :");
+  EXPECT_EQ(work_row(screen, 8), "Select Bond (use return for none) :");
+}
+
 TEST_F(BondCommand, WorkedMoleculesComeOutByteForByte) {
   struct Case {
     const char* name;
