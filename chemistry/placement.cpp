@@ -60,6 +60,20 @@ Vector3 turn_by_orientation(const Location& orientation, Vector3 v) {
   return rotate_about_y((ry - kYTurnRaise) - kYTurnRaise, v);
 }
 
+std::optional<Location> place_along_bond(const Location& partner, Vector3 bond, Vector3 own,
+                                         double distance) {
+  Location place;
+  place.x = wrap16(round_half_up(partner.x + distance * bond.x));
+  place.y = wrap16(round_half_up(partner.y + distance * bond.y));
+  place.z = wrap16(round_half_up(partner.z + distance * bond.z));
+  if (const auto angles = align_angles(own, bond)) {
+    place.turn_x = normalize_angle(angles->rx);
+    place.turn_y = angles->ry;
+    place.turn_z = normalize_angle(angles->rz);
+  }
+  return place;
+}
+
 PlaceOutcome place_bonded_atom(MoleculeStore& store, Int16 a1, std::string_view o1, Int16 a2,
                                std::string_view o2, std::string_view mark) {
   if (store.atomlocation.empty()) {
@@ -98,19 +112,11 @@ PlaceOutcome place_bonded_atom(MoleculeStore& store, Int16 a1, std::string_view 
   const double distance = (r1 + r2) * kUnitsPerAngstrom;
 
   const Vector3 v2 = direction_of(d2.angle2, d2.angle1);
-  const auto angles = align_angles(v2, w);
-  if (!angles) return PlaceOutcome::failed;
-
-  Location place;
-  place.x = wrap16(round_half_up(l1.x + distance * w.x));
-  place.y = wrap16(round_half_up(l1.y + distance * w.y));
-  place.z = wrap16(round_half_up(l1.z + distance * w.z));
-  place.radius = r2;
-  place.turn_x = normalize_angle(angles->rx);
-  place.turn_y = angles->ry;
-  place.turn_z = normalize_angle(angles->rz);
-  place.colour = row2->colour;
-  store.atomlocation.insert_front({a2, place, 1});
+  auto place = place_along_bond(l1, w, v2, distance);
+  if (!place) return PlaceOutcome::failed;
+  place->radius = r2;
+  place->colour = row2->colour;
+  store.atomlocation.insert_front({a2, *place, 1});
   return PlaceOutcome::placed;
 }
 

@@ -5,6 +5,8 @@
 #include "chemistry/placement.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "chemistry/bonding.h"
 #include "chemistry/hybridization.h"
@@ -99,6 +101,22 @@ TEST(Placement, NeitherAtomPlacedWhileOthersAreFails) {
   put_at(store, 3, 12600, 12600, 12600);
   EXPECT_EQ(place_bonded_atom(store, 1, "1s", 2, "1s", kSigmaMark), failed);
   EXPECT_EQ(store.atomlocation.size(), 1u);
+}
+
+TEST(Placement, AtomIsPlacedAlongTheBondWhenNoTurnAnglesAreFound) {
+  Location partner;
+  partner.x = partner.y = partner.z = 12600;
+  // The own orbital's direction angle in the X-Z plane lies within rounding
+  // distance of half a turn, where angle_of finds no value.
+  const Vector3 own{-1e300, 0, 1};
+  const Vector3 bond{0, 1, 0};
+  ASSERT_FALSE(align_angles(own, bond).has_value());
+  const auto place = place_along_bond(partner, bond, own, 975);
+  ASSERT_TRUE(place.has_value());
+  EXPECT_EQ(Point3(place->x, place->y, place->z), Point3(12600, 12600 + 975, 12600));
+  EXPECT_EQ(place->turn_x, 0);
+  EXPECT_EQ(place->turn_y, 0);
+  EXPECT_EQ(place->turn_z, 0);
 }
 
 // A hydrogen at the start and a carbon made sp3, bonded through one of its
