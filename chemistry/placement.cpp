@@ -62,10 +62,21 @@ Vector3 turn_by_orientation(const Location& orientation, Vector3 v) {
 
 std::optional<Location> place_along_bond(const Location& partner, Vector3 bond, Vector3 own,
                                          double distance) {
+  // One coordinate, or nullopt outside the range (a NaN direction included).
+  const auto coordinate = [distance](Int16 from, double along) -> std::optional<Int16> {
+    const int c = round_half_up(from + distance * along);
+    if (c < -32767 || c > 32767) return std::nullopt;
+    return static_cast<Int16>(c);
+  };
+  const auto x = coordinate(partner.x, bond.x);
+  const auto y = coordinate(partner.y, bond.y);
+  const auto z = coordinate(partner.z, bond.z);
+  if (!x || !y || !z) return std::nullopt;
+
   Location place;
-  place.x = wrap16(round_half_up(partner.x + distance * bond.x));
-  place.y = wrap16(round_half_up(partner.y + distance * bond.y));
-  place.z = wrap16(round_half_up(partner.z + distance * bond.z));
+  place.x = *x;
+  place.y = *y;
+  place.z = *z;
   if (const auto angles = align_angles(own, bond)) {
     place.turn_x = normalize_angle(angles->rx);
     place.turn_y = angles->ry;

@@ -21,7 +21,8 @@ enum class PlaceOutcome {
   started,    // no atom had a place: the first atom got the start position
   placed,     // the second atom was placed next to the first
   unchanged,  // the second atom already had a place
-  failed,     // the first atom has no place (or a record is missing)
+  failed,     // the first atom has no place, a record is missing, or the
+              // second atom would lie outside the coordinate range
 };
 
 // The start position of the first atom on each axis: 12600, or 0 with the
@@ -42,7 +43,8 @@ Vector3 turn_by_orientation(const Location& orientation, Vector3 v);
 // bond. When align_angles finds no turn angles they are 0, 0, 0, and the atom
 // is placed all the same: its position does not depend on them, and an atom
 // without a place would never be drawn. Radius and colour are left 0.
-// Coordinates wrap as the program's 16-bit integers do.
+// nullopt when a coordinate falls outside -32767..32767: wrapped to 16 bits,
+// the atom would land on the far side of the model.
 std::optional<Location> place_along_bond(const Location& partner, Vector3 bond, Vector3 own,
                                          double distance);
 
