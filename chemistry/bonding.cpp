@@ -90,6 +90,9 @@ std::optional<std::vector<CandidateLine>> make_candidates(MoleculeStore& store, 
                            false});
           continue;
         }
+        // The ion record holds a charge, not an orbital's electrons: it takes
+        // part in ionic bonds only.
+        if (is_ion_record(o1.name) || is_ion_record(o2.name)) continue;
         if (!electron_pair_rule(o1.electrons, o2.electrons, key)) continue;
         if (kind == Kind::sigma && already_sigma) continue;
         if (kind == Kind::pi && !is_pi_pair(o1.name, o2.name)) continue;

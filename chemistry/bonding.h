@@ -30,7 +30,8 @@ bool sigma_bonded(const MoleculeStore& store, Int16 a, Int16 b);
 // Appends a bond candidate for every pair of an orbital record of atom a1 and
 // one of atom a2 that can form a bond under the bond key ("a" anti-bond, "d"
 // dative, anything else one electron from each), numbered 1, 2, ... through a
-// `number` counter inserted at the front. Returns the listing lines in order.
+// `number` counter inserted at the front. Ion records pair only with each
+// other, as ionic candidates. Returns the listing lines in order.
 // Fails (nullopt) when no pair of records is even free on both sides (or
 // both ion records); the counter then stays in the store, otherwise it is
 // removed again.

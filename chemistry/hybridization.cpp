@@ -141,7 +141,8 @@ void redistribute_electrons(MoleculeStore& store, Int16 atom_no, std::string_vie
         return is_atomic_orbital_of(name, letter, kCollectLastDigit);
       });
     }
-    collect([](std::string_view name) { return is_lobe_name(name); });
+    // The ion record's charge is no electrons to share out.
+    collect([](std::string_view name) { return is_lobe_name(name) && !is_ion_record(name); });
   }
 
   const std::string_view prefix = kind.substr(0, kind.empty() ? 0 : kind.size() - 1);

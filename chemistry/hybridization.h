@@ -59,6 +59,7 @@ bool make_lobes(MoleculeStore& store, Int16 atom_no, const HybridBuild& build);
 // orbitals of the kind's letters, then hands them out again: one to each
 // lobe named with the kind's prefix, one to each atomic orbital, then pairs
 // to the orbitals and pairs to the lobes. Electrons left over are dropped.
+// The ion record is passed by and keeps its charge.
 void redistribute_electrons(MoleculeStore& store, Int16 atom_no, std::string_view kind);
 
 // Runs the preparation, the lobe making and the redistribution of the build

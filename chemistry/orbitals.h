@@ -21,6 +21,12 @@ enum class Insert { front, back };
 // The orbital name of the record that holds an ion's charge.
 inline const Symbol kIonRecordName = "ion";
 
+// The record that holds an ion's charge in its electron field: it is no
+// orbital, so it takes no electrons and forms no sigma or pi bond.
+inline bool is_ion_record(std::string_view name) {
+  return name == kIonRecordName;
+}
+
 // A record takes part in no bond: mark "no" and partner 0.
 inline bool is_free(const Orbital& orbital) {
   return orbital.mark == kFreeMark && orbital.partner == 0;
@@ -33,6 +39,8 @@ inline bool is_free(const Orbital& orbital) {
 bool is_atomic_orbital_of(std::string_view name, char letter, char last_digit);
 // A lobe: the first character lies strictly between "a" and "z". Every lobe
 // name starts with "s", "p" or "d" (and so does not start with a digit).
+// The ion record's name passes as well: callers that mean orbitals leave it
+// out with is_ion_record.
 bool is_lobe_name(std::string_view name);
 // A d orbital: the second character is "d", whatever the first.
 bool is_d_orbital(std::string_view name);

@@ -60,6 +60,31 @@ Vector3 turn_by_orientation(const Location& orientation, Vector3 v) {
   return rotate_about_y((ry - kYTurnRaise) - kYTurnRaise, v);
 }
 
+std::optional<Location> place_along_bond(const Location& partner, Vector3 bond, Vector3 own,
+                                         double distance) {
+  // One coordinate, or nullopt outside the range (a NaN direction included).
+  const auto coordinate = [distance](Int16 from, double along) -> std::optional<Int16> {
+    const int c = round_half_up(from + distance * along);
+    if (c < -32767 || c > 32767) return std::nullopt;
+    return static_cast<Int16>(c);
+  };
+  const auto x = coordinate(partner.x, bond.x);
+  const auto y = coordinate(partner.y, bond.y);
+  const auto z = coordinate(partner.z, bond.z);
+  if (!x || !y || !z) return std::nullopt;
+
+  Location place;
+  place.x = *x;
+  place.y = *y;
+  place.z = *z;
+  if (const auto angles = align_angles(own, bond)) {
+    place.turn_x = normalize_angle(angles->rx);
+    place.turn_y = angles->ry;
+    place.turn_z = normalize_angle(angles->rz);
+  }
+  return place;
+}
+
 PlaceOutcome place_bonded_atom(MoleculeStore& store, Int16 a1, std::string_view o1, Int16 a2,
                                std::string_view o2, std::string_view mark) {
   if (store.atomlocation.empty()) {
@@ -98,19 +123,11 @@ PlaceOutcome place_bonded_atom(MoleculeStore& store, Int16 a1, std::string_view 
   const double distance = (r1 + r2) * kUnitsPerAngstrom;
 
   const Vector3 v2 = direction_of(d2.angle2, d2.angle1);
-  const auto angles = align_angles(v2, w);
-  if (!angles) return PlaceOutcome::failed;
-
-  Location place;
-  place.x = wrap16(round_half_up(l1.x + distance * w.x));
-  place.y = wrap16(round_half_up(l1.y + distance * w.y));
-  place.z = wrap16(round_half_up(l1.z + distance * w.z));
-  place.radius = r2;
-  place.turn_x = normalize_angle(angles->rx);
-  place.turn_y = angles->ry;
-  place.turn_z = normalize_angle(angles->rz);
-  place.colour = row2->colour;
-  store.atomlocation.insert_front({a2, place, 1});
+  auto place = place_along_bond(l1, w, v2, distance);
+  if (!place) return PlaceOutcome::failed;
+  place->radius = r2;
+  place->colour = row2->colour;
+  store.atomlocation.insert_front({a2, *place, 1});
   return PlaceOutcome::placed;
 }
 

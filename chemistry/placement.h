@@ -5,6 +5,7 @@
 // back along the bond. Atoms that already have a place never move here.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "geometry/coordinates.h"
@@ -20,7 +21,8 @@ enum class PlaceOutcome {
   started,    // no atom had a place: the first atom got the start position
   placed,     // the second atom was placed next to the first
   unchanged,  // the second atom already had a place
-  failed,     // the first atom has no place (or a record or angle is missing)
+  failed,     // the first atom has no place, a record is missing, or the
+              // second atom would lie outside the coordinate range
 };
 
 // The start position of the first atom on each axis: 12600, or 0 with the
@@ -34,6 +36,17 @@ Vector3 direction_of(double a, double b);
 // orientation angles: Y, X, raised Y, Z, twice-raised Y (only one of the three
 // Y turns takes effect, see align_angles).
 Vector3 turn_by_orientation(const Location& orientation, Vector3 v);
+
+// The place of an atom bonded to the atom at `partner`: `distance` model
+// units from it along the unit direction `bond`, turned so that its own
+// bonding orbital, of direction `own` in its own frame, points back along the
+// bond. When align_angles finds no turn angles they are 0, 0, 0, and the atom
+// is placed all the same: its position does not depend on them, and an atom
+// without a place would never be drawn. Radius and colour are left 0.
+// nullopt when a coordinate falls outside -32767..32767: wrapped to 16 bits,
+// the atom would land on the far side of the model.
+std::optional<Location> place_along_bond(const Location& partner, Vector3 bond, Vector3 own,
+                                         double distance);
 
 // Places the atoms of the bond just made between orbital o1 of atom a1 and
 // orbital o2 of atom a2 with the bond mark. Location records are inserted at

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "chemistry/ionization.h"
 #include "tests/chemistry/chemistry_fixture.h"
 
 namespace orbiteka::testing {
@@ -178,10 +179,59 @@ TEST(ChosenBond, IonicBondClearsBothCharges) {
   ASSERT_TRUE(make_chosen_bond(store, 1).has_value());
   EXPECT_EQ(store.chemical.records(), (std::vector<Chemical>{{2, "CL", {"ion", 1, kIonMark, 1}},
                                                              {1, "NA", {"ion", 1, kIonMark, 2}}}));
-  // Bonded ions no longer offer an ionic bond (their one-electron records
-  // still pass the pair test and the sigma rule).
+  // Bonded ions no longer offer an ionic bond.
   ASSERT_TRUE(make_candidates(store, 1, 2, "\r").has_value());
   for (const BondList& candidate : store.bondlist.records()) EXPECT_NE(candidate.mark, kIonMark);
+}
+
+// The ion record holds a charge, not an orbital's electrons: whatever its
+// charge or bond, and whatever the bond key, it is offered in ionic
+// candidates only.
+TEST(ChosenBond, IonRecordsTakePartInIonicCandidatesOnly) {
+  const auto expect_ion_only_ionic = [](const MoleculeStore& store) {
+    for (const BondList& c : store.bondlist) {
+      if (c.orbital1 == kIonRecordName || c.orbital2 == kIonRecordName) {
+        EXPECT_EQ(c.mark, kIonMark) << c.cand_no << " " << c.orbital1 << " " << c.orbital2;
+      }
+    }
+  };
+  const std::string keys[] = {"\r", "a", "d"};
+
+  // Sodium +1 and chlorine -1, then bonded ionically.
+  MoleculeStore salt = store_with_atoms({"NA", "CL"});
+  ASSERT_TRUE(ionize(salt, 1, 1));
+  ASSERT_TRUE(ionize(salt, 2, -1));
+  for (const std::string& key : keys) {
+    SCOPED_TRACE("ions, key " + key);
+    ASSERT_TRUE(make_candidates(salt, 1, 2, key).has_value());
+    expect_ion_only_ionic(salt);
+    remove_candidates(salt);
+  }
+  const auto lines = make_candidates(salt, 1, 2, "\r");
+  ASSERT_TRUE(lines.has_value());
+  ASSERT_EQ(texts(*lines), std::vector<std::string>{"1  ionic bond 1(1 ion) and 2(-1 ion)"});
+  ASSERT_TRUE(make_chosen_bond(salt, 1).has_value());
+  for (const std::string& key : keys) {
+    SCOPED_TRACE("bonded ions, key " + key);
+    ASSERT_TRUE(make_candidates(salt, 1, 2, key).has_value());
+    expect_ion_only_ionic(salt);
+    remove_candidates(salt);
+  }
+  const auto after = make_candidates(salt, 1, 2, "\r");
+  ASSERT_TRUE(after.has_value());
+  EXPECT_TRUE(after->empty());
+
+  // A free ion record of one electron beside a hydrogen's 1s1.
+  MoleculeStore hydride = store_with_atoms({"NA", "H"});
+  ASSERT_TRUE(ionize(hydride, 1, 1));
+  for (const std::string& key : keys) {
+    SCOPED_TRACE("sodium ion and hydrogen, key " + key);
+    ASSERT_TRUE(make_candidates(hydride, 1, 2, key).has_value());
+    expect_ion_only_ionic(hydride);
+    ASSERT_TRUE(make_candidates(hydride, 2, 1, key).has_value());
+    expect_ion_only_ionic(hydride);
+    remove_candidates(hydride);
+  }
 }
 
 TEST(ChosenBond, UnknownNumberRemovesTheCandidatesOnly) {

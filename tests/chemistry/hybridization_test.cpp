@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chemistry/ionization.h"
 #include "tests/chemistry/chemistry_fixture.h"
 
 namespace orbiteka {
@@ -171,6 +172,53 @@ TEST(Hybrid, BondedOrbitalsTakeNoPartInRedistribution) {
     EXPECT_EQ(record.orbital, (Orbital{"2p(x)", 1, kSigmaMark, 2}));
   }
   EXPECT_EQ(bonded, 1);
+}
+
+// The ion record holds the charge, not electrons: a hybridization after an
+// ionization shares out only the electrons the orbitals hold, and the ion
+// record keeps its charge.
+TEST(Hybrid, IonRecordKeepsItsChargeAndGivesNoElectrons) {
+  // C+1: the 2s electron went; three lobes get the three left, the fourth
+  // none (the charge taken as electrons would fill it and empty the ion).
+  MoleculeStore carbon = store_with_atoms({"C"});
+  ASSERT_TRUE(ionize(carbon, 1, 1));
+  EXPECT_EQ(hybridize(carbon, 1, row_of("C", "sp3")), HybridOutcome::built);
+  EXPECT_EQ(
+      orbitals_of(carbon, 1),
+      concat(concat({{"sp3^", 1}, {"sp3`", 1}, {"sp3'", 1}, {"ion", 1}}, kEmptyD3), {{"sp3~", 0}}));
+
+  struct Case {
+    std::string_view element;
+    Int16 charge;
+    std::string_view hybrid;
+  };
+  const Case cases[] = {
+      {"C", 4, "sp3"},   {"C", 2, "sp2"},  {"N", 1, "sp"},   {"P", 2, "pd"},
+      {"S", 2, "sp3d2"}, {"TI", 2, "d3s"}, {"TI", 1, "d5s"}, {"C", -1, "sp3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.element) + " " + std::to_string(c.charge) + " " +
+                 std::string(c.hybrid));
+    MoleculeStore store = store_with_atoms({c.element});
+    ASSERT_TRUE(ionize(store, 1, c.charge));
+    const auto orbital_electrons = [&] {
+      int sum = 0;
+      for (const Chemical& record : store.chemical)
+        if (record.orbital.name != kIonRecordName) sum += record.orbital.electrons;
+      return sum;
+    };
+    const int before = orbital_electrons();
+    EXPECT_EQ(hybridize(store, 1, row_of(c.element, c.hybrid)), HybridOutcome::built);
+    EXPECT_EQ(orbital_electrons(), before);
+    int ion_records = 0;
+    for (const Chemical& record : store.chemical) {
+      if (record.orbital.name != kIonRecordName) continue;
+      ++ion_records;
+      EXPECT_EQ(record.orbital, (Orbital{kIonRecordName, c.charge, "no", 0}));
+    }
+    EXPECT_EQ(ion_records, 1);
+    testing::expect_electrons_in_range(store);
+  }
 }
 
 TEST(Hybrid, PairDElectronsPairsSingleElectrons) {

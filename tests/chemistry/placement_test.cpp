@@ -5,6 +5,8 @@
 #include "chemistry/placement.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "chemistry/bonding.h"
 #include "chemistry/hybridization.h"
@@ -99,6 +101,71 @@ TEST(Placement, NeitherAtomPlacedWhileOthersAreFails) {
   put_at(store, 3, 12600, 12600, 12600);
   EXPECT_EQ(place_bonded_atom(store, 1, "1s", 2, "1s", kSigmaMark), failed);
   EXPECT_EQ(store.atomlocation.size(), 1u);
+}
+
+TEST(Placement, AtomIsPlacedAlongTheBondWhenNoTurnAnglesAreFound) {
+  Location partner;
+  partner.x = partner.y = partner.z = 12600;
+  // The own orbital's direction angle in the X-Z plane lies within rounding
+  // distance of half a turn, where angle_of finds no value.
+  const Vector3 own{-1e300, 0, 1};
+  const Vector3 bond{0, 1, 0};
+  ASSERT_FALSE(align_angles(own, bond).has_value());
+  const auto place = place_along_bond(partner, bond, own, 975);
+  ASSERT_TRUE(place.has_value());
+  EXPECT_EQ(Point3(place->x, place->y, place->z), Point3(12600, 12600 + 975, 12600));
+  EXPECT_EQ(place->turn_x, 0);
+  EXPECT_EQ(place->turn_y, 0);
+  EXPECT_EQ(place->turn_z, 0);
+}
+
+// A coordinate past -32767..32767 is no place: wrapped to 16 bits it would
+// put the atom on the far side of the model.
+TEST(Placement, AlongTheBondFailsOutsideTheCoordinateRange) {
+  struct Case {
+    const char* label;
+    int from;
+    double along;
+    std::optional<int> want;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"up to the largest coordinate", 32000, 767, 32767},
+      {"one past it", 32000, 768, std::nullopt},
+      {"down to the smallest", -32000, -767, -32767},
+      {"one below it", -32000, -768, std::nullopt},
+      {"rounded back inside", 32000, 767.4, 32767},
+      {"far past", 0, 1e12, std::nullopt},
+      {"no direction at all", 0, nan, std::nullopt},
+  };
+  const char axes[] = {'x', 'y', 'z'};
+  for (const Case& c : cases) {
+    for (const char axis : axes) {
+      SCOPED_TRACE(std::string(c.label) + " on " + axis);
+      Location partner;
+      partner.x = partner.y = partner.z = 100;
+      Vector3 bond{0, 0, 0};
+      Int16* start = axis == 'x' ? &partner.x : axis == 'y' ? &partner.y : &partner.z;
+      double* step = axis == 'x' ? &bond.x : axis == 'y' ? &bond.y : &bond.z;
+      *start = static_cast<Int16>(c.from);
+      *step = c.along;
+      const auto place = place_along_bond(partner, bond, Vector3{1, 0, 0}, 1.0);
+      ASSERT_EQ(place.has_value(), c.want.has_value());
+      if (!place) continue;
+      const Int16 got = axis == 'x' ? place->x : axis == 'y' ? place->y : place->z;
+      EXPECT_EQ(got, *c.want);
+    }
+  }
+}
+
+TEST(Placement, BondedAtomOutsideTheRangeIsNotPlaced) {
+  MoleculeStore store = store_with_atoms({"H", "H", "H"});
+  put_at(store, 3, 12600, 12600, 12600);
+  // Away from the start, atom 1's 1s points along -X, 975 units past -32767.
+  put_at(store, 1, -32000, 12600, 12600);
+  EXPECT_EQ(place_bonded_atom(store, 1, "1s", 2, "1s", kSigmaMark), failed);
+  EXPECT_FALSE(store.atomlocation.find_first_of_atom(2).has_value());
+  EXPECT_EQ(store.atomlocation.size(), 2u);
 }
 
 // A hydrogen at the start and a carbon made sp3, bonded through one of its

@@ -79,6 +79,41 @@ TEST_F(BondCommand, AtomWithoutRecordsEndsAfterTheKeyAndLeavesTheCounter) {
   EXPECT_EQ(file.find("bondlist"), std::string::npos);
 }
 
+// Sodium +1 and chlorine -1 bonded ionically; asking for their bonds again
+// lists nothing, and above all no sigma bond of the two ion records.
+TEST_F(BondCommand, BondedIonsOfferNoFurtherBond) {
+  const std::string ions = "4ana<cr>cl<cr><cr>i1<cr>1<cr>i2<cr>1<cr>";
+  const PcScreen offered = run(ions + "b1<cr>2<cr><cr>");
+  EXPECT_EQ(work_row(offered, 8), "1  ionic bond 1(1 ion) and 2(-1 ion)");
+  EXPECT_EQ(work_row(offered, 9), "Select Bond (use return for none) :");
+  const PcScreen screen = run(ions + "b1<cr>2<cr><cr>1<cr>b1<cr>2<cr><cr>");
+  EXPECT_EQ(work_row(screen, 7), "Select a, d, or cr  :");
+  EXPECT_EQ(work_row(screen, 8), "Select Bond (use return for none) :");
+}
+
+// A hydrogen near the edge of the model whose partner would lie past
+// -32767: the bond is made, but the partner gets no place rather than one
+// wrapped round to the far side.
+TEST_F(BondCommand, PartnerBeyondTheCoordinateRangeGetsNoPlace) {
+  std::string records = "chemical_name(\"  \")\r\n";
+  for (const char* atom : {"1", "2"})
+    records += std::string("chemical(a(") + atom + ",\"H\",o(\"1s\",1,\"no\",0)))\r\n";
+  const std::string settings =
+      "commandactive(\"Atom \")\r\nviewshown(\"Fnt\")\r\ngrid(0)\r\natom_count(3)\r\n";
+  // Away from the start, the first atom's 1s points along -X.
+  write_file("TEMP.DAT",
+             records + "atomlocation(1,l(-32000,12600,12600,0.375,0,0,0,1),1)\r\n" + settings);
+  run("4rb1<cr>2<cr><cr>1<cr>w");
+  const std::string bonded =
+      "chemical_name(\"  \")\r\n"
+      "chemical(a(2,\"H\",o(\"1s\",1,\"\xE5\",1)))\r\n"
+      "chemical(a(1,\"H\",o(\"1s\",1,\"\xE5\",2)))\r\n";
+  std::string want =
+      bonded + "atomlocation(1,l(-32000,12600,12600,0.375,0,0,0,1),1)\r\n" + settings;
+  want.replace(want.find("Atom "), 5, "Bond ");
+  EXPECT_EQ(file_text("TEMP.DAT"), want);
+}
+
 TEST_F(BondCommand, WorkedMoleculesComeOutByteForByte) {
   struct Case {
     const char* name;
