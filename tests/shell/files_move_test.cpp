@@ -138,8 +138,14 @@ TEST_F(FilesAndMove, PathEntersADirectoryAndRefusesOthers) {
   ASSERT_EQ(mkdir((m_dir / "ab").c_str(), 0755), 0);
   run("4fpab<cr>fwX<cr>n<cr>");
   EXPECT_TRUE(file_exists("ab/X.DAT"));
-  run("4fpmissing<cr>fwY<cr>n<cr>");
-  EXPECT_TRUE(file_exists("Y.DAT"));
+  // Refused paths leave the directory as it was.
+  for (const char* path : {"missing", "C:", "C:ab", "ab/X.DAT"}) {
+    SCOPED_TRACE(path);
+    std::filesystem::current_path(m_dir);
+    run(std::string("4fp") + path + "<cr>fwY<cr>n<cr>");
+    EXPECT_TRUE(file_exists("Y.DAT"));
+    std::filesystem::remove(m_dir / "Y.DAT");
+  }
 }
 
 // ---- Move menu ----

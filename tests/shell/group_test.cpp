@@ -130,7 +130,7 @@ TEST_F(Groups, GroupWalkCyclesThroughTheGroups) {
            {"<sp>", "B.DAT"}, {"<sp><sp>", "B.DAT"}, {"<sp><sp><sp>", "A.DAT"}}) {
     SCOPED_TRACE(spaces);
     const PcScreen screen = run(three + "g<down><cr>0<cr>0<cr>0<cr><cr>" + spaces);
-    EXPECT_EQ(work_row(screen, 1).substr(50, 13), name + "        ");
+    EXPECT_EQ(work_row(screen, 1).substr(50), name);
   }
 }
 

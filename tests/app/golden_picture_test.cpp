@@ -1,0 +1,61 @@
+// Whole pictures compared pixel for pixel with reviewed golden PNG files in
+// tests/golden. A missing golden is written there as a candidate (review it
+// by eye, then commit it) and the test fails; a mismatch leaves
+// NAME-ACTUAL.png beside the golden and fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/app/app_run.h"
+
+namespace orbiteka::testing {
+namespace {
+
+const std::filesystem::path kGolden = std::filesystem::path(ORBITEKA_SOURCE_DIR) / "tests/golden";
+const std::filesystem::path kExamples = std::filesystem::path(ORBITEKA_SOURCE_DIR) / "molecules";
+
+// Runs orbiteka-script with the keys in dir and returns its picture.
+std::optional<Image> picture(const TempDir& dir, const std::string& keys) {
+  const CommandResult run = run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                                        shell_quote(program_path("orbiteka-script")) +
+                                        " --png shot.png " + shell_quote(keys) + " >/dev/null");
+  EXPECT_EQ(run.status, 0);
+  return read_png(dir.path() / "shot.png");
+}
+
+void expect_golden(const TempDir& dir, const std::string& name) {
+  const std::filesystem::path golden = kGolden / (name + ".png");
+  const std::filesystem::path shot = dir.path() / "shot.png";
+  if (!std::filesystem::exists(golden)) {
+    std::filesystem::copy_file(shot, golden);
+    FAIL() << "no golden picture yet: wrote " << golden << "; look at it, then commit it";
+  }
+  const std::optional<Image> want = read_png(golden);
+  const std::optional<Image> got = read_png(shot);
+  ASSERT_TRUE(want && got);
+  if (want->width != got->width || want->height != got->height || want->pixels != got->pixels) {
+    const std::filesystem::path actual = kGolden / (name + "-ACTUAL.png");
+    std::filesystem::copy_file(shot, actual, std::filesystem::copy_options::overwrite_existing);
+    FAIL() << name << " differs from its golden picture; see " << actual;
+  }
+}
+
+// Water attached as a second group above methane's top hydrogen: both groups
+// drawn, and the saved structure read back draws the very same picture.
+TEST(GoldenPicture, TwoGroupsFromTheExamples) {
+  TempDir dir;
+  for (const char* name : {"METHANE.DAT", "WATER.DAT"})
+    std::filesystem::copy_file(kExamples / name, dir.path() / name);
+  // Group 1 methane; group 2 water, unturned, its oxygen (atom 1) joined on
+  // top (T) of methane's atom 5, the hydrogen along +Y.
+  const auto built = picture(dir, "3g<cr>g<down><cr>0<cr>0<cr>0<cr><cr><cr><sp><sp><sp><sp><cr>tw");
+  ASSERT_TRUE(built);
+  expect_golden(dir, "two_groups");
+  const auto read_back = picture(dir, "3r");
+  ASSERT_TRUE(read_back);
+  EXPECT_TRUE(built->pixels == read_back->pixels);
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
