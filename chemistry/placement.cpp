@@ -42,7 +42,7 @@ bool is_start_position(const Location& l) {
 }  // namespace
 
 int start_coordinate(const MoleculeStore& store) {
-  return 12600 - 3150 * (display_flags(store) & kExpandView);
+  return rotation_centre(store);
 }
 
 Vector3 direction_of(double a, double b) {

@@ -22,11 +22,6 @@ constexpr double kNormalizePeriod = 6.283183531;
 constexpr double kYAfterX = 31.41592654;
 constexpr double kYAfterXAndZ = 62.83185308;
 
-// The rotation centre on each axis: 12600, or 0 with the expand-view switch.
-int rotation_centre(const MoleculeStore& store) {
-  return 12600 - 3150 * (display_flags(store) & kExpandView);
-}
-
 bool near_zero(double v) {
   return v > -kNearZero && v < kNearZero;
 }
@@ -44,6 +39,10 @@ int round_half_up(double v) {
 
 Int16 wrap16(long v) {
   return static_cast<Int16>(static_cast<std::uint16_t>(static_cast<unsigned long>(v)));
+}
+
+int rotation_centre(const MoleculeStore& store) {
+  return 12600 - 3150 * (display_flags(store) & kExpandView);
 }
 
 bool in_coordinate_range(long v) {

@@ -35,6 +35,10 @@ int round_half_up(double v);
 // The value as the program's 16-bit integer, wrapping modulo 65536.
 Int16 wrap16(long v);
 
+// The model point shown at the middle of the drawing, on each axis: 12600,
+// or 0 with the expand-view switch (which halves the picture about 12600).
+int rotation_centre(const MoleculeStore& store);
+
 // Coordinates and offsets stay within -32767..32767: an operation that
 // would take any of them outside leaves every position as it was.
 inline constexpr int kCoordinateLimit = 32767;

@@ -297,6 +297,10 @@ bool Files::replace_file(const std::string& name, std::string_view bytes) const 
   if (!path) return false;
   const std::size_t slash = path->rfind('/');
   const std::string dir = slash == std::string::npos ? "" : path->substr(0, slash + 1);
+  // A file nobody may write to is read-only: it is not replaced, not even by
+  // a user whom the system would let rename over it.
+  struct stat target {};
+  if (::stat(path->c_str(), &target) == 0 && (target.st_mode & 0222) == 0) return false;
   std::string temp = dir + ".orbiteka-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;

@@ -56,6 +56,7 @@ class Files {
   std::optional<std::string> read_file(const std::string& name, std::size_t max_bytes) const;
   // Writes the bytes to a temporary file in the same directory, flushes it to
   // disk and renames it over the target; the old file stays intact on failure.
+  // A read-only target (no write permission for anyone) is not replaced.
   bool replace_file(const std::string& name, std::string_view bytes) const;
 
   // The name under which the file exists: as written, or the one entry of

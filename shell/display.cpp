@@ -21,6 +21,7 @@
 #include "geometry/molecule_reading.h"
 #include "geometry/molecule_reset.h"
 #include "geometry/views.h"
+#include "platform/file_picker.h"
 #include "shell/screen_layout.h"
 #include "store/molecule_file.h"
 
@@ -190,6 +191,11 @@ bool read_molecule(Program& program, const std::string& file_name) {
   show_view_bar(program);
   show_status(program, kReadMessage);
   return true;
+}
+
+std::optional<std::string> choose_molecule_file(Program& program) {
+  // The path is one that names no directory: the list is the current one's.
+  return choose_file(program.io, "vardel", "*.DAT");
 }
 
 bool save_molecule(Program& program, const std::string& file_name) {

@@ -3,6 +3,7 @@
 // axis legend; and the group-file read that keeps the user's settings.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "shell/program.h"
@@ -28,6 +29,9 @@ void draw_atoms(Program& program);
 // nothing, see read_molecule_records), redraws the view bar and says so on
 // the status line; false, with nothing changed, when the file cannot be read.
 bool read_molecule(Program& program, const std::string& file_name);
+// Lets the user pick a molecule file (a .DAT file of the current directory)
+// from the pop-up list; nullopt when the user leaves it without a choice.
+std::optional<std::string> choose_molecule_file(Program& program);
 // Writes the whole store to the file (atomically: a failed save leaves the
 // old file whole). On failure the status line says so, naming the file, and
 // the message stays up until the next key; false is returned.

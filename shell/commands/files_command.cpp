@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "geometry/molecule_editing.h"
-#include "platform/file_picker.h"
 #include "shell/commands/commands.h"
 #include "shell/screen_layout.h"
 
@@ -14,16 +13,10 @@ namespace orbiteka {
 namespace {
 
 constexpr int kTwoColourVideoMode = 6;
-const std::string kPickerPath = "vardel";
-constexpr std::string_view kMoleculeMask = "*.DAT";
-
-std::optional<std::string> pick_molecule_file(Program& program) {
-  return choose_file(program.io, kPickerPath, kMoleculeMask);
-}
 
 bool delete_chosen_file(Program& program) {
   Services& io = program.io;
-  const auto file = pick_molecule_file(program);
+  const auto file = choose_molecule_file(program);
   if (!file) return false;
   io.new_line();
   io.write_text("Delete File ");
@@ -38,7 +31,7 @@ bool delete_chosen_file(Program& program) {
 }
 
 bool minimize_chosen_file(Program& program) {
-  const auto file = pick_molecule_file(program);
+  const auto file = choose_molecule_file(program);
   if (!file) return false;
   // Without the file's molecule in the store, saving would put the molecule
   // in memory over the file.
@@ -57,7 +50,7 @@ bool change_path(Program& program) {
 }
 
 bool read_chosen_file(Program& program) {
-  const auto file = pick_molecule_file(program);
+  const auto file = choose_molecule_file(program);
   return file && read_molecule(program, *file);
 }
 

@@ -11,7 +11,6 @@
 #include "geometry/drawing.h"
 #include "geometry/molecule_reset.h"
 #include "geometry/views.h"
-#include "platform/file_picker.h"
 #include "shell/commands/commands.h"
 #include "shell/marker_walk.h"
 #include "shell/screen_layout.h"
@@ -20,8 +19,6 @@ namespace orbiteka {
 
 namespace {
 
-const std::string kPickerPath = "vardel";
-constexpr std::string_view kMoleculeMask = "*.DAT";
 constexpr double kGroupMarkerFactor = 2.0;
 constexpr int kMarkColour = 7;
 constexpr int kEraseColour = 0;
@@ -33,7 +30,7 @@ constexpr double kBondUnitsPerRadius = 1300;
 std::optional<std::string> pick_group_file(Program& program) {
   program.io.clear_window();
   show_status(program, "Select new Group to attach");
-  return choose_file(program.io, kPickerPath, kMoleculeMask);
+  return choose_molecule_file(program);
 }
 
 void show_empty_work_window(Program& program) {
@@ -85,7 +82,7 @@ void mark_group(Program& program, int number, int colour) {
   const MoleculeStore& store = program.store;
   const AddFile* group = group_record(store, number);
   if (!group || !program.io.screen().in_graphics()) return;
-  const int c = 12600 - 3150 * (display_flags(store) & kExpandView);
+  const int c = rotation_centre(store);
   draw_atom_marker(program.io, store, group->x + c, group->y + c, group->z + c, kGroupMarkerFactor,
                    colour);
 }

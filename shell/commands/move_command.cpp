@@ -24,11 +24,6 @@ int marker_size(double radius) {
   return round_half_up(radius * kMarkerPerRadius);
 }
 
-// The rotation centre on each axis: 12600, or 0 with the expand-view switch.
-int rotation_centre(const MoleculeStore& store) {
-  return 12600 - 3150 * (display_flags(store) & kExpandView);
-}
-
 bool move_groups(Program& program, const AddFile& group_one) {
   const int c = 12600;
   const Point3 start{group_one.x + c, group_one.y + c, group_one.z + c};

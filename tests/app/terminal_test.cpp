@@ -113,8 +113,17 @@ TEST_F(TerminalRun, ShowsTheSameTextAsTheScriptRunner) {
       {"Home, End, PgUp and PgDn", "4 a x PPage C NPage Home DC End Enter",
        "4ax<pgup>C<pgdn><home><del><end><cr>", "Enter q"},
       {"graphics mode with a molecule read back", "3 r", "3r", "q"},
+      // The file picker of the files menu: the bar moved down one name,
+      // then a page down to the last name, which is read.
+      {"file picker", "3 f r Down", "3fr<down>", "Escape q"},
+      {"file picker reads the chosen file", "3 f r NPage Enter", "3fr<pgdn><cr>", "q"},
+      // The move menu's marker walk and the positioning cross.
+      {"marker walk", "3 r m m Space", "3rmm<sp>", "Enter Enter q"},
+      {"positioning cross", "3 r m a Right Up", "3rma<right><up>", "Enter q"},
   };
   write_file(m_dir.path() / "TEMP.DAT", hydrogen_molecule());
+  write_file(m_dir.path() / "A.DAT", hydrogen_molecule());
+  write_file(m_dir.path() / "B.DAT", hydrogen_molecule());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     start_orbiteka();

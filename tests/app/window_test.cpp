@@ -267,11 +267,20 @@ TEST_F(WindowRun, ShowsTheScriptRunnersPicturePixelForPixel) {
       // must arrive once.
       {"text-only-typing", "4 Right Down a C Return h BackSpace o Return",
        "4<right><down>aC<cr>h<bs>o<cr>", "Return q"},
+      // The file picker of the files menu: the bar moved down one name,
+      // then a page down to the last name, which is read and drawn.
+      {"file-picker", "3 f r Down", "3fr<down>", "Escape q"},
+      {"file-picker-read", "3 f r Next Return", "3fr<pgdn><cr>"},
+      // The move menu's marker walk and the positioning cross.
+      {"marker-walk", "3 r m m space", "3rmm<sp>", "Return Return q"},
+      {"positioning-cross", "3 r m a Right Up", "3rma<right><up>", "Return q"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     write_file(dir.path() / "TEMP.DAT", hydrogen_molecule());
+    write_file(dir.path() / "A.DAT", hydrogen_molecule());
+    write_file(dir.path() / "B.DAT", hydrogen_molecule());
     const auto script_picture = [&](const std::string& keys) {
       const std::filesystem::path png = dir.path() / "script.png";
       const CommandResult run =

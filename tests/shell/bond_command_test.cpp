@@ -18,13 +18,6 @@ bool work_window_shows(const PcScreen& screen, const std::string& text) {
   return false;
 }
 
-std::string data_file(const std::string& name) {
-  std::ifstream in(std::string(ORBITEKA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 using BondCommand = ScriptRun;
 
 const std::string kTwoHydrogens = "4ah<cr>h<cr><cr>";

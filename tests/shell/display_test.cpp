@@ -18,13 +18,6 @@
 namespace orbiteka::testing {
 namespace {
 
-std::string data_file(const std::string& name) {
-  std::ifstream in(std::string(ORBITEKA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 // The text replaced once; fails the test when it is missing.
 std::string with(std::string text, const std::string& from, const std::string& to) {
   const auto at = text.find(from);

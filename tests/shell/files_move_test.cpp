@@ -14,25 +14,6 @@
 namespace orbiteka::testing {
 namespace {
 
-std::string data_file(const std::string& name) {
-  std::ifstream in(std::string(ORBITEKA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The lines of a molecule file that start with the prefix, CR LF removed.
-std::vector<std::string> lines_of(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(prefix, 0) == 0) out.push_back(line);
-  }
-  return out;
-}
-
 // Two hydrogen atoms, 975 apart along X, bonded.
 class FilesAndMove : public ScriptRun {
  protected:
@@ -108,6 +89,16 @@ TEST_F(FilesAndMove, FailedSavesSayWhichFileAndKeepTheMessageUntilTheNextKey) {
   EXPECT_EQ(status.rfind("    Could not write nnn", 0), 0u) << status;
   EXPECT_NE(status.find("...nnn"), std::string::npos) << status;
   EXPECT_NE(status.find(".DAT - molecule not saved"), std::string::npos) << status;
+}
+
+// A read-only file is not written over: the old content stays, the status
+// line says so.
+TEST_F(FilesAndMove, ReadOnlyFileIsNotReplaced) {
+  write_file("KEEP.DAT", "old\r\n");
+  ASSERT_EQ(chmod((m_dir / "KEEP.DAT").c_str(), 0444), 0);
+  const PcScreen screen = run("4rfwKEEP<cr>x<cr>");
+  EXPECT_EQ(screen.row_text(24), "    Could not write KEEP.DAT - molecule not saved");
+  EXPECT_EQ(file_text("KEEP.DAT"), "old\r\n");
 }
 
 TEST_F(FilesAndMove, EnterClearsTheMenu) {

@@ -1,6 +1,8 @@
 // The group command and the file picker's use by the files menu, driven
 // through the real command loop on the headless screen: the group records
 // stored, the pictures drawn, and the files read, minimized and deleted.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -11,25 +13,6 @@
 
 namespace orbiteka::testing {
 namespace {
-
-std::string data_file(const std::string& name) {
-  std::ifstream in(std::string(ORBITEKA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The lines of a molecule file that start with the prefix, CR LF removed.
-std::vector<std::string> lines_of(const std::string& text, const std::string& prefix = "") {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(prefix, 0) == 0) out.push_back(line);
-  }
-  return out;
-}
 
 std::vector<std::string> sorted(std::vector<std::string> lines) {
   std::sort(lines.begin(), lines.end());
@@ -143,6 +126,22 @@ TEST_F(Groups, TwoGroupsDrawBothAndReadBackTheSame) {
   write_file("TEMP.DAT", file_text("PAIR.DAT"));
   const PcScreen again = run("3r");
   EXPECT_TRUE(same_pixels(two, again));
+}
+
+// With groups, "move all" moves the groups: the cross starts at group 1's
+// offset from the centre, and every group follows it.
+TEST_F(Groups, MoveAllMovesTheGroups) {
+  run("3g<cr>" + second_group("r") + "ma<up><cr>w");
+  EXPECT_EQ(groups(), (std::vector<std::string>{"addfile(2,\"B.DAT\",2150,200,0,-30,0,0,0)",
+                                                "addfile(1,\"A.DAT\",200,200,0,0,0,0,0)"}));
+}
+
+TEST_F(Groups, MinimizingAReadOnlyFileKeepsIt) {
+  const std::string before = file_text("A.DAT");
+  ASSERT_EQ(chmod((m_dir / "A.DAT").c_str(), 0444), 0);
+  const PcScreen screen = run("4fm<cr>");
+  EXPECT_EQ(file_text("A.DAT"), before);
+  EXPECT_EQ(screen.row_text(24), "    Could not write A.DAT - molecule not saved");
 }
 
 TEST_F(Groups, WorkOnTheTextMonitor) {

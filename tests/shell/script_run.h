@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_script.h"
@@ -24,6 +25,26 @@ inline std::string work_row(const PcScreen& screen, int row) {
   for (int c = 1; c < 74; ++c) out += static_cast<char>(screen.cell(4 + row, c).ch);
   const std::string text = cp437_to_utf8(out);
   return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A file of tests/data as it stands.
+inline std::string data_file(const std::string& name) {
+  std::ifstream in(std::string(ORBITEKA_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The lines of a molecule file that start with the prefix, CR LF removed.
+inline std::vector<std::string> lines_of(const std::string& text, const std::string& prefix = "") {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  }
+  return out;
 }
 
 class ScriptRun : public ::testing::Test {
