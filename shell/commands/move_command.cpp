@@ -17,21 +17,26 @@ namespace {
 
 constexpr int kFirstGraphicsVideoMode = 4;
 constexpr int kGroupMarkerSize = 2000;
-// The positioning cross of an atom is 900 model units per unit of radius.
 constexpr double kMarkerPerRadius = 900;
 
-int marker_size(double radius) {
-  return round_half_up(radius * kMarkerPerRadius);
+// The cross the user steps from the start point with the cursor keys, in
+// window 3, its first step to the right taken at once; the accepted point.
+std::optional<Point3> place_cross(Program& program, Point3 start, int size) {
+  program.io.shift_window(window::kWork);
+  return position_marker(program, Key::of(KeyType::right), start, size);
+}
+
+// The cross of an atom is 900 model units per unit of its radius.
+std::optional<Point3> place_atom_cross(Program& program, Point3 start, double radius) {
+  return place_cross(program, start, round_half_up(radius * kMarkerPerRadius));
 }
 
 bool move_groups(Program& program, const AddFile& group_one) {
   const int c = 12600;
   const Point3 start{group_one.x + c, group_one.y + c, group_one.z + c};
   refresh_display(program);
-  program.io.shift_window(window::kWork);
-  const auto to = position_marker(program, Key::of(KeyType::right), start, kGroupMarkerSize);
-  if (!to) return false;
-  if (!shift_groups(program.store, to->x - start.x, to->y - start.y, to->z - start.z, 1))
+  const auto to = place_cross(program, start, kGroupMarkerSize);
+  if (!to || !shift_groups(program.store, to->x - start.x, to->y - start.y, to->z - start.z, 1))
     return false;
   program.io.clear_window();
   refresh_display(program);
@@ -45,11 +50,9 @@ bool move_all_atoms(Program& program) {
   if (!ref) return false;
   const Location first = store.atomlocation.at(*ref).location;
   const Point3 start{first.x, first.y, first.z};
-  program.io.shift_window(window::kWork);
-  const auto to =
-      position_marker(program, Key::of(KeyType::right), start, marker_size(first.radius));
-  if (!to) return false;
-  if (!shift_atoms(store, to->x - start.x, to->y - start.y, to->z - start.z, 1)) return false;
+  const auto to = place_atom_cross(program, start, first.radius);
+  if (!to || !shift_atoms(store, to->x - start.x, to->y - start.y, to->z - start.z, 1))
+    return false;
   program.io.clear_window();
   refresh_display(program);
   return true;
@@ -60,12 +63,9 @@ bool move_single_atom(Program& program) {
   refresh_display(program);
   const auto atom = select_atom_by_space(program);
   if (!atom) return false;
-  program.io.shift_window(window::kWork);
-  const auto to =
-      position_marker(program, Key::of(KeyType::right), atom->at, marker_size(atom->radius));
-  if (!to) return false;
+  const auto to = place_atom_cross(program, atom->at, atom->radius);
   const auto ref = store.atomlocation.find_first_of_atom(atom->atom_no);
-  if (!ref) return false;
+  if (!to || !ref) return false;
   AtomLocation moved = store.atomlocation.at(*ref);
   store.atomlocation.remove_record(*ref);
   moved.location.x = static_cast<Int16>(to->x);

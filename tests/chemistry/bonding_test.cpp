@@ -201,22 +201,20 @@ TEST(ChosenBond, IonRecordsTakePartInIonicCandidatesOnly) {
   MoleculeStore salt = store_with_atoms({"NA", "CL"});
   ASSERT_TRUE(ionize(salt, 1, 1));
   ASSERT_TRUE(ionize(salt, 2, -1));
-  for (const std::string& key : keys) {
-    SCOPED_TRACE("ions, key " + key);
-    ASSERT_TRUE(make_candidates(salt, 1, 2, key).has_value());
-    expect_ion_only_ionic(salt);
-    remove_candidates(salt);
-  }
+  const auto check_every_key = [&](const std::string& when) {
+    for (const std::string& key : keys) {
+      SCOPED_TRACE(when + ", key " + key);
+      ASSERT_TRUE(make_candidates(salt, 1, 2, key).has_value());
+      expect_ion_only_ionic(salt);
+      remove_candidates(salt);
+    }
+  };
+  check_every_key("ions");
   const auto lines = make_candidates(salt, 1, 2, "\r");
   ASSERT_TRUE(lines.has_value());
   ASSERT_EQ(texts(*lines), std::vector<std::string>{"1  ionic bond 1(1 ion) and 2(-1 ion)"});
   ASSERT_TRUE(make_chosen_bond(salt, 1).has_value());
-  for (const std::string& key : keys) {
-    SCOPED_TRACE("bonded ions, key " + key);
-    ASSERT_TRUE(make_candidates(salt, 1, 2, key).has_value());
-    expect_ion_only_ionic(salt);
-    remove_candidates(salt);
-  }
+  check_every_key("bonded ions");
   const auto after = make_candidates(salt, 1, 2, "\r");
   ASSERT_TRUE(after.has_value());
   EXPECT_TRUE(after->empty());

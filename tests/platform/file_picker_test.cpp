@@ -1,7 +1,9 @@
 #include "platform/file_picker.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "tests/platform/scratch_directory.h"
 
 #include <filesystem>
 #include <fstream>
@@ -77,20 +79,8 @@ std::string trimmed_row(const PcScreen& screen, int row) {
 }
 
 // Each test runs in a fresh temporary directory as the current directory.
-class FilePickerTest : public ::testing::Test {
+class FilePickerTest : public orbiteka::testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    m_previous = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "orbiteka-picker-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_dir = fs::canonical(pattern);
-    fs::current_path(m_dir);
-  }
-  void TearDown() override {
-    fs::current_path(m_previous);
-    fs::remove_all(m_dir);
-  }
-
   static void put(const std::string& name) { std::ofstream(name, std::ios::binary) << "x"; }
 
   // What one run of the picker over the work window gave: the name it
@@ -124,9 +114,6 @@ class FilePickerTest : public ::testing::Test {
     EXPECT_FALSE(run.returned) << "the picker closed";
     return run.open_screen.value_or(PcScreen{});
   }
-
-  fs::path m_previous;
-  fs::path m_dir;
 };
 
 // Only the .DAT files of the current directory, the extension in either

@@ -1,9 +1,11 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "tests/platform/scratch_directory.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -17,22 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each test runs in a fresh temporary directory as the current directory;
-// the previous current directory comes back afterwards.
-class FilesTest : public ::testing::Test {
+// Each test runs in a fresh temporary directory as the current directory.
+class FilesTest : public orbiteka::testing::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    m_previous = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "orbiteka-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_dir = fs::canonical(pattern);
-    fs::current_path(m_dir);
-  }
-  void TearDown() override {
-    fs::current_path(m_previous);
-    fs::remove_all(m_dir);
-  }
-
   static void put(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
@@ -48,8 +37,6 @@ class FilesTest : public ::testing::Test {
     return names;
   }
 
-  fs::path m_previous;
-  fs::path m_dir;
   Files m_files;
 };
 
