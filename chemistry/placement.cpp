@@ -36,7 +36,8 @@ std::string_view tail_of(std::string_view name) {
 }
 
 bool is_start_position(const Location& l) {
-  return (l.x == 12600 && l.y == 12600 && l.z == 12600) || (l.x == 0 && l.y == 0 && l.z == 0);
+  return (l.x == kModelCentre && l.y == kModelCentre && l.z == kModelCentre) ||
+         (l.x == 0 && l.y == 0 && l.z == 0);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ Int16 wrap16(long v) {
 }
 
 int rotation_centre(const MoleculeStore& store) {
-  return 12600 - 3150 * (display_flags(store) & kExpandView);
+  return (display_flags(store) & kExpandView) != 0 ? 0 : kModelCentre;
 }
 
 bool in_coordinate_range(long v) {

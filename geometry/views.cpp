@@ -12,7 +12,7 @@ namespace {
 constexpr int kMirror = 26400;
 constexpr int kTopMirror = 21692;
 // The display point the expand-view halving keeps in place.
-constexpr int kScaleCentre = 12600;
+constexpr int kScaleCentre = kModelCentre;
 
 enum class View { front, left, bottom, top, right, back };
 

@@ -18,18 +18,13 @@
 
 #include "geometry/coordinates.h"
 #include "geometry/drawing.h"
-#include "geometry/molecule_reading.h"
-#include "geometry/molecule_reset.h"
 #include "geometry/views.h"
-#include "platform/file_picker.h"
+#include "shell/molecule_files.h"
 #include "shell/screen_layout.h"
-#include "store/molecule_file.h"
 
 namespace orbiteka {
 
 namespace {
-
-constexpr std::string_view kReadMessage = "Chemical has been read from disk";
 
 // Grid geometry in virtual units (row first, then column).
 constexpr int kGridTop = 1800, kGridRowStep = 3600, kGridBottom = 23400;
@@ -69,20 +64,16 @@ void collect_and_draw_atoms(Program& program) {
   MoleculeStore& store = program.store;
   std::vector<AtomLocation> collected;
   std::vector<int> depths;  // (index into collected, depth) pairs
-  for (;;) {
-    const auto ref =
-        store.atomlocation.find_first([](const AtomLocation& a) { return a.state == 1; });
-    if (!ref) break;
-    AtomLocation atom = store.atomlocation.at(*ref);
-    store.atomlocation.remove_record(*ref);
-    atom.state = 2;
-    store.atomlocation.append_back(atom);
-    const Location& at = atom.location;
-    const auto seen = project_to_view(store, at.x, at.y, at.z);
-    depths.push_back(static_cast<int>(collected.size()));
-    depths.push_back(seen ? seen->d : 0);
-    collected.push_back(std::move(atom));
-  }
+  store.atomlocation.requeue_matching([](const AtomLocation& a) { return a.state == kAtomWaiting; },
+                                      [&](AtomLocation& atom) {
+                                        atom.state = kAtomCollected;
+                                        const Location& at = atom.location;
+                                        const auto seen = project_to_view(store, at.x, at.y, at.z);
+                                        depths.push_back(static_cast<int>(collected.size()));
+                                        depths.push_back(seen ? seen->d : 0);
+                                        collected.push_back(atom);
+                                      },
+                                      End::back);
 
   const std::vector<int> sorted = sort_by_depth(depths);
   for (std::size_t i = 0; i + 1 < sorted.size(); i += 2) {
@@ -91,15 +82,9 @@ void collect_and_draw_atoms(Program& program) {
     draw_atom(program.io, store, atom.atom_no, at.x, at.y, at.z, atom_size(at.radius), at.colour);
   }
 
-  for (;;) {
-    const auto ref =
-        store.atomlocation.find_first([](const AtomLocation& a) { return a.state == 2; });
-    if (!ref) return;
-    AtomLocation atom = store.atomlocation.at(*ref);
-    store.atomlocation.remove_record(*ref);
-    atom.state = 1;
-    store.atomlocation.insert_front(std::move(atom));
-  }
+  store.atomlocation.requeue_matching(
+      [](const AtomLocation& a) { return a.state == kAtomCollected; },
+      [](AtomLocation& a) { a.state = kAtomWaiting; }, End::front);
 }
 
 // Every bond from the side of each of its orbitals, so twice per bond.
@@ -149,18 +134,16 @@ bool draw_groups(Program& program) {
   MoleculeStore& store = program.store;
   std::vector<AddFile> collected;
   std::vector<int> depths;  // (index into collected, depth) pairs
-  for (;;) {
-    const auto ref = store.addfile.find_first([](const AddFile& g) { return g.state == 0; });
-    if (!ref) break;
-    AddFile group = store.addfile.at(*ref);
-    store.addfile.remove_record(*ref);
-    group.state = 1;
-    store.addfile.insert_front(group);
-    const auto seen = project_to_view(store, group.x, group.y, group.z);
-    depths.push_back(static_cast<int>(collected.size()));
-    depths.push_back(seen ? seen->d : 0);
-    collected.push_back(std::move(group));
-  }
+  store.addfile.requeue_matching([](const AddFile& g) { return g.state == kGroupWaiting; },
+                                 [&](AddFile& group) {
+                                   group.state = kGroupCollected;
+                                   const auto seen =
+                                       project_to_view(store, group.x, group.y, group.z);
+                                   depths.push_back(static_cast<int>(collected.size()));
+                                   depths.push_back(seen ? seen->d : 0);
+                                   collected.push_back(group);
+                                 },
+                                 End::front);
 
   bool all_read = true;
   const std::vector<int> sorted = sort_by_depth(depths);
@@ -185,31 +168,6 @@ bool draw_groups(Program& program) {
 }
 
 }  // namespace
-
-bool read_molecule(Program& program, const std::string& file_name) {
-  if (!read_molecule_records(program.store, program.io.files(), file_name)) return false;
-  show_view_bar(program);
-  show_status(program, kReadMessage);
-  return true;
-}
-
-std::optional<std::string> choose_molecule_file(Program& program) {
-  // The path is one that names no directory: the list is the current one's.
-  return choose_file(program.io, "vardel", "*.DAT");
-}
-
-bool save_molecule(Program& program, const std::string& file_name) {
-  if (save_store(program.io.files(), file_name, program.store)) return true;
-  // One line of the status window (79 characters, else it scrolls): a long
-  // name is cut in the middle.
-  constexpr std::size_t kHead = 16, kTail = 17;
-  std::string shown = file_name;
-  if (shown.size() > kHead + 3 + kTail)
-    shown = shown.substr(0, kHead) + "..." + shown.substr(shown.size() - kTail);
-  program.held_status = "    Could not write " + shown + " - molecule not saved";
-  show_status(program, program.held_status);
-  return false;
-}
 
 bool refresh_display(Program& program) {
   MoleculeStore& store = program.store;
@@ -244,38 +202,6 @@ void draw_grid_marks(Program& program) {
 
 void draw_atoms(Program& program) {
   if (view_known(program.store)) collect_and_draw_atoms(program);
-}
-
-bool read_molecule_keeping_settings(Program& program, const std::string& file_name) {
-  MoleculeStore& store = program.store;
-  Services& io = program.io;
-  const Symbol command = active_command(store);
-  const Symbol view = shown_view(store);
-  const Symbol name = molecule_name(store);
-  const Int16 flags = display_flags(store);
-
-  if (!read_molecule(program, file_name)) return false;
-
-  io.shift_window(window::kStatus);
-  io.set_attribute(kBrightGreen);
-  io.clear_window();
-  io.write_text(file_name);
-  io.write_text(" read from disk");
-  io.shift_window(window::kWork);
-
-  store.commandactive.replace({command});
-  store.viewshown.replace({view});
-  store.chemical_name.replace({name});
-  store.grid.replace({flags});
-  show_command_bar(program);
-  show_view_bar(program);
-
-  io.shift_window(window::kWork);
-  io.set_cursor(1, 50);
-  io.write_text(std::string(21, ' '));
-  io.set_cursor(1, 50);
-  io.write_text(name);
-  return true;
 }
 
 }  // namespace orbiteka

@@ -1,10 +1,7 @@
 // The display refresh: the molecule (or its groups) drawn in the shown view
 // with its name, the grid marks, the centre cross, the divider line and the
-// axis legend; and the group-file read that keeps the user's settings.
+// axis legend.
 #pragma once
-
-#include <optional>
-#include <string>
 
 #include "shell/program.h"
 
@@ -25,23 +22,5 @@ void draw_grid_marks(Program& program);
 // current window, without bonds, name or legend; every atom is back in
 // collection state 1 afterwards.
 void draw_atoms(Program& program);
-// Replaces the molecule and the settings by the file's content (all or
-// nothing, see read_molecule_records), redraws the view bar and says so on
-// the status line; false, with nothing changed, when the file cannot be read.
-bool read_molecule(Program& program, const std::string& file_name);
-// Lets the user pick a molecule file (a .DAT file of the current directory)
-// from the pop-up list; nullopt when the user leaves it without a choice.
-std::optional<std::string> choose_molecule_file(Program& program);
-// Writes the whole store to the file (atomically: a failed save leaves the
-// old file whole). On failure the status line says so, naming the file, and
-// the message stays up until the next key; false is returned.
-bool save_molecule(Program& program, const std::string& file_name);
-// Reads a molecule file (see read_molecule_records) and then restores the
-// active command, the shown view, the molecule name and the display switches
-// of before the read; the file's atom_count stays. Redraws both bars, writes
-// "<file> read from disk" on the status line and the kept name at row 1,
-// column 50 of window 3, which is current afterwards. False, with the store
-// and the screen unchanged, when the file cannot be read.
-bool read_molecule_keeping_settings(Program& program, const std::string& file_name);
 
 }  // namespace orbiteka

@@ -8,7 +8,7 @@ namespace orbiteka {
 
 namespace {
 
-constexpr int kGroupOffset = 12600;
+constexpr int kGroupOffset = kModelCentre;
 
 const AddFile* find_group(const MoleculeStore& store, int group_no) {
   const auto ref =

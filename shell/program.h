@@ -3,12 +3,26 @@
 // program's entry and passed down to every command.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/services.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
+
+struct Program;
+
+// One command of the command loop: its key (a lower-case letter), its name
+// on the command bar (empty for keys that have no place there), and what it
+// does. The command table is the program's; the shell draws the bar and
+// steps the active command from it.
+struct Command {
+  char key;
+  std::string_view bar_name;
+  bool (*run)(Program&);
+};
 
 struct Program {
   explicit Program(Services& services) : io(services) {}
@@ -18,6 +32,8 @@ struct Program {
   // key (a failed save): the command loop shows it instead of its prompt,
   // once.
   std::string held_status;
+  // The command table, given by the program's entry.
+  std::span<const Command> commands;
 };
 
 }  // namespace orbiteka

@@ -53,12 +53,19 @@ void rebuild_after_files_menu(Program& program) {
   io.shift_window(window::kWork);
 }
 
+std::vector<std::string_view> command_cycle(const Program& program) {
+  std::vector<std::string_view> names;
+  for (const Command& command : program.commands)
+    if (!command.bar_name.empty()) names.push_back(command.bar_name);
+  return names;
+}
+
 void show_command_bar(Program& program) {
   Services& io = program.io;
   io.shift_window(window::kCommandBar);
   io.clear_window();
   const Symbol active = active_command(program.store);
-  for (std::string_view name : kCommandCycle) {
+  for (std::string_view name : command_cycle(program)) {
     if (name == active) {
       io.set_attribute(kBrightWhite);
       io.write_text("*");

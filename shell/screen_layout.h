@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/display.h"
 #include "shell/program.h"
@@ -29,9 +30,9 @@ inline constexpr std::uint8_t kBrightWhite = 15;
 inline constexpr std::uint8_t kGreen = 2;
 inline constexpr std::uint8_t kBrightGreen = 10;
 
-// The ten command names, each five characters, in cycle order.
-inline constexpr std::array<std::string_view, 10> kCommandCycle = {
-    "Atom ", "Bond ", "Hybrd", "Ioniz", "Group", "Clear", "View ", "Move ", "Files", "Setup"};
+// The names on the command bar, each five characters, in cycle order: the
+// commands of the table that have one.
+std::vector<std::string_view> command_cycle(const Program& program);
 // The six view names in cycle order.
 inline constexpr std::array<std::string_view, 6> kViewCycle = {"Fnt", "Top", "Rht",
                                                                "Lft", "Bot", "Bak"};

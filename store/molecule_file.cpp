@@ -17,41 +17,6 @@ namespace {
 // molecule is a few hundred kilobytes at most.
 constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 
-// The record kinds as the reader tells them apart, in kind order.
-enum class Kind {
-  chemical_name,
-  chemical,
-  atomlocation,
-  commandactive,
-  viewshown,
-  grid,
-  number,
-  atom_count,
-  bondlist,
-  valencelist,
-  addfile,
-};
-
-// The name of each kind as it stands in the file.
-struct KindName {
-  std::string_view name;
-  Kind kind;
-};
-
-constexpr KindName kKindNames[] = {
-    {"chemical_name", Kind::chemical_name},
-    {"chemical", Kind::chemical},
-    {"atomlocation", Kind::atomlocation},
-    {"commandactive", Kind::commandactive},
-    {"viewshown", Kind::viewshown},
-    {"grid", Kind::grid},
-    {"number", Kind::number},
-    {"atom_count", Kind::atom_count},
-    {"bondlist", Kind::bondlist},
-    {"valencelist", Kind::valencelist},
-    {"addfile", Kind::addfile},
-};
-
 // ---------------------------------------------------------------------------
 // Writing. Every record is appended to one output string; fields are written
 // without blanks, separated by commas.
@@ -487,39 +452,13 @@ bool read_into(Line& in, RecordList<Record>& list) {
 bool read_line(std::string_view text, MoleculeStore& store) {
   Line in(text);
   const std::string_view name = in.name();
-  const KindName* found = nullptr;
-  for (const KindName& k : kKindNames) {
-    if (k.name == name) {
-      found = &k;
-      break;
-    }
-  }
-  if (found == nullptr || !in.expect('(')) return false;
-  switch (found->kind) {
-    case Kind::chemical_name:
-      return read_into(in, store.chemical_name);
-    case Kind::chemical:
-      return read_into(in, store.chemical);
-    case Kind::atomlocation:
-      return read_into(in, store.atomlocation);
-    case Kind::commandactive:
-      return read_into(in, store.commandactive);
-    case Kind::viewshown:
-      return read_into(in, store.viewshown);
-    case Kind::grid:
-      return read_into(in, store.grid);
-    case Kind::number:
-      return read_into(in, store.number);
-    case Kind::atom_count:
-      return read_into(in, store.atom_count);
-    case Kind::bondlist:
-      return read_into(in, store.bondlist);
-    case Kind::valencelist:
-      return read_into(in, store.valencelist);
-    case Kind::addfile:
-      return read_into(in, store.addfile);
-  }
-  return false;
+  bool known = false, read = false;
+  for_each_kind([&](const auto& kind) {
+    if (known || kind.name != name) return;
+    known = true;
+    read = in.expect('(') && read_into(in, store.*kind.list);
+  });
+  return read;
 }
 
 }  // namespace
@@ -577,6 +516,46 @@ bool load_store(Files& files, const std::string& file_name, MoleculeStore& store
   const std::optional<std::string> text = files.read_file(file_name, kMaxFileBytes);
   if (!text) return false;
   return parse_store_text(*text, store).ok;
+}
+
+namespace {
+
+// A settings kind the file supplies gives up its current record first.
+template <class Record>
+void take_setting(RecordList<Record>& to, const RecordList<Record>& from) {
+  if (!from.empty()) to.remove_first();
+}
+
+}  // namespace
+
+bool load_molecule(Files& files, const std::string& file_name, MoleculeStore& store) {
+  MoleculeStore file;
+  if (!load_store(files, file_name, file)) return false;
+
+  clear_molecule(store);
+  take_setting(store.commandactive, file.commandactive);
+  take_setting(store.viewshown, file.viewshown);
+  take_setting(store.chemical_name, file.chemical_name);
+  take_setting(store.atom_count, file.atom_count);
+  take_setting(store.grid, file.grid);
+  for_each_kind([&](const auto& kind) {
+    for (const auto& record : file.*kind.list) (store.*kind.list).append_back(record);
+  });
+  return true;
+}
+
+bool load_molecule_keeping_settings(Files& files, const std::string& file_name,
+                                    MoleculeStore& store) {
+  const Symbol command = active_command(store);
+  const Symbol view = shown_view(store);
+  const Symbol name = molecule_name(store);
+  const Int16 flags = display_flags(store);
+  if (!load_molecule(files, file_name, store)) return false;
+  store.commandactive.replace({command});
+  store.viewshown.replace({view});
+  store.chemical_name.replace({name});
+  store.grid.replace({flags});
+  return true;
 }
 
 }  // namespace orbiteka

@@ -1,6 +1,8 @@
 // The molecule file: the whole store as text, one record per line, each line
 // ended by CR LF, lists in kind order and records in list order. Writing and
-// reading are pure text functions here; saving and loading add the file.
+// reading are pure text functions here; saving and loading add the file, and
+// loading a molecule merges a file into the store the way the program reads
+// molecules and groups.
 #pragma once
 
 #include <optional>
@@ -19,7 +21,7 @@ std::string format_record(const Chemical& record);
 
 // Where parsing stopped.
 struct ParseResult {
-  bool ok = false;  // every line was a record and there was at least one
+  bool ok = false;             // every line was a record and there was at least one
   std::size_t lines_read = 0;  // records appended before the first bad line
 };
 
@@ -33,6 +35,20 @@ ParseResult parse_store_text(std::string_view text, MoleculeStore& store);
 // new text has been written and flushed completely; on failure the old file
 // is left as it was and false is returned. The store is never changed.
 bool save_store(Files& files, const std::string& file_name, const MoleculeStore& store);
+
+// Replaces the molecule and the settings by the file's content, all or
+// nothing: the whole file is parsed first, and when it cannot be opened or a
+// line is bad the store is left exactly as it was and false is returned. On
+// success the molecule is cleared, each settings record (chemical_name,
+// commandactive, viewshown, grid, atom_count) the file supplies replaces the
+// current one, and every record of the file is appended to its list in file
+// order. bondlist and addfile records already in the store stay.
+bool load_molecule(Files& files, const std::string& file_name, MoleculeStore& store);
+// The same, then the active command, the shown view, the molecule name and
+// the display switches of before the read are put back; the file's
+// atom_count stays. How a group's file is read.
+bool load_molecule_keeping_settings(Files& files, const std::string& file_name,
+                                    MoleculeStore& store);
 
 // Reads the named file and appends its records to the store as
 // parse_store_text does. Fails when the file cannot be opened, is empty, or

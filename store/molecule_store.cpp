@@ -16,12 +16,27 @@ bool same_list(const RecordList<Record>& a, const RecordList<Record>& b) {
 }  // namespace
 
 bool MoleculeStore::operator==(const MoleculeStore& o) const {
-  return same_list(chemical_name, o.chemical_name) && same_list(chemical, o.chemical) &&
-         same_list(atomlocation, o.atomlocation) && same_list(commandactive, o.commandactive) &&
-         same_list(viewshown, o.viewshown) && same_list(grid, o.grid) &&
-         same_list(number, o.number) && same_list(atom_count, o.atom_count) &&
-         same_list(bondlist, o.bondlist) && same_list(valencelist, o.valencelist) &&
-         same_list(addfile, o.addfile);
+  bool same = true;
+  for_each_kind(
+      [&](const auto& kind) { same = same && same_list(this->*kind.list, o.*kind.list); });
+  return same;
+}
+
+void clear_molecule(MoleculeStore& store) {
+  store.chemical_name.replace({"  "});
+  store.chemical.clear();
+  store.atomlocation.clear();
+  store.valencelist.clear();
+  store.number.clear();
+}
+
+void clear_groups(MoleculeStore& store) {
+  store.addfile.clear();
+}
+
+void reset_group_states(MoleculeStore& store) {
+  store.addfile.requeue_matching([](const AddFile& g) { return g.state == kGroupCollected; },
+                                 [](AddFile& g) { g.state = kGroupWaiting; }, End::front);
 }
 
 void insert_startup_records(MoleculeStore& store) {

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,6 +34,8 @@ namespace orbiteka {
 
 // What a walk's visitor wants next.
 enum class Walk { next, stop };
+// Which end of its list a record goes to.
+enum class End { front, back };
 
 template <class Record>
 concept HasAtomNo = requires(const Record& r) {
@@ -105,6 +109,24 @@ class RecordList {
     }
     *entry.record = std::move(record);
     return true;
+  }
+  // Takes every record that matches out of the list, front to back, and
+  // puts it back changed by `change` (which gets the record to change) at
+  // the front or the back. The same as repeatedly taking the first matching
+  // record, given that a changed record no longer matches.
+  template <class Match, class Change>
+  void requeue_matching(Match&& match, Change&& change, End end) {
+    walk([&](Ref ref, const Record& record) {
+      if (!match(record)) return Walk::next;
+      Record moved = record;
+      remove_record(ref);
+      change(moved);
+      if (end == End::front)
+        insert_front(std::move(moved));
+      else
+        append_back(std::move(moved));
+      return Walk::next;
+    });
   }
   // Removes every record.
   void clear() {
@@ -460,18 +482,60 @@ struct MoleculeStore {
 
   // Calls fn(list) for each of the eleven lists in kind order.
   template <class Fn>
-  void for_each_list(Fn&& fn) {
-    fn(chemical_name), fn(chemical), fn(atomlocation), fn(commandactive), fn(viewshown);
-    fn(grid), fn(number), fn(atom_count), fn(bondlist), fn(valencelist), fn(addfile);
-  }
+  void for_each_list(Fn&& fn);
   template <class Fn>
-  void for_each_list(Fn&& fn) const {
-    fn(chemical_name), fn(chemical), fn(atomlocation), fn(commandactive), fn(viewshown);
-    fn(grid), fn(number), fn(atom_count), fn(bondlist), fn(valencelist), fn(addfile);
-  }
+  void for_each_list(Fn&& fn) const;
 
   bool operator==(const MoleculeStore& other) const;
 };
+
+// One record kind: the name its records have in a molecule file, and its
+// list in the store.
+template <class Record>
+struct RecordKind {
+  std::string_view name;
+  RecordList<Record> MoleculeStore::*list;
+};
+
+// The eleven kinds in kind order: the one place that names them. The file
+// format, the store's equality and the merge of a file all follow it.
+inline constexpr auto kRecordKinds =
+    std::make_tuple(RecordKind<ChemicalName>{"chemical_name", &MoleculeStore::chemical_name},
+                    RecordKind<Chemical>{"chemical", &MoleculeStore::chemical},
+                    RecordKind<AtomLocation>{"atomlocation", &MoleculeStore::atomlocation},
+                    RecordKind<CommandActive>{"commandactive", &MoleculeStore::commandactive},
+                    RecordKind<ViewShown>{"viewshown", &MoleculeStore::viewshown},
+                    RecordKind<Grid>{"grid", &MoleculeStore::grid},
+                    RecordKind<Number>{"number", &MoleculeStore::number},
+                    RecordKind<AtomCount>{"atom_count", &MoleculeStore::atom_count},
+                    RecordKind<BondList>{"bondlist", &MoleculeStore::bondlist},
+                    RecordKind<ValenceList>{"valencelist", &MoleculeStore::valencelist},
+                    RecordKind<AddFile>{"addfile", &MoleculeStore::addfile});
+
+// Calls fn(kind) for each record kind in kind order.
+template <class Fn>
+void for_each_kind(Fn&& fn) {
+  std::apply([&](const auto&... kind) { (fn(kind), ...); }, kRecordKinds);
+}
+
+template <class Fn>
+void MoleculeStore::for_each_list(Fn&& fn) {
+  for_each_kind([&](const auto& kind) { fn(this->*kind.list); });
+}
+template <class Fn>
+void MoleculeStore::for_each_list(Fn&& fn) const {
+  for_each_kind([&](const auto& kind) { fn(this->*kind.list); });
+}
+
+// Sets the molecule name to "  " (two blanks) and removes every chemical,
+// atomlocation, valencelist and number record: the molecule is gone, the
+// settings, the groups and the bond candidates stay.
+void clear_molecule(MoleculeStore& store);
+// Removes every group record.
+void clear_groups(MoleculeStore& store);
+// Puts every group collected by a refresh (state 1) back to state 0, each
+// re-inserted at the front of the group list.
+void reset_group_states(MoleculeStore& store);
 
 // Fills an empty store with the five start-up settings, each inserted at the
 // front: commandactive("Atom "), viewshown("Fnt"), atom_count(1),

@@ -31,7 +31,7 @@ struct Orbital {
 // `l`: an atom's place and look.
 struct Location {
   Int16 x = 0, y = 0, z = 0;
-  double radius = 0;  // angstrom
+  double radius = 0;                          // angstrom
   double turn_x = 0, turn_y = 0, turn_z = 0;  // radians
   Int16 colour = 0;
   bool operator==(const Location&) const = default;
@@ -51,10 +51,18 @@ struct Chemical {
   bool operator==(const Chemical&) const = default;
 };
 
+// The collection states a refresh gives atoms and groups while it gathers
+// them for drawing; outside a refresh every atom is waiting (1), every group
+// waiting (0).
+inline constexpr Int16 kAtomWaiting = 1;
+inline constexpr Int16 kAtomCollected = 2;
+inline constexpr Int16 kGroupWaiting = 0;
+inline constexpr Int16 kGroupCollected = 1;
+
 struct AtomLocation {
   Int16 atom_no = 0;
   Location location;
-  Int16 state = 1;  // 1 not yet collected, 2 collected by a refresh
+  Int16 state = kAtomWaiting;
   bool operator==(const AtomLocation&) const = default;
 };
 
@@ -105,9 +113,12 @@ struct AddFile {
   std::string file_name;
   Int16 x = 0, y = 0, z = 0;
   double angle_x = 0, angle_y = 0, angle_z = 0;  // degrees
-  Int16 state = 0;  // 0 not yet collected, 1 collected by a refresh
+  Int16 state = kGroupWaiting;
   bool operator==(const AddFile&) const = default;
 };
+
+// The model point at the middle of the drawing, on each axis.
+inline constexpr int kModelCentre = 12600;
 
 // Display switch bits of the `grid` record.
 enum DisplaySwitch : Int16 {
@@ -116,5 +127,7 @@ enum DisplaySwitch : Int16 {
   kExpandView = 4,
   kDividerLine = 8,
 };
+// Every switch bit: the mask that keeps them all.
+inline constexpr Int16 kAllSwitches = 255;
 
 }  // namespace orbiteka

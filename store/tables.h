@@ -15,13 +15,13 @@
 namespace orbiteka {
 
 struct ElementRow {
-  std::string_view symbol;  // capitals, "H", "HE", "CL"
+  std::string_view symbol;   // capitals, "H", "HE", "CL"
   std::string_view s_shell;  // "1s" .. "7s"
   Int16 s;
   std::string_view p_shell;  // "2p" .. "6p"
-  std::array<Int16, 3> p;  // x, y, z
+  std::array<Int16, 3> p;    // x, y, z
   std::string_view d_shell;  // "3d" .. "6d"
-  std::array<Int16, 5> d;  // (a) .. (e)
+  std::array<Int16, 5> d;    // (a) .. (e)
   Int16 colour;
 };
 

@@ -1,15 +1,15 @@
 // Start-up, the monitor menu, the command loop and the dispatch table.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "geometry/coordinates.h"
-#include "geometry/molecule_reading.h"
-#include "geometry/molecule_reset.h"
 #include "shell/commands/commands.h"
 #include "shell/commands/help_viewer.h"
 #include "shell/listing.h"
+#include "shell/molecule_files.h"
 #include "shell/screen_layout.h"
 #include "store/molecule_file.h"
 
@@ -54,21 +54,22 @@ bool choose_monitor(Program& program) {
 
 // Moves the active command (or the shown view) one step along its cycle.
 // Commands wrap around; views stop at both ends.
-template <std::size_t N>
-std::optional<std::string_view> step(const std::array<std::string_view, N>& cycle,
+std::optional<std::string_view> step(std::span<const std::string_view> cycle,
                                      std::string_view current, int direction, bool wrap) {
   const auto at = std::find(cycle.begin(), cycle.end(), current);
   if (at == cycle.end()) return std::nullopt;
+  const long n = static_cast<long>(cycle.size());
   const long i = (at - cycle.begin()) + direction;
-  if (i < 0 || i >= static_cast<long>(N)) {
+  if (i < 0 || i >= n) {
     if (!wrap) return std::nullopt;
-    return cycle[(i + N) % N];
+    return cycle[static_cast<std::size_t>((i + n) % n)];
   }
-  return cycle[i];
+  return cycle[static_cast<std::size_t>(i)];
 }
 
 bool step_command(Program& program, int direction) {
-  const auto next = step(kCommandCycle, active_command(program.store), direction, true);
+  const std::vector<std::string_view> cycle = command_cycle(program);
+  const auto next = step(cycle, active_command(program.store), direction, true);
   if (!next) return false;
   program.store.commandactive.replace({Symbol(*next)});
   show_command_bar(program);
@@ -125,6 +126,40 @@ bool read_backup(Program& program) {
   return true;
 }
 
+bool list_command(Program& program) {
+  const bool listed = list_atoms(program, 0);
+  reset_group_states(program.store);
+  return listed;
+}
+
+bool expand_command(Program& program) {
+  return place_molecule(program, kExpandView, kAllSwitches, 0);
+}
+
+bool normal_command(Program& program) {
+  return place_molecule(program, 0, kAllSwitches & ~(kExpandView | kGridMarks), kModelCentre);
+}
+
+bool quit_command(Program& program) {
+  program.io.leave_graphics();
+  program.io.end_program();
+}
+
+bool write_backup(Program& program) {
+  return write_molecule(program, kBackupFile);
+}
+
+// Every command key: the commands with a bar name form the command bar and
+// its cycle, in this order, and become the active command when started.
+constexpr Command kCommands[] = {
+    {'a', "Atom ", enter_atoms},     {'b', "Bond ", bond_atoms},    {'h', "Hybrd", hybridize_atom},
+    {'i', "Ioniz", ionize_atom},     {'g', "Group", group_command}, {'c', "Clear", clear_command},
+    {'v', "View ", refresh_display}, {'m', "Move ", move_menu},     {'f', "Files", files_menu},
+    {'s', "Setup", setup_menu},      {'d', "", list_command},       {'e', "", expand_command},
+    {'n', "", normal_command},       {'q', "", quit_command},       {'r', "", read_backup},
+    {'w', "", write_backup},
+};
+
 }  // namespace
 
 bool dispatch_key(Program& program, const Key& key) {
@@ -159,60 +194,17 @@ bool dispatch_key(Program& program, const Key& key) {
     default:
       return false;
   }
-  switch (key.ch) {
-    case 'a':
-      activate_command(program, "Atom ");
-      return enter_atoms(program);
-    case 'b':
-      activate_command(program, "Bond ");
-      return bond_atoms(program);
-    case 'c':
-      activate_command(program, "Clear");
-      return clear_command(program);
-    case 'd': {
-      const bool listed = list_atoms(program, 0);
-      reset_group_states(program.store);
-      return listed;
-    }
-    case 'e':
-      return place_molecule(program, kExpandView, 255, 0);
-    case 'n':
-      return place_molecule(program, 0, 250, 12600);
-    case 'h':
-      activate_command(program, "Hybrd");
-      return hybridize_atom(program);
-    case 'i':
-      activate_command(program, "Ioniz");
-      return ionize_atom(program);
-    case 'q':
-      program.io.leave_graphics();
-      program.io.end_program();
-    case 'r':
-      return read_backup(program);
-    case 's':
-      activate_command(program, "Setup");
-      return setup_menu(program);
-    case 'v':
-      activate_command(program, "View ");
-      return refresh_display(program);
-    case 'w':
-      return save_molecule(program, kBackupFile);
-    case 'f':
-      activate_command(program, "Files");
-      return files_menu(program);
-    case 'g':
-      activate_command(program, "Group");
-      return group_command(program);
-    case 'm':
-      activate_command(program, "Move ");
-      return move_menu(program);
-    default:
-      return false;
-  }
+  const auto command =
+      std::find_if(program.commands.begin(), program.commands.end(),
+                   [&](const Command& c) { return static_cast<std::uint8_t>(c.key) == key.ch; });
+  if (command == program.commands.end()) return false;
+  if (!command->bar_name.empty()) activate_command(program, command->bar_name);
+  return command->run(program);
 }
 
 int run_program(Services& services) {
   Program program(services);
+  program.commands = kCommands;
   try {
     insert_startup_records(program.store);
     if (!choose_monitor(program)) return 0;

@@ -6,6 +6,7 @@
 
 #include "geometry/molecule_editing.h"
 #include "shell/commands/commands.h"
+#include "shell/molecule_files.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {
@@ -37,7 +38,7 @@ bool minimize_chosen_file(Program& program) {
   // in memory over the file.
   if (!read_molecule(program, *file)) return false;
   drop_unbonded_orbitals(program.store);
-  if (!save_molecule(program, *file)) return false;
+  if (!write_molecule(program, *file)) return false;
   show_status(program, "File Size reduce and saved on disk");
   return true;
 }
@@ -63,7 +64,7 @@ bool write_named_file(Program& program) {
   const auto chemical = io.read_line();
   if (!chemical) return false;
   program.store.chemical_name.replace({*chemical});
-  if (!save_molecule(program, *name + ".DAT")) return false;
+  if (!write_molecule(program, *name + ".DAT")) return false;
   show_status(program, "Chemical has been saved on disk");
   return true;
 }

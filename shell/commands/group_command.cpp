@@ -9,10 +9,10 @@
 
 #include "geometry/coordinates.h"
 #include "geometry/drawing.h"
-#include "geometry/molecule_reset.h"
 #include "geometry/views.h"
 #include "shell/commands/commands.h"
 #include "shell/marker_walk.h"
+#include "shell/molecule_files.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {

@@ -32,7 +32,7 @@ std::optional<Point3> place_atom_cross(Program& program, Point3 start, double ra
 }
 
 bool move_groups(Program& program, const AddFile& group_one) {
-  const int c = 12600;
+  const int c = kModelCentre;
   const Point3 start{group_one.x + c, group_one.y + c, group_one.z + c};
   refresh_display(program);
   const auto to = place_cross(program, start, kGroupMarkerSize);

@@ -395,5 +395,20 @@ TEST(AlignAngles, FailsWhenAnAngleHasNoValue) {
   EXPECT_FALSE(align_angles({1, 0, 0}, {-1e300, 0, 1}));
 }
 
+TEST(ShiftAtoms, MovesAtomsUpToTheFirstGapAndReordersThem) {
+  MoleculeStore store;
+  for (Int16 n : {4, 1, 2, 3})
+    store.atomlocation.append_back({n, {Int16(n * 10), 0, 0, 0.5, 0, 0, 0, 1}, 1});
+  store.atomlocation.append_back({6, {60, 0, 0, 0.5, 0, 0, 0, 1}, 1});
+  shift_atoms(store, 5, -5, 32767, 1);
+  std::vector<Int16> order, xs;
+  for (const AtomLocation& a : store.atomlocation)
+    order.push_back(a.atom_no), xs.push_back(a.location.x);
+  EXPECT_EQ(order, (std::vector<Int16>{4, 3, 2, 1, 6}));
+  EXPECT_EQ(xs, (std::vector<Int16>{45, 35, 25, 15, 60}));
+  EXPECT_EQ(store.atomlocation.first()->location.y, -5);
+  EXPECT_EQ(store.atomlocation.first()->location.z, 32767);
+}
+
 }  // namespace
 }  // namespace orbiteka

@@ -1,14 +1,12 @@
-// Reading a molecule file into the store (all or nothing), moving atoms,
-// and putting collected groups back.
+// Loading a molecule file into the store (all or nothing, or keeping the
+// user's settings), and putting collected groups back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "geometry/coordinates.h"
-#include "geometry/molecule_reading.h"
-#include "geometry/molecule_reset.h"
+#include "store/molecule_file.h"
 
 namespace orbiteka {
 namespace {
@@ -49,11 +47,11 @@ TEST_F(MoleculeReading, BadFilesLeaveTheStoreAsItWas) {
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     MoleculeStore before = m_store;
-    EXPECT_FALSE(read_molecule_records(m_store, m_files, write(text)));
+    EXPECT_FALSE(load_molecule(m_files, write(text), m_store));
     EXPECT_TRUE(m_store == before);
   }
   MoleculeStore before = m_store;
-  EXPECT_FALSE(read_molecule_records(m_store, m_files, (m_dir / "MISSING.DAT").string()));
+  EXPECT_FALSE(load_molecule(m_files, (m_dir / "MISSING.DAT").string(), m_store));
   EXPECT_TRUE(m_store == before);
 }
 
@@ -62,7 +60,7 @@ TEST_F(MoleculeReading, AGoodFileReplacesMoleculeAndSettings) {
       "chemical_name(\"NA\")\r\nchemical(a(1,\"NA\",o(\"3s\",0,\"no\",0)))\r\n"
       "commandactive(\"Ioniz\")\r\nviewshown(\"Bak\")\r\ngrid(2)\r\natom_count(2)\r\n"
       "bondlist(1,1,2,\"ion\",\"ion\",\"ion\")\r\nvalencelist(1,0,1)\r\n");
-  ASSERT_TRUE(read_molecule_records(m_store, m_files, path));
+  ASSERT_TRUE(load_molecule(m_files, path, m_store));
   EXPECT_EQ(molecule_name(m_store), "NA");
   EXPECT_EQ(m_store.chemical_name.size(), 1u);
   EXPECT_EQ(active_command(m_store), "Ioniz");
@@ -79,7 +77,7 @@ TEST_F(MoleculeReading, AGoodFileReplacesMoleculeAndSettings) {
   EXPECT_EQ(m_store.bondlist.first()->mark, kSigmaMark);
 
   // A second read gives the same molecule and settings, bondlist grows again.
-  ASSERT_TRUE(read_molecule_records(m_store, m_files, path));
+  ASSERT_TRUE(load_molecule(m_files, path, m_store));
   EXPECT_EQ(m_store.chemical.size(), 1u);
   EXPECT_EQ(m_store.valencelist.size(), 1u);
   EXPECT_EQ(m_store.commandactive.size(), 1u);
@@ -87,7 +85,7 @@ TEST_F(MoleculeReading, AGoodFileReplacesMoleculeAndSettings) {
 }
 
 TEST_F(MoleculeReading, SettingsTheFileLacksKeepTheirRecord) {
-  ASSERT_TRUE(read_molecule_records(m_store, m_files, write("viewshown(\"Top\")\r\n")));
+  ASSERT_TRUE(load_molecule(m_files, write("viewshown(\"Top\")\r\n"), m_store));
   EXPECT_EQ(shown_view(m_store), "Top");
   EXPECT_EQ(active_command(m_store), "Atom ");
   EXPECT_EQ(display_flags(m_store), 8);
@@ -99,19 +97,23 @@ TEST_F(MoleculeReading, SettingsTheFileLacksKeepTheirRecord) {
   EXPECT_TRUE(m_store.chemical.empty());
 }
 
-TEST(ShiftAtoms, MovesAtomsUpToTheFirstGapAndReordersThem) {
-  MoleculeStore store;
-  for (Int16 n : {4, 1, 2, 3})
-    store.atomlocation.append_back({n, {Int16(n * 10), 0, 0, 0.5, 0, 0, 0, 1}, 1});
-  store.atomlocation.append_back({6, {60, 0, 0, 0.5, 0, 0, 0, 1}, 1});
-  shift_atoms(store, 5, -5, 32767, 1);
-  std::vector<Int16> order, xs;
-  for (const AtomLocation& a : store.atomlocation)
-    order.push_back(a.atom_no), xs.push_back(a.location.x);
-  EXPECT_EQ(order, (std::vector<Int16>{4, 3, 2, 1, 6}));
-  EXPECT_EQ(xs, (std::vector<Int16>{45, 35, 25, 15, 60}));
-  EXPECT_EQ(store.atomlocation.first()->location.y, -5);
-  EXPECT_EQ(store.atomlocation.first()->location.z, 32767);
+TEST_F(MoleculeReading, KeepingSettingsPutsBackCommandViewNameAndSwitches) {
+  m_store.commandactive.replace({"Group"});
+  m_store.viewshown.replace({"Lft"});
+  m_store.chemical_name.replace({"mine"});
+  const std::string path = write(
+      "chemical_name(\"theirs\")\r\ncommandactive(\"Bond \")\r\nviewshown(\"Top\")\r\n"
+      "grid(3)\r\natom_count(7)\r\nchemical(a(1,\"C\",o(\"2s\",2,\"no\",0)))\r\n");
+  ASSERT_TRUE(load_molecule_keeping_settings(m_files, path, m_store));
+  EXPECT_EQ(active_command(m_store), "Group");
+  EXPECT_EQ(shown_view(m_store), "Lft");
+  EXPECT_EQ(molecule_name(m_store), "mine");
+  EXPECT_EQ(display_flags(m_store), 8);
+  EXPECT_EQ(next_atom_number(m_store), 7);
+  EXPECT_EQ(m_store.chemical.size(), 1u);
+  EXPECT_EQ(m_store.chemical_name.size(), 1u);
+  EXPECT_FALSE(load_molecule_keeping_settings(m_files, (m_dir / "NONE.DAT").string(), m_store));
+  EXPECT_EQ(m_store.chemical.size(), 1u);
 }
 
 TEST(ResetGroupStates, PutsCollectedGroupsBackEvenWhenNumbersRepeat) {
