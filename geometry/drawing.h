@@ -1,33 +1,72 @@
-// Drawing the pieces of a view into the current window: an atom (a filled
-// disc on the sixteen-colour monitors, a ring on the two-colour one, its
-// number on the text screen), a bond line between two atom centres, and the
-// cross marker; and the depth sort that orders atoms before drawing.
+// What a view of the molecule is drawn with: an atom (a filled disc on the
+// sixteen-colour monitors, a ring on the two-colour one, its number on the
+// text screen or with the numbering switch), a bond line between two atom
+// centres, and the cross marker; described as a draw list in the work
+// window's virtual coordinates (rows and columns 0..31999), in drawing
+// order, from the store and the kind of monitor alone. The shell paints the
+// list. Also the depth sort that orders atoms before drawing.
 #pragma once
 
+#include <variant>
 #include <vector>
 
-#include "platform/services.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
 
-// Draws atom `number` of size s (ten times its radius) at the model point:
-// its number at the text cell on the text monitor or with the numbering
-// switch on (then in the colour, the attribute left at 15), else a disc in
-// the colour on the sixteen-colour monitors and a white ring on the
-// two-colour one.
-void draw_atom(Services& io, const MoleculeStore& store, int number, int x, int y, int z, int s,
-               int colour);
-// Draws the bond line between two model points; nothing on the text screen.
-void draw_bond(Services& io, const MoleculeStore& store, int x1, int y1, int z1, int x2, int y2,
-               int z2, const Symbol& mark);
-// Draws the X-shaped cross of half-size round(factor * 1600) at the model
-// point. It draws lines on every monitor, so callers keep it off the text
-// screen.
-void draw_atom_marker(Services& io, const MoleculeStore& store, int x, int y, int z, double factor,
-                      int colour);
-// The same cross drawn directly at view coordinates with the given half-size.
-void draw_view_cross(Services& io, int h, int v, int half_size, int colour);
+// What the monitor can show: numbers in text cells, rings, or filled discs.
+enum class Monitor { text, two_colour, sixteen_colour };
+
+// A straight line between two virtual points.
+struct DrawLine {
+  int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+  int colour = 0;
+  bool operator==(const DrawLine&) const = default;
+};
+// An atom's disc of size s (ten times its radius) centred at column h and
+// the real row `centre_row`; a ring (a white outline) on the two-colour
+// monitor. disc_lines gives the chords it is painted with.
+struct DrawDisc {
+  double centre_row = 0;
+  int h = 0;
+  int size = 0;
+  int colour = 0;
+  bool ring = false;
+  bool operator==(const DrawDisc&) const = default;
+};
+// An atom's number written at a text cell of the work window; with a
+// colour, written in that colour and the attribute set back to 15 after.
+struct DrawLabel {
+  int row = 0, col = 0;
+  int number = 0;
+  bool coloured = false;
+  int colour = 0;
+  bool operator==(const DrawLabel&) const = default;
+};
+using DrawItem = std::variant<DrawLine, DrawDisc, DrawLabel>;
+using DrawList = std::vector<DrawItem>;
+
+// Adds atom `number` of size s at the model point: its number at the text
+// cell on the text monitor or with the numbering switch on (then in the
+// colour), else a disc in the colour, or a ring on the two-colour monitor.
+// Nothing when the shown view is unknown.
+void describe_atom(DrawList& list, const MoleculeStore& store, Monitor monitor, int number, int x,
+                   int y, int z, int s, int colour);
+// Adds the white bond line between two model points; nothing on the text
+// monitor.
+void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, int x1, int y1,
+                   int z1, int x2, int y2, int z2, const Symbol& mark);
+// Adds the X-shaped cross of half-size round(factor * 1600) at the model
+// point (halved with expand view). Lines on every monitor, so callers keep
+// it off the text screen.
+void describe_atom_marker(DrawList& list, const MoleculeStore& store, int x, int y, int z,
+                          double factor, int colour);
+// The same cross directly at view coordinates with the given half-size.
+void describe_view_cross(DrawList& list, int h, int v, int half_size, int colour);
+// The lines a disc is painted with, in order: chords from the top and
+// bottom edges inwards (a ring: each white chord blackened but for its ends).
+std::vector<DrawLine> disc_lines(const DrawDisc& disc);
+
 // The (item, key) pairs of a flat list in ascending order of key; pairs of
 // equal key come out in the reverse of their order in the list. A list of
 // fewer than two elements gives the empty list.

@@ -20,6 +20,7 @@
 #include "geometry/drawing.h"
 #include "geometry/views.h"
 #include "shell/molecule_files.h"
+#include "shell/painter.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {
@@ -75,12 +76,16 @@ void collect_and_draw_atoms(Program& program) {
                                       },
                                       End::back);
 
+  const Monitor monitor = monitor_of(program.io);
+  DrawList picture;
   const std::vector<int> sorted = sort_by_depth(depths);
   for (std::size_t i = 0; i + 1 < sorted.size(); i += 2) {
     const AtomLocation& atom = collected[static_cast<std::size_t>(sorted[i])];
     const Location& at = atom.location;
-    draw_atom(program.io, store, atom.atom_no, at.x, at.y, at.z, atom_size(at.radius), at.colour);
+    describe_atom(picture, store, monitor, atom.atom_no, at.x, at.y, at.z, atom_size(at.radius),
+                  at.colour);
   }
+  paint(program.io, picture);
 
   store.atomlocation.requeue_matching(
       [](const AtomLocation& a) { return a.state == kAtomCollected; },
@@ -90,14 +95,17 @@ void collect_and_draw_atoms(Program& program) {
 // Every bond from the side of each of its orbitals, so twice per bond.
 void draw_bonds(Program& program) {
   const MoleculeStore& store = program.store;
+  const Monitor monitor = monitor_of(program.io);
+  DrawList picture;
   for (const Chemical& orbital : store.chemical) {
     if (orbital.orbital.partner == 0) continue;
     const Location* from = location_of(store, orbital.atom_no);
     const Location* to = location_of(store, orbital.orbital.partner);
     if (!from || !to) continue;
-    draw_bond(program.io, store, from->x, from->y, from->z, to->x, to->y, to->z,
-              orbital.orbital.mark);
+    describe_bond(picture, store, monitor, from->x, from->y, from->z, to->x, to->y, to->z,
+                  orbital.orbital.mark);
   }
+  paint(program.io, picture);
 }
 
 // The molecule now in the store, drawn over window 3 as it is.

@@ -2,6 +2,7 @@
 
 #include "geometry/drawing.h"
 #include "geometry/views.h"
+#include "shell/painter.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {
@@ -23,7 +24,9 @@ std::optional<SelectedAtom> atom_at(const MoleculeStore& store, int n) {
 
 void mark(Program& program, const SelectedAtom& atom, int colour) {
   if (!program.io.screen().in_graphics()) return;
-  draw_atom_marker(program.io, program.store, atom.at.x, atom.at.y, atom.at.z, atom.radius, colour);
+  DrawList cross;
+  describe_atom_marker(cross, program.store, atom.at.x, atom.at.y, atom.at.z, atom.radius, colour);
+  paint(program.io, cross);
 }
 
 }  // namespace
@@ -84,8 +87,11 @@ std::optional<Point3> position_marker(Program& program, const Key& first, Point3
     if (key->type == KeyType::cr) break;
     // Far outside the drawing the cross is clipped away; the point is
     // checked when it is accepted.
-    if (io.screen().in_graphics() && in_coordinate_range(h) && in_coordinate_range(v))
-      draw_view_cross(io, static_cast<int>(h), static_cast<int>(v), shown.s, kCrossColour);
+    if (io.screen().in_graphics() && in_coordinate_range(h) && in_coordinate_range(v)) {
+      DrawList cross;
+      describe_view_cross(cross, static_cast<int>(h), static_cast<int>(v), shown.s, kCrossColour);
+      paint(io, cross);
+    }
     key = io.read_key();
   }
   if (!in_coordinate_range(h) || !in_coordinate_range(v)) return std::nullopt;

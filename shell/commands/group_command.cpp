@@ -13,6 +13,7 @@
 #include "shell/commands/commands.h"
 #include "shell/marker_walk.h"
 #include "shell/molecule_files.h"
+#include "shell/painter.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {
@@ -83,8 +84,10 @@ void mark_group(Program& program, int number, int colour) {
   const AddFile* group = group_record(store, number);
   if (!group || !program.io.screen().in_graphics()) return;
   const int c = rotation_centre(store);
-  draw_atom_marker(program.io, store, group->x + c, group->y + c, group->z + c, kGroupMarkerFactor,
-                   colour);
+  DrawList cross;
+  describe_atom_marker(cross, store, group->x + c, group->y + c, group->z + c, kGroupMarkerFactor,
+                       colour);
+  paint(program.io, cross);
 }
 
 // The group marker walk: each space moves the mark to the next group (after

@@ -1,6 +1,6 @@
-// Tests of the drawing of atoms, bonds and cross markers on a headless screen
-// with the work window of the program, checked pixel by pixel, and of the
-// depth sort.
+// Tests of the drawing of atoms, bonds and cross markers: their draw lists
+// painted on a headless screen with the work window of the program, checked
+// pixel by pixel; the draw lists as data; and the depth sort.
 #include "geometry/drawing.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,35 @@
 
 #include "geometry/views.h"
 #include "platform/key_script.h"
+#include "shell/painter.h"
 
 namespace orbiteka {
 namespace {
+
+// Each piece described for the screen's monitor, then painted.
+void draw_atom(Services& io, const MoleculeStore& store, int number, int x, int y, int z, int s,
+               int colour) {
+  DrawList list;
+  describe_atom(list, store, monitor_of(io), number, x, y, z, s, colour);
+  paint(io, list);
+}
+void draw_bond(Services& io, const MoleculeStore& store, int x1, int y1, int z1, int x2, int y2,
+               int z2, const Symbol& mark) {
+  DrawList list;
+  describe_bond(list, store, monitor_of(io), x1, y1, z1, x2, y2, z2, mark);
+  paint(io, list);
+}
+void draw_atom_marker(Services& io, const MoleculeStore& store, int x, int y, int z, double factor,
+                      int colour) {
+  DrawList list;
+  describe_atom_marker(list, store, x, y, z, factor, colour);
+  paint(io, list);
+}
+void draw_view_cross(Services& io, int h, int v, int half_size, int colour) {
+  DrawList list;
+  describe_view_cross(list, h, v, half_size, colour);
+  paint(io, list);
+}
 
 // The work window: 19 rows of 73 columns inside a frame, from screen cell
 // (4, 1).
@@ -295,6 +321,41 @@ std::vector<int> reference_sort(const std::vector<int>& pairs) {
   out.push_back(pairs[1]);
   for (int v : reference_sort(high)) out.push_back(v);
   return out;
+}
+
+// The draw list alone, without a screen: what each monitor gets for an atom
+// and a bond.
+TEST(DrawList, AtomAndBondForEachMonitor) {
+  MoleculeStore store;
+  insert_startup_records(store);
+  struct Case {
+    Monitor monitor;
+    int flags;
+    DrawList want;
+  };
+  const Case cases[] = {
+      {Monitor::sixteen_colour, 0, {DrawDisc{13880, 12600, 10, 4, false}}},
+      {Monitor::two_colour, 0, {DrawDisc{13880, 12600, 10, 4, true}}},
+      {Monitor::text, 0, {DrawLabel{11, 32, 7, false, 0}}},
+      {Monitor::sixteen_colour, kNumberAtoms, {DrawLabel{11, 32, 7, true, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.monitor) * 10 + c.flags);
+    store.grid.replace({static_cast<Int16>(c.flags)});
+    DrawList list;
+    describe_atom(list, store, c.monitor, 7, kX, kY, 0, 10, 4);
+    EXPECT_EQ(list, c.want);
+  }
+  store.grid.replace({0});
+  DrawList bonds;
+  describe_bond(bonds, store, Monitor::text, kX, kY, 0, 22600, kY, 0, kSigmaMark);
+  EXPECT_TRUE(bonds.empty());
+  describe_bond(bonds, store, Monitor::two_colour, kX, kY, 0, 22600, kY, 0, kSigmaMark);
+  EXPECT_EQ(bonds, (DrawList{DrawLine{13880, 12600, 13880, 22600, 15}}));
+  // An unknown view has nothing to show.
+  store.viewshown.replace({"Xyz"});
+  describe_atom(bonds, store, Monitor::sixteen_colour, 7, kX, kY, 0, 10, 4);
+  EXPECT_EQ(bonds.size(), 1u);
 }
 
 TEST(SortByDepth, Examples) {
