@@ -1,15 +1,11 @@
 #include "chemistry/bonding.h"
 
 #include "chemistry/orbitals.h"
-#include "platform/number_format.h"
 #include "store/tables.h"
 
 namespace orbiteka {
 
 namespace {
-
-// The program's degrees per radian in the candidate listing.
-constexpr double kListingDegreesPerRadian = 57.3;
 
 // The bond kinds in listing order.
 enum class Kind { sigma, pi, ionic };
@@ -34,18 +30,7 @@ Int16 take_candidate_number(MoleculeStore& store) {
   return number;
 }
 
-std::string orbital_text(Int16 atom, const Orbital& o) {
-  return format_integer(atom) + "(" + o.name + format_integer(o.electrons) + ")";
-}
-
 }  // namespace
-
-std::string direction_text(std::string_view mark, std::string_view orbital) {
-  const LobeAngles angles = lobe_direction(mark, orbital.empty() ? orbital : orbital.substr(1));
-  const FormatArg args[] = {angles.angle1 * kListingDegreesPerRadian,
-                            angles.angle2 * kListingDegreesPerRadian};
-  return format_fields("  [%3.0,%3.0]", args);
-}
 
 bool sigma_bonded(const MoleculeStore& store, Int16 a, Int16 b) {
   const auto bonded_to = [&](Int16 atom, Int16 partner) {
@@ -59,7 +44,7 @@ bool sigma_bonded(const MoleculeStore& store, Int16 a, Int16 b) {
   return bonded_to(a, b) && bonded_to(b, a);
 }
 
-std::optional<std::vector<CandidateLine>> make_candidates(MoleculeStore& store, Int16 a1, Int16 a2,
+std::optional<std::vector<BondCandidate>> make_candidates(MoleculeStore& store, Int16 a1, Int16 a2,
                                                           std::string_view key) {
   store.number.insert_front({1});
   // The records are read before any candidate is made; making candidates
@@ -68,7 +53,7 @@ std::optional<std::vector<CandidateLine>> make_candidates(MoleculeStore& store, 
   const std::vector<Chemical> second = records_of_atom(store, a2);
   const bool already_sigma = sigma_bonded(store, a1, a2);
 
-  std::vector<CandidateLine> lines;
+  std::vector<BondCandidate> lines;
   bool any_pair = false;
   for (Kind kind : {Kind::sigma, Kind::pi, Kind::ionic}) {
     for (const Chemical& r1 : first) {
@@ -82,12 +67,9 @@ std::optional<std::vector<CandidateLine>> make_candidates(MoleculeStore& store, 
           if (o1.name != kIonRecordName || o2.name != kIonRecordName) continue;
           if (o1.electrons * o2.electrons >= 0) continue;
           const Int16 number = take_candidate_number(store);
-          store.bondlist.append_back({number, a1, a2, kIonMark, kIonMark, kIonMark});
-          lines.push_back({number,
-                           format_integer(number) + "  ionic bond " + format_integer(a1) + "(" +
-                               format_integer(o1.electrons) + " ion) and " + format_integer(a2) +
-                               "(" + format_integer(o2.electrons) + " ion)",
-                           false});
+          const BondList bond{number, a1, a2, kIonMark, kIonMark, kIonMark};
+          store.bondlist.append_back(bond);
+          lines.push_back({number, bond, o1.electrons, o2.electrons, false});
           continue;
         }
         // The ion record holds a charge, not an orbital's electrons: it takes
@@ -98,13 +80,9 @@ std::optional<std::vector<CandidateLine>> make_candidates(MoleculeStore& store, 
         if (kind == Kind::pi && !is_pi_pair(o1.name, o2.name)) continue;
         const Symbol& mark = kind == Kind::sigma ? kSigmaMark : kPiMark;
         const Int16 number = take_candidate_number(store);
-        store.bondlist.append_back({number, a1, a2, o1.name, o2.name, mark});
-        lines.push_back({number,
-                         format_integer(number) + "  " +
-                             (kind == Kind::sigma ? "sigma bond " : "pi bond ") +
-                             orbital_text(a1, o1) + " and " + orbital_text(a2, o2) +
-                             direction_text(mark, o1.name) + direction_text(mark, o2.name),
-                         true});
+        const BondList bond{number, a1, a2, o1.name, o2.name, mark};
+        store.bondlist.append_back(bond);
+        lines.push_back({number, bond, o1.electrons, o2.electrons, true});
       }
     }
   }

@@ -12,17 +12,16 @@
 
 namespace orbiteka {
 
-// One line of the candidate listing, without its line end.
-struct CandidateLine {
+// One bond the two atoms can form, as the listing shows it.
+struct BondCandidate {
   Int16 number = 0;
-  std::string text;  // "1  sigma bond 1(1s1) and 2(1s1)  [  0,  0]  [  0,  0]"
-  // Sigma and pi lines take part in the page pause; ionic lines do not.
+  // The candidate record as stored: its atoms, orbitals and bond mark.
+  BondList bond;
+  // The electrons of the two orbitals; of two ions, their charges.
+  Int16 electrons1 = 0, electrons2 = 0;
+  // Sigma and pi candidates take part in the page pause; ionic ones do not.
   bool pauses = false;
 };
-
-// The two angles, in degrees, that show the direction of an orbital in a
-// bond of that mark: "  [  0, 90]" for "sp3'" with the sigma mark.
-std::string direction_text(std::string_view mark, std::string_view orbital);
 
 // Whether atom a is joined to atom b by a sigma bond from both sides.
 bool sigma_bonded(const MoleculeStore& store, Int16 a, Int16 b);
@@ -31,11 +30,11 @@ bool sigma_bonded(const MoleculeStore& store, Int16 a, Int16 b);
 // one of atom a2 that can form a bond under the bond key ("a" anti-bond, "d"
 // dative, anything else one electron from each), numbered 1, 2, ... through a
 // `number` counter inserted at the front. Ion records pair only with each
-// other, as ionic candidates. Returns the listing lines in order.
+// other, as ionic candidates. Returns the candidates in order.
 // Fails (nullopt) when no pair of records is even free on both sides (or
 // both ion records); the counter then stays in the store, otherwise it is
 // removed again.
-std::optional<std::vector<CandidateLine>> make_candidates(MoleculeStore& store, Int16 a1, Int16 a2,
+std::optional<std::vector<BondCandidate>> make_candidates(MoleculeStore& store, Int16 a1, Int16 a2,
                                                           std::string_view key);
 
 // Makes the bond of the first candidate numbered `number`: both orbital

@@ -1,6 +1,7 @@
 #include "shell/listing.h"
 
 #include "chemistry/orbitals.h"
+#include "platform/number_format.h"
 #include "shell/screen_layout.h"
 #include "store/tables.h"
 
@@ -141,6 +142,37 @@ std::optional<ListedAtom> choose_listed_atom(Program& program, std::string_view 
   const auto first = first_record_of_atom(program.store, *atom);
   if (!first) return std::nullopt;
   return ListedAtom{*atom, *first};
+}
+
+namespace {
+
+// The program's degrees per radian in the candidate listing.
+constexpr double kListingDegreesPerRadian = 57.3;
+
+std::string orbital_text(Int16 atom, std::string_view name, Int16 electrons) {
+  return format_integer(atom) + "(" + std::string(name) + format_integer(electrons) + ")";
+}
+
+}  // namespace
+
+std::string direction_text(std::string_view mark, std::string_view orbital) {
+  const LobeAngles angles = lobe_direction(mark, orbital.empty() ? orbital : orbital.substr(1));
+  const FormatArg args[] = {angles.angle1 * kListingDegreesPerRadian,
+                            angles.angle2 * kListingDegreesPerRadian};
+  return format_fields("  [%3.0,%3.0]", args);
+}
+
+std::string candidate_text(const BondCandidate& c) {
+  const BondList& b = c.bond;
+  if (b.mark == kIonMark) {
+    return format_integer(c.number) + "  ionic bond " + format_integer(b.atom1) + "(" +
+           format_integer(c.electrons1) + " ion) and " + format_integer(b.atom2) + "(" +
+           format_integer(c.electrons2) + " ion)";
+  }
+  return format_integer(c.number) + "  " + (b.mark == kSigmaMark ? "sigma bond " : "pi bond ") +
+         orbital_text(b.atom1, b.orbital1, c.electrons1) + " and " +
+         orbital_text(b.atom2, b.orbital2, c.electrons2) + direction_text(b.mark, b.orbital1) +
+         direction_text(b.mark, b.orbital2);
 }
 
 }  // namespace orbiteka

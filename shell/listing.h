@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "chemistry/bonding.h"
 #include "shell/program.h"
 
 namespace orbiteka {
@@ -31,6 +33,14 @@ void write_charge(Program& program, Int16 atom_no);
 // partner and comma; a free one with electrons (or an empty lobe) as name,
 // count and comma. Empty atomic orbitals and the ion record are left out.
 void write_orbitals(Program& program, Int16 atom_no);
+
+// The two angles, in degrees, that show the direction of an orbital in a
+// bond of that mark: "  [  0, 90]" for "sp3'" with the sigma mark.
+std::string direction_text(std::string_view mark, std::string_view orbital);
+// One line of the bond candidate listing, without its line end:
+// "1  sigma bond 1(1s1) and 2(1s1)  [  0,  0]  [  0,  0]" or
+// "3  ionic bond 1(1 ion) and 2(-1 ion)".
+std::string candidate_text(const BondCandidate& candidate);
 
 // An atom the user picked from the listing, with its first orbital record.
 struct ListedAtom {

@@ -36,8 +36,8 @@ bool make_bond_candidates(Program& program) {
 
   const auto lines = make_candidates(store, *a1, *a2, key);
   if (!lines) return false;
-  for (const CandidateLine& line : *lines) {
-    io.write_text(line.text);
+  for (const BondCandidate& line : *lines) {
+    io.write_text(candidate_text(line));
     io.new_line();
     if (line.pauses) pause_every_page(program, line.number);
   }

@@ -1,6 +1,6 @@
 // The candidate list of the Bond command (which pairs of orbitals are
-// offered, in which order and with which numbers and texts) and the making
-// of the chosen bond.
+// offered, in which order and with which numbers, and the texts the listing
+// shows for them) and the making of the chosen bond.
 #include "chemistry/bonding.h"
 
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chemistry/ionization.h"
+#include "shell/listing.h"
 #include "tests/chemistry/chemistry_fixture.h"
 
 namespace orbiteka::testing {
@@ -20,9 +21,9 @@ void add_atom(MoleculeStore& store, Int16 atom, const std::string& element,
     store.chemical.append_back({atom, element, {name, static_cast<Int16>(electrons), "no", 0}});
 }
 
-std::vector<std::string> texts(const std::vector<CandidateLine>& lines) {
+std::vector<std::string> texts(const std::vector<BondCandidate>& lines) {
   std::vector<std::string> out;
-  for (const CandidateLine& line : lines) out.push_back(line.text);
+  for (const BondCandidate& line : lines) out.push_back(candidate_text(line));
   return out;
 }
 
