@@ -4,6 +4,7 @@
 // NAME-ACTUAL.png beside the golden and fails.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -16,10 +17,12 @@ const std::filesystem::path kGolden = std::filesystem::path(ORBITEKA_SOURCE_DIR)
 const std::filesystem::path kExamples = std::filesystem::path(ORBITEKA_SOURCE_DIR) / "molecules";
 
 // Runs orbiteka-script with the keys in dir and returns its picture.
-std::optional<Image> picture(const TempDir& dir, const std::string& keys) {
-  const CommandResult run = run_command("cd " + shell_quote(dir.path().string()) + " && " +
-                                        shell_quote(program_path("orbiteka-script")) +
-                                        " --png shot.png " + shell_quote(keys) + " >/dev/null");
+std::optional<Image> picture(const TempDir& dir, const std::string& keys,
+                             const std::string& options = "") {
+  const CommandResult run =
+      run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                  shell_quote(program_path("orbiteka-script")) + " " + options +
+                  " --png shot.png " + shell_quote(keys) + " >/dev/null");
   EXPECT_EQ(run.status, 0);
   return read_png(dir.path() / "shot.png");
 }
@@ -55,6 +58,23 @@ TEST(GoldenPicture, TwoGroupsFromTheExamples) {
   const auto read_back = picture(dir, "3r");
   ASSERT_TRUE(read_back);
   EXPECT_TRUE(built->pixels == read_back->pixels);
+}
+
+// Every example molecule read with R on each graphics monitor.
+TEST(GoldenPicture, ExamplesOnTheGraphicsMonitors) {
+  for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+    if (entry.path().extension() != ".DAT") continue;
+    const std::string name = entry.path().stem().string();
+    for (const char monitor : {'1', '2', '3'}) {
+      SCOPED_TRACE(name + " on monitor " + monitor);
+      TempDir dir;
+      std::filesystem::copy_file(entry.path(), dir.path() / "TEMP.DAT");
+      ASSERT_TRUE(picture(dir, std::string(1, monitor) + "r"));
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      expect_golden(dir, "example_" + lower + "_monitor" + monitor);
+    }
+  }
 }
 
 }  // namespace
