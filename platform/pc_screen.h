@@ -4,10 +4,12 @@
 // 640x200 and 640x350 sixteen-colour) with a pixel framebuffer on which lines
 // are drawn in a virtual 0..31999 space clipped to the current window.
 //
-// In a graphics mode the character grid lies over the pixels: a cell that
-// holds a non-blank character shows its glyph; blank cells let the pixels
-// through. Clearing or scrolling a window in a graphics mode clears or
-// scrolls its pixels with it, as the adapter does.
+// In a graphics mode text is painted into the pixels as it is written, as
+// the adapter does: each character written (blanks, frames and clearing
+// included) covers its whole cell with its glyph in the foreground colour
+// on colour 0. Cells nothing has written since a drawing still show the
+// drawing, and lines drawn later lie over the text. Scrolling a window
+// moves its pixels with its text.
 #pragma once
 
 #include <array>
@@ -119,8 +121,8 @@ class PcScreen {
   void scroll_up(Window& w);
   // Blanks cells of w's inner area (rows and columns relative to it).
   void clear_area(const Window& w, int top, int left, int height, int width, std::uint8_t attr);
-  // Sets a block of screen cells' pixels (cell coordinates) to colour 0.
-  void clear_pixels(int row, int col, int height, int width);
+  // Writes a screen cell; in a graphics mode also paints its pixels.
+  void set_cell(int row, int col, Cell value);
   void set_pixel(int x, int y, std::uint8_t colour);
   [[noreturn]] void fail(const char* what) const;
 

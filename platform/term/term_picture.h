@@ -108,14 +108,11 @@ inline TermPicture term_picture(const PcScreen& screen) {
         out.ch = braille_cell(screen, row, col, value);
         out.fg = nearest_pc_colour(pixel_colour(screen, value));
         out.bg = background;
-      } else if (screen.graphics_mode() == 2) {
-        out.ch = cp437_to_unicode(cell.ch);
-        out.fg = nearest_pc_colour(pixel_colour(screen, 1));
-        out.bg = background;
       } else {
         out.ch = cp437_to_unicode(cell.ch);
-        out.fg = cell.attr & 0x0F;
-        out.bg = (cell.attr >> 4) & 0x07;
+        out.fg = screen.graphics_mode() == 2 ? nearest_pc_colour(pixel_colour(screen, 1))
+                                             : cell.attr & 0x0F;
+        out.bg = background;
       }
     }
   }
