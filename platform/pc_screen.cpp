@@ -61,6 +61,7 @@ std::string describe(int number, int row, int col, int height, int width) {
 PcScreen::PcScreen() {
   m_cells.fill(Cell{});
   m_text_saved.fill(Cell{});
+  m_drawn.fill(0);
   Window whole;
   whole.number = 0;
   whole.height = kRows;
@@ -116,8 +117,12 @@ void PcScreen::make_window(int number, std::uint8_t screen_attr, std::uint8_t fr
   w.previous = m_current;
 
   w.saved.reserve(static_cast<std::size_t>(height) * width);
+  w.saved_drawn.reserve(static_cast<std::size_t>(height) * width);
   for (int r = row; r < row + height; ++r) {
-    for (int c = col; c < col + width; ++c) w.saved.push_back(cell_at(r, c));
+    for (int c = col; c < col + width; ++c) {
+      w.saved.push_back(cell_at(r, c));
+      w.saved_drawn.push_back(m_drawn[r * kCols + c]);
+    }
   }
   if (in_graphics()) {
     const int ch = cell_height_px();
@@ -183,11 +188,12 @@ bool PcScreen::remove_window() {
       in_graphics() && w.saved_screen == m_screen_serial && !w.saved_pixels.empty();
   std::size_t i = 0;
   for (int r = w.row; r < w.row + w.height; ++r) {
-    for (int c = w.col; c < w.col + w.width; ++c) {
+    for (int c = w.col; c < w.col + w.width; ++c, ++i) {
       if (pixels_kept) {
-        cell_at(r, c) = w.saved[i++];
+        cell_at(r, c) = w.saved[i];
+        m_drawn[r * kCols + c] = w.saved_drawn[i];
       } else {
-        set_cell(r, c, w.saved[i++]);
+        set_cell(r, c, w.saved[i]);
       }
     }
   }
@@ -202,6 +208,7 @@ bool PcScreen::remove_window() {
   }
   w.alive = false;
   w.saved = {};
+  w.saved_drawn = {};
   w.saved_pixels = {};
   // The window that was current before this one may itself be gone: fall
   // back along the chain to one that still exists (the whole screen always does).
@@ -263,6 +270,7 @@ void PcScreen::clear_area(const Window& w, int top, int left, int height, int wi
 
 void PcScreen::set_cell(int row, int col, Cell value) {
   cell_at(row, col) = value;
+  m_drawn[row * kCols + col] = 0;
   if (!in_graphics()) return;
   // The adapter writes a character as a whole cell: the glyph's pixels in
   // the foreground colour (the lit colour in the two-colour mode), all
@@ -288,6 +296,7 @@ void PcScreen::scroll_up(Window& w) {
   const int width = w.inner_width();
   for (int r = top; r < top + height - 1; ++r) {
     std::copy_n(&cell_at(r + 1, left), width, &cell_at(r, left));
+    std::copy_n(&m_drawn[(r + 1) * kCols + left], width, &m_drawn[r * kCols + left]);
   }
   // The pixels move with the text, drawing and all; the blank line written
   // at the bottom then clears its own.
@@ -355,6 +364,7 @@ bool PcScreen::enter_graphics(int mode, int palette, int background) {
   m_palette = palette;
   m_background = background;
   m_cells.fill(Cell{});
+  m_drawn.fill(0);
   m_pixels.assign(static_cast<std::size_t>(width_px()) * info->height_px, 0);
   return true;
 }
@@ -363,6 +373,7 @@ void PcScreen::leave_graphics() {
   if (!in_graphics()) return;
   m_mode = 0;
   m_cells = m_text_saved;
+  m_drawn.fill(0);
   m_pixels.clear();
 }
 
@@ -419,6 +430,8 @@ void PcScreen::draw_line(int row1, int col1, int row2, int col2, int colour) {
 void PcScreen::set_pixel(int x, int y, std::uint8_t colour) {
   if (x < 0 || y < 0 || x >= width_px() || y >= height_px() || m_pixels.empty()) return;
   m_pixels[static_cast<std::size_t>(y) * width_px() + x] = colour;
+  // Drawing in colour 0 only erases; it is no colour of its own to show.
+  if (colour != 0) m_drawn[(y / cell_height_px()) * kCols + x / kCellWidthPx] = colour;
 }
 
 int PcScreen::video_mode() const {
@@ -461,6 +474,11 @@ const Cell& PcScreen::cell(int row, int col) const {
              .c_str());
   }
   return m_cells[row * kCols + col];
+}
+
+std::uint8_t PcScreen::drawn_colour(int row, int col) const {
+  if (row < 0 || row >= kRows || col < 0 || col >= kCols) return 0;
+  return m_drawn[row * kCols + col];
 }
 
 std::string PcScreen::row_text(int row) const {

@@ -85,6 +85,11 @@ class PcScreen {
   int cell_height_px() const;  // 8, or 14 in mode 5 and text mode
   int columns() const;         // 80, or 40 in the 320-wide modes
   std::uint8_t pixel(int x, int y) const;  // colour number; 0 outside
+  // The colour that draw_line most recently lit in the cell's pixels since
+  // the cell was last written, 0 when none (or outside the screen). The
+  // pixels alone do not tell which of their colours was drawn on top; the
+  // terminal needs to know to keep lines visible over fills.
+  std::uint8_t drawn_colour(int row, int col) const;
 
   // --- Cells.
   const Cell& cell(int row, int col) const;
@@ -105,6 +110,7 @@ class PcScreen {
     std::uint8_t attr = 7;
     int cur_row = 0, cur_col = 0;
     std::vector<Cell> saved;
+    std::vector<std::uint8_t> saved_drawn;  // m_drawn of the covered cells
     std::vector<std::uint8_t> saved_pixels;
     int saved_screen = 0;  // the graphics screen (m_screen_serial) saved_pixels belong to
     bool alive = true;
@@ -127,8 +133,9 @@ class PcScreen {
   [[noreturn]] void fail(const char* what) const;
 
   std::array<Cell, kRows * kCols> m_cells;
-  std::array<Cell, kRows * kCols> m_text_saved;  // text screen kept while in graphics
-  std::vector<Window> m_windows;                 // index 0 is the whole screen
+  std::array<Cell, kRows * kCols> m_text_saved;     // text screen kept while in graphics
+  std::array<std::uint8_t, kRows * kCols> m_drawn;  // see drawn_colour()
+  std::vector<Window> m_windows;                    // index 0 is the whole screen
   int m_current = 0;
   int m_mode = 0;
   int m_palette = 0, m_background = 0;

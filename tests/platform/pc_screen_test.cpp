@@ -630,6 +630,42 @@ TEST(PcScreenOpaqueText, CellsGivenBackAfterAModeSwitchArePainted) {
   }
 }
 
+// The colour drawn last into a cell, which the terminal shows on top: kept
+// until the cell is written, moved by scrolling, given back with the pixels
+// when a window goes.
+TEST(PcScreenGraphics, DrawnColourIsTheLastLitSinceTheCellWasWritten) {
+  PcScreen s;
+  ASSERT_TRUE(s.enter_graphics(4, 3, 0));
+  s.make_window(3, 15, 0, "", 10, 30, 3, 10);  // no frame: cell (10, 30) is its first
+  const int row0 = 0, row1 = 8 * 160;          // the top pixel rows of its lines 0 and 1
+  s.draw_line(row1, 0, row1, 600, 4);          // pixels 0..12: cells 30 and 31
+  s.draw_line(row1, 0, row1, 100, 15);
+  EXPECT_EQ(s.drawn_colour(11, 30), 15);
+  EXPECT_EQ(s.drawn_colour(11, 31), 4);
+  s.draw_line(row1, 0, row1, 100, 0);  // erasing lights nothing
+  EXPECT_EQ(s.drawn_colour(11, 30), 15);
+  EXPECT_EQ(s.drawn_colour(10, 30), 0);
+
+  s.make_window(4, 15, 0, "", 11, 30, 1, 1);  // covers cell (11, 30)
+  EXPECT_EQ(s.drawn_colour(11, 30), 0);
+  ASSERT_TRUE(s.remove_window());
+  EXPECT_EQ(s.drawn_colour(11, 30), 15);
+
+  s.set_cursor(2, 0);
+  s.new_line();  // line 1 scrolls up to line 0
+  EXPECT_EQ(s.drawn_colour(10, 30), 15);
+  EXPECT_EQ(s.drawn_colour(11, 30), 0);
+  s.set_cursor(0, 0);
+  s.write("A");
+  EXPECT_EQ(s.drawn_colour(10, 30), 0);
+  EXPECT_EQ(s.drawn_colour(10, 31), 4);
+  s.draw_line(row0, 0, row0, 0, 2);
+  EXPECT_EQ(s.drawn_colour(10, 30), 2);
+  s.clear_window();
+  EXPECT_EQ(s.drawn_colour(10, 30), 0);
+  EXPECT_EQ(s.drawn_colour(-1, 0), 0);
+}
+
 TEST(PcScreenGraphics, PixelOutsideTheScreenIsZero) {
   PcScreen s;
   EXPECT_EQ(s.pixel(0, 0), 0);  // text mode has no pixels
