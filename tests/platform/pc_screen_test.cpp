@@ -551,7 +551,7 @@ TEST(PcScreenOpaqueText, WrittenCellsCoverTheDrawingUnwrittenOnesShowIt) {
     cover_with_drawing(s, 13);
     ASSERT_TRUE(cell_all(s, 1, 2, c.drawn));
 
-    // The background of the attribute (blue) plays no part: the rest of a
+    // The background of the attribute (blue) is ignored: the rest of a
     // written cell is colour 0, and a written blank clears its cell.
     s.set_cursor(1, 2);
     s.set_attribute(0x1E);
