@@ -24,7 +24,10 @@ constexpr int kWindowNumber = 99;
 constexpr std::uint8_t kFrameAttr = 2;         // green
 constexpr std::uint8_t kTextAttr = 15;         // bright white
 constexpr std::uint8_t kHighlightAttr = 0x70;  // black on white
-constexpr std::uint8_t kHintAttr = 10;         // bright green
+// Text written in a graphics mode has no background colour (black on white
+// would be black on black), so there the highlight is yellow instead.
+constexpr std::uint8_t kGraphicsHighlightAttr = 14;
+constexpr std::uint8_t kHintAttr = 10;  // bright green
 
 // The highlighted row also gets a pointer, since the two-colour graphics mode
 // shows every attribute alike.
@@ -96,7 +99,8 @@ class Picker {
     const int index = m_top + row;
     const bool highlighted = index == m_selected && index < count();
     m_screen.set_cursor(row, 0);
-    m_screen.set_attribute(highlighted ? kHighlightAttr : kTextAttr);
+    const std::uint8_t highlight = m_screen.in_graphics() ? kGraphicsHighlightAttr : kHighlightAttr;
+    m_screen.set_attribute(highlighted ? highlight : kTextAttr);
     m_screen.put_char(highlighted ? kPointer : ' ');
     m_screen.put_char(' ');
     const std::string empty;

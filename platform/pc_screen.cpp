@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/vga_font.h"
 
 namespace orbiteka {
 
@@ -60,6 +61,7 @@ std::string describe(int number, int row, int col, int height, int width) {
 PcScreen::PcScreen() {
   m_cells.fill(Cell{});
   m_text_saved.fill(Cell{});
+  m_drawn.fill(0);
   Window whole;
   whole.number = 0;
   whole.height = kRows;
@@ -115,8 +117,12 @@ void PcScreen::make_window(int number, std::uint8_t screen_attr, std::uint8_t fr
   w.previous = m_current;
 
   w.saved.reserve(static_cast<std::size_t>(height) * width);
+  w.saved_drawn.reserve(static_cast<std::size_t>(height) * width);
   for (int r = row; r < row + height; ++r) {
-    for (int c = col; c < col + width; ++c) w.saved.push_back(cell_at(r, c));
+    for (int c = col; c < col + width; ++c) {
+      w.saved.push_back(cell_at(r, c));
+      w.saved_drawn.push_back(m_drawn[r * kCols + c]);
+    }
   }
   if (in_graphics()) {
     const int ch = cell_height_px();
@@ -127,30 +133,29 @@ void PcScreen::make_window(int number, std::uint8_t screen_attr, std::uint8_t fr
         w.saved_pixels.push_back(m_pixels[static_cast<std::size_t>(y) * width_px() + x]);
       }
     }
-    clear_pixels(row, col, height, width);
   }
 
   if (frame_attr != 0) {
     const int bottom = row + height - 1;
     const int right = col + width - 1;
-    cell_at(row, col) = {kTopLeft, frame_attr};
-    cell_at(row, right) = {kTopRight, frame_attr};
-    cell_at(bottom, col) = {kBottomLeft, frame_attr};
-    cell_at(bottom, right) = {kBottomRight, frame_attr};
+    set_cell(row, col, {kTopLeft, frame_attr});
+    set_cell(row, right, {kTopRight, frame_attr});
+    set_cell(bottom, col, {kBottomLeft, frame_attr});
+    set_cell(bottom, right, {kBottomRight, frame_attr});
     for (int c = col + 1; c < right; ++c) {
-      cell_at(row, c) = {kHorizontal, frame_attr};
-      cell_at(bottom, c) = {kHorizontal, frame_attr};
+      set_cell(row, c, {kHorizontal, frame_attr});
+      set_cell(bottom, c, {kHorizontal, frame_attr});
     }
     for (int r = row + 1; r < bottom; ++r) {
-      cell_at(r, col) = {kVertical, frame_attr};
-      cell_at(r, right) = {kVertical, frame_attr};
+      set_cell(r, col, {kVertical, frame_attr});
+      set_cell(r, right, {kVertical, frame_attr});
     }
     const int inner = width - 2;
     const std::string_view shown = title.substr(0, std::min<std::size_t>(title.size(), inner));
     const int lead = (inner - static_cast<int>(shown.size())) / 2;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-      cell_at(row, col + 1 + lead + static_cast<int>(i)) = {static_cast<std::uint8_t>(shown[i]),
-                                                            frame_attr};
+      set_cell(row, col + 1 + lead + static_cast<int>(i),
+               {static_cast<std::uint8_t>(shown[i]), frame_attr});
     }
   }
 
@@ -176,13 +181,23 @@ bool PcScreen::shift_window(int number) {
 bool PcScreen::remove_window() {
   if (m_current == 0) return false;
   Window& w = current();
+  // The pixels come back only on the screen they were taken from; after a
+  // mode switch (or from text mode) they mean nothing, and the cells given
+  // back are written anew instead.
+  const bool pixels_kept =
+      in_graphics() && w.saved_screen == m_screen_serial && !w.saved_pixels.empty();
   std::size_t i = 0;
   for (int r = w.row; r < w.row + w.height; ++r) {
-    for (int c = w.col; c < w.col + w.width; ++c) cell_at(r, c) = w.saved[i++];
+    for (int c = w.col; c < w.col + w.width; ++c, ++i) {
+      if (pixels_kept) {
+        cell_at(r, c) = w.saved[i];
+        m_drawn[r * kCols + c] = w.saved_drawn[i];
+      } else {
+        set_cell(r, c, w.saved[i]);
+      }
+    }
   }
-  // The pixels come back only on the screen they were taken from; after a
-  // mode switch they mean nothing.
-  if (in_graphics() && w.saved_screen == m_screen_serial && !w.saved_pixels.empty()) {
+  if (pixels_kept) {
     const int ch = cell_height_px();
     i = 0;
     for (int y = w.row * ch; y < (w.row + w.height) * ch; ++y) {
@@ -193,6 +208,7 @@ bool PcScreen::remove_window() {
   }
   w.alive = false;
   w.saved = {};
+  w.saved_drawn = {};
   w.saved_pixels = {};
   // The window that was current before this one may itself be gone: fall
   // back along the chain to one that still exists (the whole screen always does).
@@ -205,7 +221,6 @@ bool PcScreen::remove_window() {
 void PcScreen::clear_window() {
   Window& w = current();
   clear_area(w, 0, 0, w.inner_height(), w.inner_width(), w.attr);
-  if (in_graphics()) clear_pixels(w.inner_row(), w.inner_col(), w.inner_height(), w.inner_width());
   w.cur_row = 0;
   w.cur_col = 0;
 }
@@ -248,16 +263,29 @@ void PcScreen::clear_area(const Window& w, int top, int left, int height, int wi
                           std::uint8_t attr) {
   for (int r = top; r < top + height; ++r) {
     for (int c = left; c < left + width; ++c) {
-      cell_at(w.inner_row() + r, w.inner_col() + c) = {' ', attr};
+      set_cell(w.inner_row() + r, w.inner_col() + c, {' ', attr});
     }
   }
 }
 
-void PcScreen::clear_pixels(int row, int col, int height, int width) {
+void PcScreen::set_cell(int row, int col, Cell value) {
+  cell_at(row, col) = value;
+  m_drawn[row * kCols + col] = 0;
+  if (!in_graphics()) return;
+  // The adapter writes a character as a whole cell: the glyph's pixels in
+  // the foreground colour (the lit colour in the two-colour mode), all
+  // others in colour 0, whatever was drawn there before.
   const int ch = cell_height_px();
-  for (int y = row * ch; y < (row + height) * ch; ++y) {
-    auto line = m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * width_px();
-    std::fill(line + col * kCellWidthPx, line + (col + width) * kCellWidthPx, std::uint8_t{0});
+  const std::uint8_t fg = mode_info(m_mode)->colours == 2
+                              ? std::uint8_t{1}
+                              : static_cast<std::uint8_t>(value.attr & 0x0F);
+  for (int gy = 0; gy < ch; ++gy) {
+    const std::uint8_t bits = ch == 14 ? kVgaFont14[value.ch][gy] : kVgaFont8[value.ch][gy];
+    auto line = m_pixels.begin() + static_cast<std::ptrdiff_t>(row * ch + gy) * width_px() +
+                col * kCellWidthPx;
+    for (int gx = 0; gx < kCellWidthPx; ++gx) {
+      line[gx] = (bits & (0x80 >> gx)) != 0 ? fg : std::uint8_t{0};
+    }
   }
 }
 
@@ -268,8 +296,10 @@ void PcScreen::scroll_up(Window& w) {
   const int width = w.inner_width();
   for (int r = top; r < top + height - 1; ++r) {
     std::copy_n(&cell_at(r + 1, left), width, &cell_at(r, left));
+    std::copy_n(&m_drawn[(r + 1) * kCols + left], width, &m_drawn[r * kCols + left]);
   }
-  clear_area(w, height - 1, 0, 1, width, w.attr);
+  // The pixels move with the text, drawing and all; the blank line written
+  // at the bottom then clears its own.
   if (in_graphics()) {
     const int ch = cell_height_px();
     const int stride = width_px();
@@ -277,8 +307,8 @@ void PcScreen::scroll_up(Window& w) {
       auto to = m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * stride + left * kCellWidthPx;
       std::copy_n(to + static_cast<std::ptrdiff_t>(ch) * stride, width * kCellWidthPx, to);
     }
-    clear_pixels(top + height - 1, left, 1, width);
   }
+  clear_area(w, height - 1, 0, 1, width, w.attr);
 }
 
 // --- Text output -----------------------------------------------------------
@@ -298,7 +328,7 @@ void PcScreen::put_char(std::uint8_t c) {
     return;
   }
   Window& w = current();
-  cell_at(w.inner_row() + w.cur_row, w.inner_col() + w.cur_col) = {c, w.attr};
+  set_cell(w.inner_row() + w.cur_row, w.inner_col() + w.cur_col, {c, w.attr});
   ++w.cur_col;
   if (w.cur_col >= w.inner_width()) new_line();
 }
@@ -334,6 +364,7 @@ bool PcScreen::enter_graphics(int mode, int palette, int background) {
   m_palette = palette;
   m_background = background;
   m_cells.fill(Cell{});
+  m_drawn.fill(0);
   m_pixels.assign(static_cast<std::size_t>(width_px()) * info->height_px, 0);
   return true;
 }
@@ -342,6 +373,7 @@ void PcScreen::leave_graphics() {
   if (!in_graphics()) return;
   m_mode = 0;
   m_cells = m_text_saved;
+  m_drawn.fill(0);
   m_pixels.clear();
 }
 
@@ -398,6 +430,8 @@ void PcScreen::draw_line(int row1, int col1, int row2, int col2, int colour) {
 void PcScreen::set_pixel(int x, int y, std::uint8_t colour) {
   if (x < 0 || y < 0 || x >= width_px() || y >= height_px() || m_pixels.empty()) return;
   m_pixels[static_cast<std::size_t>(y) * width_px() + x] = colour;
+  // Drawing in colour 0 only erases; it is no colour of its own to show.
+  if (colour != 0) m_drawn[(y / cell_height_px()) * kCols + x / kCellWidthPx] = colour;
 }
 
 int PcScreen::video_mode() const {
@@ -440,6 +474,11 @@ const Cell& PcScreen::cell(int row, int col) const {
              .c_str());
   }
   return m_cells[row * kCols + col];
+}
+
+std::uint8_t PcScreen::drawn_colour(int row, int col) const {
+  if (row < 0 || row >= kRows || col < 0 || col >= kCols) return 0;
+  return m_drawn[row * kCols + col];
 }
 
 std::string PcScreen::row_text(int row) const {

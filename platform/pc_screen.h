@@ -4,10 +4,12 @@
 // 640x200 and 640x350 sixteen-colour) with a pixel framebuffer on which lines
 // are drawn in a virtual 0..31999 space clipped to the current window.
 //
-// In a graphics mode the character grid lies over the pixels: a cell that
-// holds a non-blank character shows its glyph; blank cells let the pixels
-// through. Clearing or scrolling a window in a graphics mode clears or
-// scrolls its pixels with it, as the adapter does.
+// In a graphics mode text is painted into the pixels as it is written, as
+// the adapter does: each character written (blanks, frames and clearing
+// included) covers its whole cell with its glyph in the foreground colour
+// on colour 0. Cells nothing has written since a drawing still show the
+// drawing, and lines drawn later lie over the text. Scrolling a window
+// moves its pixels with its text.
 #pragma once
 
 #include <array>
@@ -83,6 +85,11 @@ class PcScreen {
   int cell_height_px() const;  // 8, or 14 in mode 5 and text mode
   int columns() const;         // 80, or 40 in the 320-wide modes
   std::uint8_t pixel(int x, int y) const;  // colour number; 0 outside
+  // The colour that draw_line most recently lit in the cell's pixels since
+  // the cell was last written, 0 when none (or outside the screen). The
+  // pixels alone do not tell which of their colours was drawn on top; the
+  // terminal needs to know to keep lines visible over fills.
+  std::uint8_t drawn_colour(int row, int col) const;
 
   // --- Cells.
   const Cell& cell(int row, int col) const;
@@ -103,6 +110,7 @@ class PcScreen {
     std::uint8_t attr = 7;
     int cur_row = 0, cur_col = 0;
     std::vector<Cell> saved;
+    std::vector<std::uint8_t> saved_drawn;  // m_drawn of the covered cells
     std::vector<std::uint8_t> saved_pixels;
     int saved_screen = 0;  // the graphics screen (m_screen_serial) saved_pixels belong to
     bool alive = true;
@@ -119,14 +127,15 @@ class PcScreen {
   void scroll_up(Window& w);
   // Blanks cells of w's inner area (rows and columns relative to it).
   void clear_area(const Window& w, int top, int left, int height, int width, std::uint8_t attr);
-  // Sets a block of screen cells' pixels (cell coordinates) to colour 0.
-  void clear_pixels(int row, int col, int height, int width);
+  // Writes a screen cell; in a graphics mode also paints its pixels.
+  void set_cell(int row, int col, Cell value);
   void set_pixel(int x, int y, std::uint8_t colour);
   [[noreturn]] void fail(const char* what) const;
 
   std::array<Cell, kRows * kCols> m_cells;
-  std::array<Cell, kRows * kCols> m_text_saved;  // text screen kept while in graphics
-  std::vector<Window> m_windows;                 // index 0 is the whole screen
+  std::array<Cell, kRows * kCols> m_text_saved;     // text screen kept while in graphics
+  std::array<std::uint8_t, kRows * kCols> m_drawn;  // see drawn_colour()
+  std::vector<Window> m_windows;                    // index 0 is the whole screen
   int m_current = 0;
   int m_mode = 0;
   int m_palette = 0, m_background = 0;

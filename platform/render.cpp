@@ -23,16 +23,11 @@ void draw_cell(Image& image, int row, int col, int cell_height, std::uint8_t ch,
   }
 }
 
-// The colours a cell's glyph is drawn in. The two-colour mode has one lit
-// colour, so every glyph is lit in it on black.
+// The colour a cell's glyph is drawn in. The two-colour mode has one lit
+// colour, so every glyph is lit in it.
 Rgb cell_foreground(const PcScreen& screen, std::uint8_t attr) {
   if (screen.graphics_mode() == 2) return pixel_colour(screen, 1);
   return pc_colour(attr & 0x0F);
-}
-
-Rgb cell_background(const PcScreen& screen, std::uint8_t attr) {
-  if (screen.graphics_mode() == 2) return pixel_colour(screen, 0);
-  return pc_colour((attr >> 4) & 0x07);
 }
 
 }  // namespace
@@ -89,19 +84,12 @@ Image render_screen(const PcScreen& screen, bool show_cursor) {
       }
     }
   } else {
+    // The text is in the pixels already: the screen paints each character
+    // into them as it is written.
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
         image.pixels[static_cast<std::size_t>(y) * image.width + x] =
             pixel_colour(screen, screen.pixel(x, y));
-      }
-    }
-    // Blank cells let the drawing through; a character covers its whole cell.
-    for (int r = 0; r < PcScreen::kRows; ++r) {
-      for (int c = 0; c < screen.columns(); ++c) {
-        const Cell& cell = screen.cell(r, c);
-        if (cell.ch == ' ' || cell.ch == 0) continue;
-        draw_cell(image, r, c, cell_height, cell.ch, cell_foreground(screen, cell.attr),
-                  cell_background(screen, cell.attr));
       }
     }
   }

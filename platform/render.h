@@ -1,6 +1,6 @@
-// Turns the in-memory PC screen into pixels: the framebuffer with the text
-// cells drawn over it in a graphics mode (8x8 glyphs at 200 lines, 8x14 at
-// 350), or the cells alone with 8x14 glyphs in text mode (640x350).
+// Turns the in-memory PC screen into pixels: the framebuffer in a graphics
+// mode (the screen paints text into it as it is written, 8x8 glyphs at 200
+// lines, 8x14 at 350), or the cells with 8x14 glyphs in text mode (640x350).
 #pragma once
 
 #include <cstdint>

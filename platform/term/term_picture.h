@@ -1,8 +1,8 @@
 // What the terminal shows for the PC screen, cell by cell, worked out apart
 // from curses so it can be checked on its own: each of the 25 x 80 cells
 // becomes one Unicode character with a PC foreground and background colour.
-// Text cells show their character; in a graphics mode a cell without text
-// shows its block of pixels as a braille character of 2 x 4 dots.
+// Text cells show their character; in a graphics mode a blank cell shows its
+// block of pixels as a braille character of 2 x 4 dots.
 #pragma once
 
 #include <array>
@@ -42,17 +42,33 @@ inline int nearest_pc_colour(Rgb colour) {
   return best;
 }
 
-// A cell lets the pixels through in a graphics mode when it holds no glyph.
+// A blank cell shows its pixels in a graphics mode: nothing when a blank was
+// written there (writing clears the cell's pixels), the drawing when
+// nothing was written since it was drawn.
 inline bool is_blank_cell(const Cell& cell) {
   return cell.ch == ' ' || cell.ch == 0;
 }
 
-// The braille character for the pixel block of the cell at (row, col): the
-// block (8 pixels wide, one cell high) is cut into 2 x 4 parts and a dot is
-// raised when any pixel of its part is lit (not 0). colour receives the pixel
-// value that most lit pixels of the cell have (the lowest on a tie), 0 when
-// none is lit.
-inline char32_t braille_cell(const PcScreen& screen, int row, int col, std::uint8_t& colour) {
+// What a cell that nothing has written shows of the drawing under it: a
+// braille character of 2 x 4 dots (U+2800..), each dot standing for a part
+// of the cell's pixel block (8 pixels wide, one cell high) and raised when
+// any pixel of that part is lit (not 0).
+struct BrailleCell {
+  char32_t ch = U' ';
+  std::uint8_t dots = 0;        // pixel value the dots are shown in
+  std::uint8_t background = 0;  // pixel value of the rest of the cell
+  bool operator==(const BrailleCell&) const = default;
+};
+
+// The braille form of the cell at (row, col). A line must not drown in the
+// fill it crosses (a white bond over a coloured atom), so in the sixteen-
+// colour modes a colour lighting at least half the cell is a fill, shown as
+// the cell's background (the most lit colour when two do), and the dots
+// show the pixels of one other colour, the line: the one drawn last in the
+// cell, as it lies on top; when that is the fill, the one with the fewest
+// lit pixels (the higher value on a tie). Without a fill the dots show the
+// line's pixels alone, so a line crossing the edge of a fill stays thin.
+inline BrailleCell braille_cell(const PcScreen& screen, int row, int col) {
   // Dot bits of U+2800.. by (dot row, dot column).
   static constexpr std::uint8_t kDotBit[4][2] = {
       {0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
@@ -60,7 +76,7 @@ inline char32_t braille_cell(const PcScreen& screen, int row, int col, std::uint
   const int top = row * cell_height;
   const int left = col * 8;
   std::array<int, 256> count{};
-  unsigned dots = 0;
+  std::array<std::uint8_t, 256> dots{};  // the dots each pixel value lights
   for (int dot_row = 0; dot_row < 4; ++dot_row) {
     const int y0 = top + dot_row * cell_height / 4;
     const int y1 = top + (dot_row + 1) * cell_height / 4;
@@ -68,27 +84,39 @@ inline char32_t braille_cell(const PcScreen& screen, int row, int col, std::uint
       for (int y = y0; y < y1; ++y) {
         for (int x = left + dot_col * 4; x < left + dot_col * 4 + 4; ++x) {
           const std::uint8_t value = screen.pixel(x, y);
-          if (value == 0) continue;
-          dots |= kDotBit[dot_row][dot_col];
           ++count[value];
+          dots[value] |= kDotBit[dot_row][dot_col];
         }
       }
     }
   }
-  colour = 0;
+  int fill = 0;
   for (int value = 1; value < 256; ++value) {
-    if (count[value] > count[colour]) {
-      colour = static_cast<std::uint8_t>(value);
+    if (count[value] > 0 && (fill == 0 || count[value] > count[fill])) fill = value;
+  }
+  // The two-colour mode has nothing to tell a fill from a line by.
+  if (fill != 0 && (2 * count[fill] < 8 * cell_height || screen.graphics_mode() == 2)) fill = 0;
+  int line = screen.drawn_colour(row, col);
+  if (line == 0 || count[line] == 0 || line == fill) {
+    line = 0;
+    for (int value = 1; value < 256; ++value) {
+      if (count[value] == 0 || value == fill) continue;
+      if (line == 0 || count[value] <= count[line]) line = value;
     }
   }
-  return dots == 0 ? U' ' : static_cast<char32_t>(0x2800 + dots);
+  const std::uint8_t shown = line == 0 ? 0 : dots[line];
+  BrailleCell out;
+  out.ch = shown == 0 ? U' ' : static_cast<char32_t>(0x2800 + shown);
+  out.dots = static_cast<std::uint8_t>(line);
+  out.background = static_cast<std::uint8_t>(fill);
+  return out;
 }
 
 // The terminal picture of the whole screen. In text mode each cell shows its
 // character in its attribute's colours (blink is not shown). In a graphics
-// mode text cells look as render_screen paints them (in the two-colour mode
-// the lit colour on black), and cells without text show their pixels in
-// braille over the colour of pixel value 0.
+// mode text cells show their character as the screen paints it (in the
+// two-colour mode in the lit colour) on the colour of pixel value 0, and
+// blank cells show their pixels in braille (braille_cell).
 inline TermPicture term_picture(const PcScreen& screen) {
   TermPicture picture;
   const bool graphics = screen.in_graphics();
@@ -104,18 +132,15 @@ inline TermPicture term_picture(const PcScreen& screen) {
         continue;
       }
       if (is_blank_cell(cell)) {
-        std::uint8_t value = 0;
-        out.ch = braille_cell(screen, row, col, value);
-        out.fg = nearest_pc_colour(pixel_colour(screen, value));
-        out.bg = background;
-      } else if (screen.graphics_mode() == 2) {
-        out.ch = cp437_to_unicode(cell.ch);
-        out.fg = nearest_pc_colour(pixel_colour(screen, 1));
-        out.bg = background;
+        const BrailleCell braille = braille_cell(screen, row, col);
+        out.ch = braille.ch;
+        out.fg = nearest_pc_colour(pixel_colour(screen, braille.dots));
+        out.bg = nearest_pc_colour(pixel_colour(screen, braille.background));
       } else {
         out.ch = cp437_to_unicode(cell.ch);
-        out.fg = cell.attr & 0x0F;
-        out.bg = (cell.attr >> 4) & 0x07;
+        out.fg = screen.graphics_mode() == 2 ? nearest_pc_colour(pixel_colour(screen, 1))
+                                             : cell.attr & 0x0F;
+        out.bg = background;
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/pc_screen.h"
 #include "platform/sdl/sdl_backend.h"
@@ -162,16 +163,50 @@ TEST(TermPicture, GraphicsCellsShowTheirPixelsAsBraille) {
   }
 }
 
-TEST(TermPicture, BrailleTakesTheColourOfMostLitPixels) {
-  PcScreen screen;
-  ASSERT_TRUE(screen.enter_graphics(4, 3, 0));
-  screen.draw_line(0, 0, 0, 7 * 50, 4);            // 8 red pixels in pixel row 0
-  screen.draw_line(160, 0, 160, 3 * 50, 2);        // 4 green pixels in row 1
-  screen.draw_line(0, 8 * 50, 0, 11 * 50, 2);      // next cell: 4 green ...
-  screen.draw_line(160, 8 * 50, 160, 11 * 50, 1);  // ... and 4 blue: the lower number wins
-  const TermPicture picture = term_picture(screen);
-  EXPECT_EQ(at(picture, 0, 0).fg, 4);
-  EXPECT_EQ(at(picture, 0, 1).fg, 1);
+// Lines drawn in cell (0, 0) in mode 4 (8 x 8 pixels; pixel row y is
+// virtual row 160 y, pixel column x virtual column 50 x).
+struct Stroke {
+  int y, x1, x2, colour;
+};
+
+TEST(TermPicture, LinesStayVisibleOverFills) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::vector<Stroke> strokes;  // in drawing order
+    TermCell want;
+  };
+  std::vector<Stroke> red_cell;
+  for (int y = 0; y < 8; ++y) red_cell.push_back({y, 0, 7, 4});
+  std::vector<Stroke> red_then_white = red_cell;
+  red_then_white.push_back({3, 0, 7, 15});
+  std::vector<Stroke> white_then_red;
+  for (int y = 0; y < 8; ++y) white_then_red.push_back({y, 0, 0, 15});
+  for (int y = 2; y < 8; ++y) white_then_red.push_back({y, 0, 7, 4});
+  std::vector<Stroke> lit_cell;
+  for (int y = 0; y < 8; ++y) lit_cell.push_back({y, 0, 7, 1});
+  const Case cases[] = {
+      // Pixel row 3 is dot row 1, both columns.
+      {"a line drawn over a fill shows on it", 4, red_then_white, {U'\u2812', 15, 4}},
+      // The fill drawn last covers all but the top two pixels of the line.
+      {"what a fill leaves of a line shows on it", 4, white_then_red, {U'\u2801', 15, 4}},
+      {"a fill alone is the background", 4, red_cell, {U' ', 0, 4}},
+      // Eight red pixels, then four green ones: the green line drawn last
+      // shows, though red lights more.
+      {"without a fill the line drawn last shows alone",
+       4,
+       {{0, 0, 7, 4}, {1, 0, 3, 2}},
+       {U'\u2801', 2, 0}},
+      {"the two-colour mode shows every lit pixel as a dot", 2, lit_cell, {U'\u28FF', 7, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PcScreen screen;
+    ASSERT_TRUE(screen.enter_graphics(c.mode, 3, 7));
+    for (const Stroke& s : c.strokes)
+      screen.draw_line(s.y * 160, s.x1 * 50, s.y * 160, s.x2 * 50, s.colour);
+    EXPECT_EQ(at(term_picture(screen), 0, 0), c.want);
+  }
 }
 
 TEST(TermPicture, TextCoversThePixelsInGraphicsModes) {
@@ -180,9 +215,16 @@ TEST(TermPicture, TextCoversThePixelsInGraphicsModes) {
   screen.draw_line(0, 0, 0, 31999, 12);
   screen.set_attribute(10);
   screen.write("X");
+  screen.set_cursor(0, 4);
+  screen.set_attribute(0x1E);  // graphics-mode text has no background colour
+  screen.write("Y Z");
   TermPicture picture = term_picture(screen);
   EXPECT_EQ(at(picture, 0, 0), (TermCell{U'X', 10, 0}));
-  EXPECT_EQ(at(picture, 0, 1).ch, U'\u2809');
+  EXPECT_EQ(at(picture, 0, 1).ch, U'\u2809');  // nothing written: the line shows
+  EXPECT_EQ(at(picture, 0, 4), (TermCell{U'Y', 14, 0}));
+  EXPECT_EQ(at(picture, 0, 5), (TermCell{U' ', 0, 0}));  // a written blank hides the line
+  EXPECT_EQ(at(picture, 0, 6), (TermCell{U'Z', 14, 0}));
+  EXPECT_EQ(at(picture, 0, 7).ch, U'\u2809');
 
   // In the two-colour mode text is lit in the one colour, whatever its attribute.
   PcScreen cga;

@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +153,188 @@ TEST_F(TerminalRun, ShowsTheSameTextAsTheScriptRunner) {
       EXPECT_TRUE(shows_row(seen[row], want[row])) << seen[row] << "\n" << want[row];
     }
     tmux("send-keys " + c.leave_keys);
+    expect_terminal_restored("after q");
+  }
+}
+
+// One character of the pane with the colour it is shown in.
+struct PaneCell {
+  char32_t ch = U' ';
+  int fg = -1;  // 0..255 as the terminal numbers its colours; -1 the default
+  bool bold = false;
+  // The bright white of PC colour 15, as 256, 16 or 8 colours show it.
+  bool white() const { return fg == 231 || fg == 255 || fg == 15 || (fg == 7 && bold); }
+};
+
+// The pane row by row with the foreground colours, read from tmux's
+// capture with its SGR escapes.
+std::vector<std::vector<PaneCell>> parse_coloured_pane(const std::string& text) {
+  std::vector<std::vector<PaneCell>> rows(1);
+  int fg = -1;
+  bool bold = false;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      // The final byte of a control sequence is one of 0x40..0x7E.
+      std::size_t end = i + 2;
+      while (end < text.size() && (text[end] < 0x40 || text[end] > 0x7E)) ++end;
+      if (end >= text.size()) break;
+      if (text[end] == 'm') {
+        std::vector<int> params;
+        std::istringstream in(text.substr(i + 2, end - i - 2));
+        std::string param;
+        while (std::getline(in, param, ';')) params.push_back(param.empty() ? 0 : std::stoi(param));
+        if (params.empty()) params.push_back(0);
+        for (std::size_t k = 0; k < params.size(); ++k) {
+          const int p = params[k];
+          if (p == 0) {
+            fg = -1;
+            bold = false;
+          } else if (p == 1) {
+            bold = true;
+          } else if (p == 22) {
+            bold = false;
+          } else if (p >= 30 && p <= 37) {
+            fg = p - 30;
+          } else if (p == 39) {
+            fg = -1;
+          } else if (p >= 90 && p <= 97) {
+            fg = p - 90 + 8;
+          } else if ((p == 38 || p == 48) && k + 1 < params.size()) {
+            const bool indexed = params[k + 1] == 5;
+            if (p == 38) fg = indexed && k + 2 < params.size() ? params[k + 2] : -2;
+            k += indexed ? 2 : 4;
+          }
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    const std::size_t start = i;
+    const auto lead = static_cast<unsigned char>(text[i]);
+    i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::u32string ch = utf32_of(text.substr(start, i - start));
+    if (!ch.empty()) rows.back().push_back({ch[0], fg, bold});
+  }
+  return rows;
+}
+
+bool is_braille(char32_t ch) {
+  return ch > 0x2800 && ch <= 0x28FF;
+}
+
+// A molecule of the examples as the backup file that R reads.
+void put_example(const std::filesystem::path& dir, const std::string& name) {
+  write_file(dir / "TEMP.DAT",
+             read_file(std::filesystem::path(ORBITEKA_SOURCE_DIR) / "molecules" / name));
+}
+
+// Help text paged over a drawing reads in the terminal exactly as the
+// script runner's rows give it, braille nowhere between its words, and as
+// the text monitor shows it.
+TEST_F(TerminalRun, HelpOverADrawingReadsAsOnTheTextMonitor) {
+  put_example(m_dir.path(), "METHANE.DAT");
+  const auto rows_of = [&](const std::string& keys) {
+    const CommandResult script =
+        run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
+                    shell_quote(program_path("orbiteka-script")) + " " + shell_quote(keys));
+    EXPECT_EQ(script.status, 0);
+    return split_lines(script.output);
+  };
+  const std::vector<std::string> want = rows_of("3r<f1>");
+  const std::vector<std::string> text_monitor = rows_of("4r<f1>");
+  ASSERT_EQ(want.size(), 25u);
+  ASSERT_EQ(text_monitor.size(), 25u);
+  for (int row = 4; row < 23; ++row) EXPECT_EQ(want[row], text_monitor[row]) << row;
+  ASSERT_NE(want[4].find("ORBITEKA"), std::string::npos) << want[4];
+
+  start_orbiteka();
+  tmux("send-keys 3 r F1");
+  std::vector<std::string> seen;
+  EXPECT_TRUE(poll_until(
+      [&] {
+        seen = pane();
+        seen.resize(25);
+        return seen == want;
+      },
+      kTimeout));
+  for (std::size_t row = 0; row < want.size(); ++row) {
+    EXPECT_EQ(seen[row], want[row]) << "row " << row;
+  }
+  tmux("send-keys Escape q");
+  expect_terminal_restored("after the help");
+}
+
+// The bonds of methane are white lines over the coloured atoms: every blank
+// cell where the picture has white pixels shows them in white braille dots,
+// from the front and from the top.
+TEST_F(TerminalRun, BondLinesShowInWhiteBraille) {
+  struct Case {
+    const char* name;
+    std::string tmux_keys;
+    std::string script_keys;
+  };
+  const Case cases[] = {
+      {"front", "3 r", "3r"},
+      {"top", "3 r Down v", "3r<down>v"},
+  };
+  put_example(m_dir.path(), "METHANE.DAT");
+  const std::filesystem::path png = m_dir.path() / "shot.png";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandResult script = run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
+                                             shell_quote(program_path("orbiteka-script")) +
+                                             " --png shot.png " + shell_quote(c.script_keys));
+    ASSERT_EQ(script.status, 0);
+    const std::vector<std::string> want = split_lines(script.output);
+    ASSERT_EQ(want.size(), 25u);
+    const std::optional<Image> picture = read_png(png);
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_EQ(picture->height, 350);
+    // The work window's blank cells that hold white pixels: the bonds.
+    std::vector<std::pair<int, int>> bond_cells;
+    for (int row = 4; row < 23; ++row) {
+      const std::u32string text = utf32_of(want[static_cast<std::size_t>(row)]);
+      for (int col = 1; col < 74; ++col) {
+        if (static_cast<std::size_t>(col) < text.size() &&
+            text[static_cast<std::size_t>(col)] != U' ')
+          continue;
+        bool white = false;
+        for (int y = row * 14; y < row * 14 + 14; ++y) {
+          for (int x = col * 8; x < col * 8 + 8; ++x) white |= picture->at(x, y) == pc_colour(15);
+        }
+        if (white) bond_cells.emplace_back(row, col);
+      }
+    }
+    ASSERT_GE(bond_cells.size(), 5u) << "methane's bonds are missing from the picture";
+
+    start_orbiteka();
+    tmux("send-keys " + c.tmux_keys);
+    ASSERT_TRUE(poll_until(
+        [&] {
+          const std::vector<std::string> seen = pane();
+          if (seen.size() < want.size()) return false;
+          for (std::size_t row = 0; row < want.size(); ++row) {
+            if (!shows_row(seen[row], want[row])) return false;
+          }
+          return true;
+        },
+        kTimeout));
+    const auto cells = parse_coloured_pane(tmux("capture-pane -p -e").output);
+    ASSERT_GE(cells.size(), 23u);
+    for (const auto& [row, col] : bond_cells) {
+      SCOPED_TRACE("cell " + std::to_string(row) + ", " + std::to_string(col));
+      const auto& line = cells[static_cast<std::size_t>(row)];
+      ASSERT_LT(static_cast<std::size_t>(col), line.size());
+      const PaneCell& cell = line[static_cast<std::size_t>(col)];
+      EXPECT_TRUE(is_braille(cell.ch)) << static_cast<unsigned>(cell.ch);
+      EXPECT_TRUE(cell.white()) << "colour " << cell.fg;
+    }
+    tmux("send-keys q");
     expect_terminal_restored("after q");
   }
 }

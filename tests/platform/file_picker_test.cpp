@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/key_script.h"
+#include "platform/render.h"
 
 namespace orbiteka {
 namespace {
@@ -317,7 +318,7 @@ TEST_F(FilePickerTest, ClosingRestoresTheScreenAndTheCurrentWindow) {
     if (c.graphics_mode != 0) {
       for (int i = 0; i < 8; ++i) io.draw_line(0, i * 4000, 31999, 31999 - i * 4000, 1 + i);
       io.set_cursor(4, 0);
-      io.write_text("  gaps  ");  // blank cells let the drawing through
+      io.write_text("  gaps  ");  // written blanks clear their cells of the drawing
     }
     io.set_attribute(0x4B);
     io.set_cursor(7, 11);
@@ -359,9 +360,12 @@ TEST_F(FilePickerTest, ClosingRestoresTheScreenAndTheCurrentWindow) {
 
 // While the pop-up is open it covers the work window's text and, in a
 // graphics mode, its drawing: the restore above gives back something that
-// was really gone.
+// was really gone. Every cell of the pop-up holds its own glyph on colour 0,
+// and the highlighted name stands out in a colour of its own, since the
+// black-on-white of text mode would be black on black here.
 TEST_F(FilePickerTest, ThePopupHidesWhatIsUnderIt) {
   put("A.DAT");
+  put("B.DAT");
   KeyScript script = parse_key_script("");
   ScriptBackend backend(std::move(script.keys));
   Files files;
@@ -371,20 +375,37 @@ TEST_F(FilePickerTest, ThePopupHidesWhatIsUnderIt) {
   io.draw_line(0, 0, 31999, 31999, 14);
   io.set_cursor(8, 30);
   io.write_text("UNDER");
-  const auto lit_under_popup = [](const PcScreen& screen) {
-    int lit = 0;
+  const auto drawn_under_popup = [](const PcScreen& screen) {
+    int drawn = 0;
     for (int y = kPopupTop * 14; y < (kPopupBottom + 1) * 14; ++y) {
-      for (int x = kPopupLeft * 8; x < (kPopupRight + 1) * 8; ++x) lit += screen.pixel(x, y) != 0;
+      for (int x = kPopupLeft * 8; x < (kPopupRight + 1) * 8; ++x)
+        drawn += screen.pixel(x, y) == 14;
     }
-    return lit;
+    return drawn;
   };
-  ASSERT_GT(lit_under_popup(io.screen()), 100);
+  ASSERT_GT(drawn_under_popup(io.screen()), 100);
   EXPECT_THROW(choose_file(io, "", "*.DAT"), ProgramEnded);
   ASSERT_TRUE(backend.last_screen().has_value());
   const PcScreen& open = *backend.last_screen();
   EXPECT_EQ(open.row_text(4 + 8).find("UNDER"), std::string::npos) << open.row_text(4 + 8);
-  EXPECT_EQ(lit_under_popup(open), 0);
   EXPECT_NE(open.current_window_number(), 3);
+  for (int row = kPopupTop; row <= kPopupBottom; ++row) {
+    for (int col = kPopupLeft; col <= kPopupRight; ++col) {
+      const Cell& cell = open.cell(row, col);
+      for (int gy = 0; gy < 14; ++gy) {
+        const std::uint8_t bits = glyph_row(cell.ch, gy, 14);
+        for (int gx = 0; gx < 8; ++gx) {
+          const int want = (bits & (0x80 >> gx)) != 0 ? (cell.attr & 0x0F) : 0;
+          ASSERT_EQ(open.pixel(col * 8 + gx, row * 14 + gy), want)
+              << "cell " << row << ", " << col << " pixel " << gx << ", " << gy;
+        }
+      }
+    }
+  }
+  const int highlight = open.cell(kListTop, kNameCol).attr & 0x0F;
+  EXPECT_EQ(open.cell(kListTop, kNameCol).ch, 'A');
+  EXPECT_NE(highlight, 0);
+  EXPECT_NE(highlight, open.cell(kListTop + 1, kNameCol).attr & 0x0F);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/render.h"
+
 namespace orbiteka {
 namespace {
 
@@ -21,6 +23,15 @@ int lit_pixels_in(const PcScreen& s, int x0, int y0, int x1, int y1) {
   int n = 0;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) n += s.pixel(x, y) != 0;
+  }
+  return n;
+}
+
+// Pixels of one colour in [x0, x1) x [y0, y1).
+int pixels_of_colour_in(const PcScreen& s, std::uint8_t colour, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) n += s.pixel(x, y) == colour;
   }
   return n;
 }
@@ -429,21 +440,24 @@ TEST(PcScreenGraphics, TwoColourModeKeepsOnlyBitZero) {
 
 TEST(PcScreenGraphics, LineIsClippedToTheCurrentWindow) {
   // The same line in the work window is the whole-screen line moved to the
-  // window's inner corner, cut to its inner area.
+  // window's inner corner, cut to its inner area; outside it the screen
+  // keeps what the window alone painted (its frame).
   PcScreen whole;
   ASSERT_TRUE(whole.enter_graphics(5, 3, 0));
   whole.draw_line(0, 0, 31999, 31999, 9);
 
-  PcScreen s;
-  ASSERT_TRUE(s.enter_graphics(5, 3, 0));
-  make_work_window(s);
+  PcScreen framed;
+  ASSERT_TRUE(framed.enter_graphics(5, 3, 0));
+  make_work_window(framed);
+
+  PcScreen s = framed;
   s.draw_line(0, 0, 31999, 31999, 9);
   const int left = 8, top = 4 * 14, right = 74 * 8, bottom = 23 * 14;
   int drawn = 0;
   for (int y = 0; y < 350; ++y) {
     for (int x = 0; x < 640; ++x) {
       const bool inside = x >= left && x < right && y >= top && y < bottom;
-      const std::uint8_t want = inside ? whole.pixel(x - left, y - top) : 0;
+      const std::uint8_t want = inside ? whole.pixel(x - left, y - top) : framed.pixel(x, y);
       ASSERT_EQ(s.pixel(x, y), want) << x << "," << y;
       drawn += want != 0;
     }
@@ -460,24 +474,196 @@ TEST(PcScreenGraphics, ClearScrollAndRemoveCarryThePixels) {
   // A window over the diagonal: pixels 264..359 x 80..119, its inside 3 x 10
   // cells from cell (11, 34), pixels 272..351 x 88..111.
   s.make_window(3, 15, 2, "", 10, 33, 5, 12);
-  EXPECT_EQ(lit_pixels_in(s, 264, 80, 360, 120), 0);  // a new window covers what was there
-  EXPECT_LT(lit_pixels(s), before);
+  // A new window covers what was there: its frame in the frame colour, its
+  // inside blank.
+  EXPECT_EQ(pixels_of_colour_in(s, 5, 264, 80, 360, 120), 0);
+  EXPECT_GT(pixels_of_colour_in(s, 2, 264, 80, 360, 120), 0);
+  EXPECT_EQ(lit_pixels_in(s, 272, 88, 352, 112), 0);
 
-  // A mark in the inner bottom row scrolls up one cell with the text.
-  s.draw_line(2 * 8 * 160, 0, 2 * 8 * 160, 0, 6);
-  EXPECT_EQ(s.pixel(272, 104), 6);
+  // A mark in the inner middle row scrolls up one cell with the text when
+  // a new line on the last row scrolls the window.
+  s.draw_line(1 * 8 * 160, 0, 1 * 8 * 160, 0, 6);
+  EXPECT_EQ(s.pixel(272, 96), 6);
   s.set_cursor(2, 0);
   s.new_line();
-  EXPECT_EQ(s.pixel(272, 104), 0);
-  EXPECT_EQ(s.pixel(272, 96), 6);
-  EXPECT_EQ(lit_pixels_in(s, 264, 80, 360, 120), 1);
+  EXPECT_EQ(s.pixel(272, 96), 0);
+  EXPECT_EQ(s.pixel(272, 88), 6);
+  EXPECT_EQ(lit_pixels_in(s, 272, 88, 352, 112), 1);
   s.clear_window();
-  EXPECT_EQ(lit_pixels_in(s, 264, 80, 360, 120), 0);
+  EXPECT_EQ(lit_pixels_in(s, 272, 88, 352, 112), 0);
 
   s.draw_line(0, 0, 0, 31999, 6);
-  EXPECT_EQ(lit_pixels_in(s, 264, 80, 360, 120), 80);  // clipped to the inner width
+  EXPECT_EQ(lit_pixels_in(s, 264, 80, 360, 120) - pixels_of_colour_in(s, 2, 264, 80, 360, 120),
+            80);  // clipped to the inner width
   ASSERT_TRUE(s.remove_window());
   EXPECT_EQ(lit_pixels(s), before);  // the diagonal is back, the window's line gone
+}
+
+// --- Text in the graphics modes: painted into the pixels as it is written --
+
+// Whether the pixels of the cell at (row, col) are exactly its character as
+// the adapter writes it: glyph pixels in fg, all others 0.
+::testing::AssertionResult cell_is_its_glyph(const PcScreen& s, int row, int col, std::uint8_t fg) {
+  const int height = s.cell_height_px();
+  const std::uint8_t ch = s.cell(row, col).ch;
+  for (int gy = 0; gy < height; ++gy) {
+    const std::uint8_t bits = glyph_row(ch, gy, height);
+    for (int gx = 0; gx < 8; ++gx) {
+      const std::uint8_t want = (bits & (0x80 >> gx)) != 0 ? fg : 0;
+      const std::uint8_t got = s.pixel(col * 8 + gx, row * height + gy);
+      if (got != want) {
+        return ::testing::AssertionFailure()
+               << "cell (" << row << ", " << col << ") holding " << int{ch} << ": pixel (" << gx
+               << ", " << gy << ") is " << int{got} << ", not " << int{want};
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Whether every pixel of the cell at (row, col) has the colour.
+bool cell_all(const PcScreen& s, int row, int col, std::uint8_t colour) {
+  const int height = s.cell_height_px();
+  return pixels_of_colour_in(s, colour, col * 8, row * height, col * 8 + 8, (row + 1) * height) ==
+         8 * height;
+}
+
+// Lights the top 24 rows of cells all over in one colour (mode 5 cannot
+// reach the last pixel rows through the virtual coordinates).
+void cover_with_drawing(PcScreen& s, int colour) {
+  for (int x = 0; x < s.width_px(); ++x) s.draw_line(0, x * 50, 31999, x * 50, colour);
+}
+
+TEST(PcScreenOpaqueText, WrittenCellsCoverTheDrawingUnwrittenOnesShowIt) {
+  struct Case {
+    int mode;
+    std::uint8_t drawn;     // pixel value of the drawing
+    std::uint8_t text_fg;   // pixel value of glyphs written in attribute 0x1E
+    std::uint8_t frame_fg;  // ... in attribute 2
+  };
+  // The two-colour mode lights every glyph in its one colour, even for an
+  // attribute whose colour number is even.
+  const Case cases[] = {{2, 1, 1, 1}, {4, 13, 14, 2}, {5, 13, 14, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    PcScreen s;
+    ASSERT_TRUE(s.enter_graphics(c.mode, 3, 7));
+    cover_with_drawing(s, 13);
+    ASSERT_TRUE(cell_all(s, 1, 2, c.drawn));
+
+    // The background of the attribute (blue) is ignored: the rest of a
+    // written cell is colour 0, and a written blank clears its cell.
+    s.set_cursor(1, 2);
+    s.set_attribute(0x1E);
+    s.write("A b");
+    for (int col = 2; col <= 4; ++col) EXPECT_TRUE(cell_is_its_glyph(s, 1, col, c.text_fg));
+    EXPECT_TRUE(cell_all(s, 1, 3, 0));
+    for (const auto& [row, col] : {std::pair{1, 5}, std::pair{0, 2}, std::pair{2, 2}}) {
+      EXPECT_TRUE(cell_all(s, row, col, c.drawn)) << "unwritten cell " << row << ", " << col;
+    }
+
+    // The blanks of a new line reach the end of the line, not beyond.
+    s.new_line();
+    for (int col = 5; col < 80; ++col) ASSERT_TRUE(cell_all(s, 1, col, 0)) << col;
+    EXPECT_TRUE(cell_is_its_glyph(s, 1, 2, c.text_fg));
+    EXPECT_TRUE(cell_all(s, 2, 0, c.drawn));
+
+    // A line drawn after the text lies over it: here across the top pixel
+    // row of the written cells.
+    const int y = s.cell_height_px();
+    const int virtual_row = y * (c.mode == 5 ? 92 : 160);
+    s.draw_line(virtual_row, 0, virtual_row, 31999, 13);
+    for (int x = 2 * 8; x < 6 * 8; ++x) EXPECT_EQ(s.pixel(x, y), c.drawn) << x;
+
+    // A framed window paints its frame and title and clears its inside;
+    // clearing it again in another attribute leaves it so.
+    s.make_window(6, 0x4F, 2, "Hi", 14, 10, 4, 12);
+    s.set_attribute(0x71);
+    s.clear_window();
+    for (int row = 14; row < 18; ++row) {
+      for (int col = 10; col < 22; ++col) {
+        const bool frame = row == 14 || row == 17 || col == 10 || col == 21;
+        ASSERT_TRUE(cell_is_its_glyph(s, row, col, frame ? c.frame_fg : 0));
+      }
+    }
+    EXPECT_EQ(s.row_text(14), std::string(10, ' ') + "┌────Hi────┐");
+    EXPECT_TRUE(cell_all(s, 14, 9, c.drawn));
+    EXPECT_TRUE(cell_all(s, 18, 10, c.drawn));
+  }
+}
+
+TEST(PcScreenOpaqueText, ScrollingMovesTheTextsPixels) {
+  PcScreen s;
+  ASSERT_TRUE(s.enter_graphics(5, 3, 0));
+  cover_with_drawing(s, 9);
+  s.make_window(3, 15, 2, "", 10, 33, 5, 12);  // inside: 3 rows of 10 from cell (11, 34)
+  s.write("ab\ncd\nef\n");                     // the last new line scrolls the window
+  EXPECT_EQ(cells_text(s, 11, 34, 3), "cd ");
+  EXPECT_EQ(cells_text(s, 12, 34, 3), "ef ");
+  EXPECT_EQ(cells_text(s, 13, 34, 3), "   ");
+  for (int row = 10; row < 15; ++row) {
+    for (int col = 33; col < 45; ++col) {
+      const bool frame = row == 10 || row == 14 || col == 33 || col == 44;
+      ASSERT_TRUE(cell_is_its_glyph(s, row, col, frame ? 2 : 15));
+    }
+  }
+  EXPECT_TRUE(cell_all(s, 10, 32, 9));
+  EXPECT_TRUE(cell_all(s, 15, 33, 9));
+}
+
+// A window made in text mode and removed in a graphics mode gives its cells
+// back as written text: their pixels are painted anew.
+TEST(PcScreenOpaqueText, CellsGivenBackAfterAModeSwitchArePainted) {
+  PcScreen s;
+  s.set_attribute(12);
+  s.write("kept");
+  s.make_window(1, 15, 2, "", 0, 0, 3, 10);
+  ASSERT_TRUE(s.enter_graphics(4, 3, 0));
+  cover_with_drawing(s, 9);  // the window's inside: row 1, columns 1..8
+  ASSERT_TRUE(cell_all(s, 1, 4, 9));
+  ASSERT_TRUE(s.remove_window());
+  EXPECT_EQ(s.row_text(0), "kept");
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 10; ++col) {
+      EXPECT_TRUE(cell_is_its_glyph(s, row, col, row == 0 && col < 4 ? 12 : 0));
+    }
+  }
+}
+
+// The colour drawn last into a cell, which the terminal shows on top: kept
+// until the cell is written, moved by scrolling, given back with the pixels
+// when a window goes.
+TEST(PcScreenGraphics, DrawnColourIsTheLastLitSinceTheCellWasWritten) {
+  PcScreen s;
+  ASSERT_TRUE(s.enter_graphics(4, 3, 0));
+  s.make_window(3, 15, 0, "", 10, 30, 3, 10);  // no frame: cell (10, 30) is its first
+  const int row0 = 0, row1 = 8 * 160;          // the top pixel rows of its lines 0 and 1
+  s.draw_line(row1, 0, row1, 600, 4);          // pixels 0..12: cells 30 and 31
+  s.draw_line(row1, 0, row1, 100, 15);
+  EXPECT_EQ(s.drawn_colour(11, 30), 15);
+  EXPECT_EQ(s.drawn_colour(11, 31), 4);
+  s.draw_line(row1, 0, row1, 100, 0);  // erasing lights nothing
+  EXPECT_EQ(s.drawn_colour(11, 30), 15);
+  EXPECT_EQ(s.drawn_colour(10, 30), 0);
+
+  s.make_window(4, 15, 0, "", 11, 30, 1, 1);  // covers cell (11, 30)
+  EXPECT_EQ(s.drawn_colour(11, 30), 0);
+  ASSERT_TRUE(s.remove_window());
+  EXPECT_EQ(s.drawn_colour(11, 30), 15);
+
+  s.set_cursor(2, 0);
+  s.new_line();  // line 1 scrolls up to line 0
+  EXPECT_EQ(s.drawn_colour(10, 30), 15);
+  EXPECT_EQ(s.drawn_colour(11, 30), 0);
+  s.set_cursor(0, 0);
+  s.write("A");
+  EXPECT_EQ(s.drawn_colour(10, 30), 0);
+  EXPECT_EQ(s.drawn_colour(10, 31), 4);
+  s.draw_line(row0, 0, row0, 0, 2);
+  EXPECT_EQ(s.drawn_colour(10, 30), 2);
+  s.clear_window();
+  EXPECT_EQ(s.drawn_colour(10, 30), 0);
+  EXPECT_EQ(s.drawn_colour(-1, 0), 0);
 }
 
 TEST(PcScreenGraphics, PixelOutsideTheScreenIsZero) {

@@ -95,19 +95,22 @@ TEST(Render, TextModeCellsUse8x14GlyphsAndAttributeColours) {
   expect_glyph(image, 0, 0, ' ', 14, pc_colour(7), pc_colour(0));
 }
 
-TEST(Render, GraphicsModeShowsPixelsUnderBlankCellsOnly) {
+// Graphics-mode text has no background colour: a written cell is its glyph
+// on colour 0, and a written blank hides the drawing as a letter does.
+TEST(Render, GraphicsModeShowsWrittenCellsOverTheDrawingAndTheDrawingElsewhere) {
   PcScreen s;
   ASSERT_TRUE(s.enter_graphics(4, 3, 0));
   s.draw_line(0, 0, 0, 31999, 12);  // pixel row 0, all across
   s.set_attribute(0x1F);
-  s.write("Z");  // cell (0, 0) covers its part of the line
+  s.write("Z ");  // cells (0, 0) and (0, 1) cover their part of the line
   const Image image = render_screen(s);
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 200);
-  expect_glyph(image, 0, 0, 'Z', 8, pc_colour(15), pc_colour(1));
-  EXPECT_EQ(image.at(8, 0), pc_colour(12));  // blank cell: the line shows
+  expect_glyph(image, 0, 0, 'Z', 8, pc_colour(15), pc_colour(0));
+  expect_glyph(image, 0, 1, ' ', 8, pc_colour(15), pc_colour(0));
+  EXPECT_EQ(image.at(16, 0), pc_colour(12));  // unwritten cell: the line shows
   EXPECT_EQ(image.at(639, 0), pc_colour(12));
-  EXPECT_EQ(image.at(8, 1), pc_colour(0));
+  EXPECT_EQ(image.at(16, 1), pc_colour(0));
 }
 
 TEST(Render, Mode5Uses14RowGlyphs) {

@@ -1,6 +1,7 @@
 // Paging a text file through the work window, 18 lines a page.
 #include <string>
 
+#include "platform/render.h"
 #include "shell/commands/help_viewer.h"
 #include "shell/screen_layout.h"
 #include "tests/shell/script_run.h"
@@ -100,6 +101,45 @@ TEST_F(HelpKeys, FunctionKeysPageTheHelpFilesAndTheBackup) {
   const PcScreen backup = run("4w<f4>");
   EXPECT_NE(backup.screen_text().find("commandactive(\"Atom \")"), std::string::npos);
   EXPECT_EQ(backup.row_text(24), "    Enter Letter for Command, CR to repeat command, F1 for Help");
+}
+
+// Pixels of the work window's inside that are not part of the character
+// written in their cell (its glyph in the foreground colour, 0 elsewhere):
+// what is left of a drawing.
+int drawing_pixels_in_work_window(const PcScreen& screen) {
+  const int height = screen.cell_height_px();
+  int stray = 0;
+  for (int row = 4; row < 23; ++row) {
+    for (int col = 1; col < 74; ++col) {
+      const Cell& cell = screen.cell(row, col);
+      const int fg = screen.graphics_mode() == 2 ? 1 : cell.attr & 0x0F;
+      for (int gy = 0; gy < height; ++gy) {
+        const std::uint8_t bits = glyph_row(cell.ch, gy, height);
+        for (int gx = 0; gx < 8; ++gx) {
+          const int want = (bits & (0x80 >> gx)) != 0 ? fg : 0;
+          stray += screen.pixel(col * 8 + gx, row * height + gy) != want;
+        }
+      }
+    }
+  }
+  return stray;
+}
+
+// The manual paged over a drawn molecule covers it: the help text reads as
+// on the text monitor, with nothing of the drawing between its letters.
+TEST_F(HelpKeys, HelpTextCoversTheDrawing) {
+  write_file("TEMP.DAT", data_file("methane.DAT"));
+  for (const char* monitor : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("monitor ") + monitor);
+    const PcScreen drawn = run(std::string(monitor) + "r");
+    ASSERT_GT(drawing_pixels_in_work_window(drawn), 100);
+    const PcScreen help = run(std::string(monitor) + "r<f1>");
+    ASSERT_NE(help.screen_text().find("ORBITEKA - a molecule builder"), std::string::npos);
+    EXPECT_EQ(drawing_pixels_in_work_window(help), 0);
+    // The same text as the text monitor shows.
+    const PcScreen text = run("4r<f1>");
+    for (int row = 4; row < 23; ++row) EXPECT_EQ(help.row_text(row), text.row_text(row)) << row;
+  }
 }
 
 }  // namespace

@@ -73,13 +73,15 @@ class DrawingFixture : public ::testing::Test {
     int count = 0;
     bool operator==(const Box&) const = default;
   };
-  // The bounding box of the pixels that are not 0.
+  // The bounding box of the drawing: the pixels that are not 0, outside the
+  // cells that hold text (the frame, numbers), whose glyphs are pixels too.
   Box lit_box() const {
     Box b;
     const PcScreen& s = io.screen();
+    const int cell_height = s.cell_height_px();
     for (int y = 0; y < s.height_px(); ++y)
       for (int x = 0; x < s.width_px(); ++x)
-        if (s.pixel(x, y) != 0) {
+        if (s.pixel(x, y) != 0 && s.cell(y / cell_height, x / 8).ch == ' ') {
           b.left = std::min(b.left, x), b.right = std::max(b.right, x);
           b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
           ++b.count;
