@@ -77,5 +77,36 @@ TEST(GoldenPicture, ExamplesOnTheGraphicsMonitors) {
   }
 }
 
+// The manual paged over methane on the 640x350 monitor: the text covers the
+// drawing cell by cell.
+TEST(GoldenPicture, HelpTextOverAMolecule) {
+  TempDir dir;
+  std::filesystem::copy_file(kExamples / "METHANE.DAT", dir.path() / "TEMP.DAT");
+  ASSERT_TRUE(picture(dir, "3r<f1>"));
+  expect_golden(dir, "methane_help_monitor3");
+}
+
+// Molecules at the monitors' true 4:3 shape, from the front and the top, on
+// the sixteen-colour 640x350 and the two-colour 640x200 monitor.
+TEST(GoldenPicture, TrueShapeInTwoViews) {
+  for (const char* molecule : {"METHANE", "WATER", "AMMONIA"}) {
+    for (const auto& [view, keys] :
+         {std::pair<std::string, std::string>{"front", "r"}, {"top", "r<down>v"}}) {
+      for (const char monitor : {'3', '1'}) {
+        const std::string name =
+            std::string("aspect_") + molecule + "_" + view + "_monitor" + monitor;
+        SCOPED_TRACE(name);
+        TempDir dir;
+        std::filesystem::copy_file(kExamples / (std::string(molecule) + ".DAT"),
+                                   dir.path() / "TEMP.DAT");
+        ASSERT_TRUE(picture(dir, std::string(1, monitor) + keys, "--aspect"));
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        expect_golden(dir, lower);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orbiteka::testing
