@@ -16,7 +16,7 @@ namespace orbiteka {
 
 namespace {
 
-static_assert(sizeof(Rgb) == 3, "the texture is filled straight from the picture's pixels");
+static_assert(sizeof(Rgb) == 3, "the window is filled straight from the picture's pixels");
 
 // The PC scan codes of the function keys F1..F10 alone and with Shift, Ctrl
 // and Alt held (F1 is 59, Shift-F1 84, Ctrl-F1 94, Alt-F1 104).
@@ -174,58 +174,63 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string* why) {
     SDL_Quit();
     return none;
   }
+  // The picture is made at the window's size here, so on X the window's own
+  // pixel buffer (shared memory with the X server) is all it needs. SDL
+  // would otherwise put an OpenGL texture behind it, which without a
+  // graphics card (Xvfb, a remote display) is Mesa's software OpenGL: LLVM,
+  // its threads and some 100 MB, whose teardown kept the process alive for
+  // a good part of a second after its window had gone. Wayland has no such
+  // buffer and keeps SDL's choice.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string_view(driver) == "x11") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
-  // The first picture is the text screen (640x350): size the window for it
-  // at the largest fit that leaves room on the desktop.
-  int width = kMinWindowWidth;
-  int height = kMinWindowHeight;
+  // The largest whole multiple of the 640x480 picture that leaves room on
+  // the desktop; a desktop too small for 640x480 gets the 4:3 part of it.
+  int width = 640;
+  int height = 480;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    const PictureFit fit = fit_picture(640, 350, usable.w * 9 / 10, usable.h * 9 / 10);
-    width = std::max(width, fit.sx * 640);
-    height = std::max(height, fit.sy * 350);
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const int room_width = usable.w * 9 / 10;
+    const int room_height = usable.h * 9 / 10;
+    const int times = std::max(1, std::min(room_width / 640, room_height / 480));
+    width = 640 * times;
+    height = 480 * times;
+    if (width > room_width || height > room_height) {
+      const Frame fits = aspect_frame(room_width, room_height);
+      width = std::max(kMinWindowWidth, fits.width);
+      height = std::max(kMinWindowHeight, fits.height);
+    }
   }
   backend->m_window =
       SDL_CreateWindow("ORBITEKA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (backend->m_window == nullptr) return failed();  // the destructor ends SDL
   SDL_SetWindowMinimumSize(backend->m_window, kMinWindowWidth, kMinWindowHeight);
-  // Nearest-neighbour sampling keeps the enlarged pixels sharp.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  backend->m_renderer = SDL_CreateRenderer(backend->m_window, -1, 0);
-  if (backend->m_renderer == nullptr) return failed();
   SDL_StartTextInput();
   return backend;
 }
 
 SdlBackend::~SdlBackend() {
-  if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
-  if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
   if (m_window != nullptr) SDL_DestroyWindow(m_window);
   SDL_Quit();
 }
 
 void SdlBackend::draw(const PcScreen& screen, bool cursor_on) {
-  const Image image = render_screen(screen, cursor_on);
-  if (m_texture == nullptr || m_texture_width != image.width || m_texture_height != image.height) {
-    if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                  image.width, image.height);
-    m_texture_width = image.width;
-    m_texture_height = image.height;
-  }
-  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(m_renderer);
-  if (m_texture != nullptr) {
-    SDL_UpdateTexture(m_texture, nullptr, image.pixels.data(), image.width * 3);
-    int area_width = 0;
-    int area_height = 0;
-    SDL_GetRendererOutputSize(m_renderer, &area_width, &area_height);
-    const PictureFit fit = fit_picture(image.width, image.height, area_width, area_height);
-    const SDL_Rect target{fit.left, fit.top, image.width * fit.sx, image.height * fit.sy};
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
-  }
-  SDL_RenderPresent(m_renderer);
+  // The window's pixel buffer has the window's size in pixels (made anew
+  // after a resize).
+  SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+  if (surface == nullptr) return;
+  m_picture.width = surface->w;
+  m_picture.height = surface->h;
+  fit_to_aspect(render_screen(screen, cursor_on), m_picture);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  SDL_ConvertPixels(m_picture.width, m_picture.height, SDL_PIXELFORMAT_RGB24,
+                    m_picture.pixels.data(), m_picture.width * 3, surface->format->format,
+                    surface->pixels, surface->pitch);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(m_window);
 }
 
 bool SdlBackend::take_event(const SDL_Event& event) {
@@ -239,12 +244,6 @@ bool SdlBackend::take_event(const SDL_Event& event) {
              event.window.event == SDL_WINDOWEVENT_EXPOSED ||
              event.window.event == SDL_WINDOWEVENT_SHOWN ||
              event.window.event == SDL_WINDOWEVENT_RESTORED;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      // The texture's contents are lost; it is made anew on the next draw.
-      if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
-      m_texture = nullptr;
-      return true;
     case SDL_KEYDOWN:
       if (auto key = key_of(event.key.keysym)) m_pending.push_back(*key);
       return false;
@@ -287,11 +286,6 @@ KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
   const KeyEvent key = m_pending.front();
   m_pending.pop_front();
   return key;
-}
-
-void SdlBackend::present(const PcScreen& screen) {
-  SDL_PumpEvents();
-  draw(screen, false);
 }
 
 }  // namespace orbiteka
