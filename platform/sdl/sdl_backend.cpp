@@ -258,7 +258,9 @@ bool SdlBackend::take_event(const SDL_Event& event) {
 }
 
 KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
-  const bool blinking = screen.input_cursor();
+  // Only the text screen has a cursor: the PC adapter shows none in its
+  // graphics modes, where a cursor cell would blink over the drawing.
+  const bool blinking = screen.input_cursor() && !screen.in_graphics();
   bool cursor_on = blinking;
   Uint32 next_toggle = SDL_GetTicks() + kCursorBlinkMs;
   draw(screen, cursor_on);

@@ -36,9 +36,10 @@ class SdlBackend : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Shows the screen, blinking the cursor while the screen reads input, and
-  // waits for a key, Ctrl-C / Ctrl-Break (interrupt) or the window's close
-  // (closed). Resizing and uncovering the window redraw it meanwhile.
+  // Shows the screen, blinking the cursor while the text screen reads input
+  // (the graphics screens show none), and waits for a key, Ctrl-C /
+  // Ctrl-Break (interrupt) or the window's close (closed). Resizing and
+  // uncovering the window redraw it meanwhile.
   KeyEvent wait_key(const PcScreen& screen) override;
   // The last picture before the end is not drawn: the window closes at once.
 

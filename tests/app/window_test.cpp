@@ -2,8 +2,9 @@
 // types the keys, and xwd takes the window's picture, which must be the PNG
 // that orbiteka-script writes for the same keys brought to the window's size
 // at 4:3 (fit_to_aspect), pixel for pixel. Also: the 4:3 shape at several
-// window sizes measured from the picture itself, and how soon the program
-// ends. Skipped when Xvfb, xdotool or xwd is not installed.
+// window sizes measured from the picture itself, the cursor only on the
+// text screen, and how soon the program ends. Skipped when Xvfb, xdotool or
+// xwd is not installed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -400,6 +401,96 @@ TEST_F(WindowRun, FourByThreeAtAnySizeWithNothingCut) {
   }
   x_command("xdotool key q");
   EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+}
+
+// The screen's text cursor: none on the graphics screens (the PC adapter
+// has no cursor there; it would blink over the drawing after a bond), and
+// blinking where the program reads input on the text screen.
+TEST_F(WindowRun, CursorOnlyOnTheTextScreen) {
+  struct Case {
+    const char* name;
+    std::string xdotool_keys;
+    std::string script_keys;
+    bool cursor;
+  };
+  const Case cases[] = {
+      {"after-a-bond", "3 a h Return h Return Return b 1 Return 2 Return Return 1 Return",
+       "3ah<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr>", false},
+      {"two-colour-atom-prompt", "1 a", "1a", false},
+      // The atom prompt of the text screen, after a typed C.
+      {"text-atom-prompt", "4 a C", "4aC", true},
+  };
+  // Long enough for many blinks.
+  const auto watch = std::chrono::milliseconds(kCursorBlinkMs * 12);
+  // Looks are taken at whole steps of a third of the cursor's on (or off)
+  // time from the start, so they never keep to one phase of the blink
+  // unless each look took about a whole blink; the window is made 640x480
+  // for looks that take far less.
+  const auto step = std::chrono::milliseconds(kCursorBlinkMs / 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::optional<Image> want = script_picture(dir, c.script_keys);
+    ASSERT_TRUE(want);
+    const std::unique_ptr<Background> orbiteka = start_program(dir);
+    ASSERT_TRUE(orbiteka->started());
+    std::string window = start_and_type(*orbiteka, dir, c.name, c.xdotool_keys);
+    ASSERT_FALSE(window.empty());
+    window = expect_window_shows(orbiteka->pid(), *want, dir, c.name);
+    resize(window, 640, 480);
+    window = expect_window_shows(orbiteka->pid(), *want, dir, c.name, 640, 480);
+
+    // Watch the window: every picture that differs from the script's must
+    // differ in one cell only, the one the cursor is in.
+    int plain = 0, with_cursor = 0;
+    Box cell{640, 350, -1, -1};
+    Image fitted;
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    while (next < start + watch && !(plain > 0 && with_cursor > 0)) {
+      std::this_thread::sleep_until(next);
+      while (next <= std::chrono::steady_clock::now()) next += step;
+      std::string why;
+      const std::optional<Image> shot = screenshot(window, dir.path() / "window.xwd", why);
+      ASSERT_TRUE(shot) << why;
+      if (fitted.width != shot->width || fitted.height != shot->height) {
+        fitted = fit_to_aspect(*want, shot->width, shot->height);
+      }
+      const Frame frame = aspect_frame(shot->width, shot->height);
+      bool differs = false;
+      for (int y = 0; y < shot->height; ++y) {
+        for (int x = 0; x < shot->width; ++x) {
+          if (shot->at(x, y) == fitted.at(x, y)) continue;
+          differs = true;
+          const int px = (x - frame.left) * want->width / frame.width;
+          const int py = (y - frame.top) * want->height / frame.height;
+          cell = {std::min(cell.left, px / 8), std::min(cell.top, py / 14),
+                  std::max(cell.right, px / 8), std::max(cell.bottom, py / 14)};
+        }
+      }
+      ++(differs ? with_cursor : plain);
+    }
+    if (!c.cursor) {
+      EXPECT_EQ(with_cursor, 0) << "a cursor shows on the graphics screen in cells " << cell.left
+                                << "," << cell.top << " to " << cell.right << "," << cell.bottom;
+    } else {
+      EXPECT_GT(plain, 0) << "the cursor does not blink";
+      ASSERT_GT(with_cursor, 0) << "no cursor shows";
+      EXPECT_EQ(cell.left, cell.right) << "the cursor covers more than one cell";
+      EXPECT_EQ(cell.top, cell.bottom) << "the cursor covers more than one cell";
+      // Right after the C typed at the prompt.
+      const std::vector<std::string> rows =
+          split_lines(run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                                  shell_quote(program_path("orbiteka-script")) + " " +
+                                  shell_quote(c.script_keys))
+                          .output);
+      ASSERT_LT(static_cast<std::size_t>(cell.top), rows.size());
+      const std::u32string row = utf32_of(rows[cell.top]);
+      ASSERT_GE(cell.left, 1);
+      ASSERT_LT(static_cast<std::size_t>(cell.left), row.size() + 1);
+      EXPECT_EQ(row[cell.left - 1], U'C');
+    }
+  }
 }
 
 // The process is gone within a fifth of a second of Q, of Ctrl-C and of
