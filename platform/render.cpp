@@ -190,29 +190,16 @@ AxisMap map_axis(int source_length, int length) {
 
 static_assert(sizeof(Rgb) == 3, "a row of pixels is mixed as a row of bytes");
 
-void fit_to_aspect(const Image& picture, Image& out) {
-  out.width = std::max(0, out.width);
-  out.height = std::max(0, out.height);
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  const Frame frame = aspect_frame(out.width, out.height);
-  Rgb* const pixels = out.pixels.data();
-  const auto blacken = [&](int top, int rows, int left, int columns) {
-    for (int y = top; y < top + rows; ++y) {
-      std::fill_n(pixels + static_cast<std::size_t>(y) * out.width + left, columns, Rgb{});
-    }
-  };
-  // The borders: whole rows above and below the frame, or whole columns
-  // beside it.
-  blacken(0, frame.top, 0, out.width);
-  blacken(frame.top + frame.height, out.height - frame.top - frame.height, 0, out.width);
-  blacken(frame.top, frame.height, 0, frame.left);
-  blacken(frame.top, frame.height, frame.left + frame.width, out.width - frame.left - frame.width);
-  if (picture.width <= 0 || picture.height <= 0 ||
-      picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height) {
-    blacken(frame.top, frame.height, frame.left, frame.width);
-    return;
-  }
-  if (frame.width <= 0 || frame.height <= 0) return;
+namespace {
+
+bool is_whole(const Image& picture) {
+  return picture.width > 0 && picture.height > 0 &&
+         picture.pixels.size() == static_cast<std::size_t>(picture.width) * picture.height;
+}
+
+// Makes the frame's rows from .. to - 1 of out (which has its size) from
+// the picture.
+void fit_frame_rows(const Image& picture, Image& out, const Frame& frame, int from, int to) {
   const AxisMap columns = map_axis(picture.width, frame.width);
   const AxisMap rows = map_axis(picture.height, frame.height);
   constexpr unsigned kHalf = kAxisWhole / 2;
@@ -222,7 +209,7 @@ void fit_to_aspect(const Image& picture, Image& out) {
   // use them: the rows an output row mixes follow each other, so slot
   // source % slots never holds two of them at once.
   int slots = 1;
-  for (int y = 0; y < frame.height; ++y) slots = std::max(slots, rows.first[y + 1] - rows.first[y]);
+  for (int y = from; y < to; ++y) slots = std::max(slots, rows.first[y + 1] - rows.first[y]);
   std::vector<std::uint8_t> wide(row_bytes * slots);
   std::vector<int> held(static_cast<std::size_t>(slots), -1);
   const auto wide_row = [&](int source) {
@@ -230,22 +217,23 @@ void fit_to_aspect(const Image& picture, Image& out) {
     std::uint8_t* line = wide.data() + row_bytes * slot;
     if (held[slot] == source) return static_cast<const std::uint8_t*>(line);
     held[slot] = source;
-    const Rgb* from = picture.pixels.data() + static_cast<std::size_t>(source) * picture.width;
+    const Rgb* from_pixel =
+        picture.pixels.data() + static_cast<std::size_t>(source) * picture.width;
     const AxisTap* tap = columns.taps.data();
-    std::uint8_t* to = line;
+    std::uint8_t* to_byte = line;
     for (int x = 0; x < frame.width; ++x) {
       const AxisTap* end = columns.taps.data() + columns.first[x + 1];
       unsigned r = kHalf, g = kHalf, b = kHalf;
       for (; tap != end; ++tap) {
-        const Rgb p = from[tap->source];
+        const Rgb p = from_pixel[tap->source];
         const auto weight = static_cast<unsigned>(tap->weight);
         r += p.r * weight;
         g += p.g * weight;
         b += p.b * weight;
       }
-      *to++ = static_cast<std::uint8_t>(r / kAxisWhole);
-      *to++ = static_cast<std::uint8_t>(g / kAxisWhole);
-      *to++ = static_cast<std::uint8_t>(b / kAxisWhole);
+      *to_byte++ = static_cast<std::uint8_t>(r / kAxisWhole);
+      *to_byte++ = static_cast<std::uint8_t>(g / kAxisWhole);
+      *to_byte++ = static_cast<std::uint8_t>(b / kAxisWhole);
     }
     return static_cast<const std::uint8_t*>(line);
   };
@@ -253,9 +241,9 @@ void fit_to_aspect(const Image& picture, Image& out) {
   // Output rows inside one source row are copies of it; the others mix
   // the rows they cover.
   std::vector<unsigned> sum(row_bytes);
-  for (int y = 0; y < frame.height; ++y) {
+  for (int y = from; y < to; ++y) {
     auto* target = reinterpret_cast<std::uint8_t*>(
-        pixels + static_cast<std::size_t>(frame.top + y) * out.width + frame.left);
+        out.pixels.data() + static_cast<std::size_t>(frame.top + y) * out.width + frame.left);
     const AxisTap* tap = rows.taps.data() + rows.first[y];
     const AxisTap* end = rows.taps.data() + rows.first[y + 1];
     if (end - tap == 1) {
@@ -275,12 +263,59 @@ void fit_to_aspect(const Image& picture, Image& out) {
   }
 }
 
+}  // namespace
+
+void fit_to_aspect(const Image& picture, Image& out) {
+  out.width = std::max(0, out.width);
+  out.height = std::max(0, out.height);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  const Frame frame = aspect_frame(out.width, out.height);
+  Rgb* const pixels = out.pixels.data();
+  const auto blacken = [&](int top, int rows, int left, int columns) {
+    for (int y = top; y < top + rows; ++y) {
+      std::fill_n(pixels + static_cast<std::size_t>(y) * out.width + left, columns, Rgb{});
+    }
+  };
+  // The borders: whole rows above and below the frame, or whole columns
+  // beside it.
+  blacken(0, frame.top, 0, out.width);
+  blacken(frame.top + frame.height, out.height - frame.top - frame.height, 0, out.width);
+  blacken(frame.top, frame.height, 0, frame.left);
+  blacken(frame.top, frame.height, frame.left + frame.width, out.width - frame.left - frame.width);
+  if (!is_whole(picture)) {
+    blacken(frame.top, frame.height, frame.left, frame.width);
+    return;
+  }
+  if (frame.width > 0 && frame.height > 0) fit_frame_rows(picture, out, frame, 0, frame.height);
+}
+
 Image fit_to_aspect(const Image& picture, int width, int height) {
   Image out;
   out.width = width;
   out.height = height;
   fit_to_aspect(picture, out);
   return out;
+}
+
+RowBand refit_rows(const Image& picture, Image& out, int first_row, int last_row) {
+  const Frame frame = aspect_frame(out.width, out.height);
+  if (out.width <= 0 || out.height <= 0 ||
+      out.pixels.size() != static_cast<std::size_t>(out.width) * out.height || !is_whole(picture) ||
+      frame.width <= 0 || frame.height <= 0) {
+    fit_to_aspect(picture, out);
+    return {0, out.height};
+  }
+  first_row = std::max(first_row, 0);
+  last_row = std::min(last_row, picture.height - 1);
+  if (first_row > last_row) return {};
+  // The output rows whose source rows reach into first_row .. last_row:
+  // [first_row * h / H, (last_row + 1) * h / H) rounded outwards.
+  const long h = frame.height;
+  const long source = picture.height;
+  const int from = static_cast<int>(first_row * h / source);
+  const int to = static_cast<int>(std::min(h, ((last_row + 1) * h + source - 1) / source));
+  fit_frame_rows(picture, out, frame, from, to);
+  return {frame.top + from, to - from};
 }
 
 }  // namespace orbiteka

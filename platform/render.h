@@ -78,5 +78,16 @@ Image fit_to_aspect(const Image& picture, int width, int height);
 // The same into out at out's width and height, reusing its pixels (a
 // window drawn again and again at one size).
 void fit_to_aspect(const Image& picture, Image& out);
+// Rows top .. top + height - 1 of an image.
+struct RowBand {
+  int top = 0;
+  int height = 0;
+  bool operator==(const RowBand&) const = default;
+};
+// When out holds the fitted picture of one that differs from this picture
+// in rows first_row .. last_row only, makes anew just the rows of out that
+// show those rows (a blinking cursor), and returns them. Anything else (an
+// out of another size or none) is fitted whole.
+RowBand refit_rows(const Image& picture, Image& out, int first_row, int last_row);
 
 }  // namespace orbiteka

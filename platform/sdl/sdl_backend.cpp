@@ -157,6 +157,24 @@ void for_each_utf8(std::string_view text, Each each) {
   }
 }
 
+// The rows in which two pictures of one size differ (none: height 0).
+RowBand rows_that_differ(const Image& a, const Image& b) {
+  int first = -1;
+  int last = -1;
+  const auto row_size = static_cast<std::size_t>(a.width);
+  for (int y = 0; y < a.height && y < b.height && a.width == b.width; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * row_size;
+    if (std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(start),
+                   a.pixels.begin() + static_cast<std::ptrdiff_t>(start + row_size),
+                   b.pixels.begin() + static_cast<std::ptrdiff_t>(start))) {
+      continue;
+    }
+    if (first < 0) first = y;
+    last = y;
+  }
+  return first < 0 ? RowBand{} : RowBand{first, last - first + 1};
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open(std::string* why) {
@@ -217,20 +235,31 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
-void SdlBackend::draw(const PcScreen& screen, bool cursor_on) {
-  // The window's pixel buffer has the window's size in pixels (made anew
-  // after a resize).
+void SdlBackend::show(const Image& picture, std::optional<RowBand> changed) {
+  // The window's pixel buffer has the window's size in pixels; it is made
+  // anew after a resize, and then the whole picture is fitted again.
   SDL_Surface* surface = SDL_GetWindowSurface(m_window);
   if (surface == nullptr) return;
-  m_picture.width = surface->w;
-  m_picture.height = surface->h;
-  fit_to_aspect(render_screen(screen, cursor_on), m_picture);
+  RowBand band{0, surface->h};
+  if (changed && surface == m_surface && m_picture.width == surface->w &&
+      m_picture.height == surface->h) {
+    band = refit_rows(picture, m_picture, changed->top, changed->top + changed->height - 1);
+  } else {
+    m_picture.width = surface->w;
+    m_picture.height = surface->h;
+    fit_to_aspect(picture, m_picture);
+  }
+  m_surface = surface;
+  if (band.height <= 0) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  SDL_ConvertPixels(m_picture.width, m_picture.height, SDL_PIXELFORMAT_RGB24,
-                    m_picture.pixels.data(), m_picture.width * 3, surface->format->format,
-                    surface->pixels, surface->pitch);
+  SDL_ConvertPixels(m_picture.width, band.height, SDL_PIXELFORMAT_RGB24,
+                    m_picture.pixels.data() + static_cast<std::size_t>(band.top) * m_picture.width,
+                    m_picture.width * 3, surface->format->format,
+                    static_cast<Uint8*>(surface->pixels) + band.top * surface->pitch,
+                    surface->pitch);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(m_window);
+  const SDL_Rect rect{0, band.top, surface->w, band.height};
+  SDL_UpdateWindowSurfaceRects(m_window, &rect, 1);
 }
 
 bool SdlBackend::take_event(const SDL_Event& event) {
@@ -261,9 +290,15 @@ KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
   // Only the text screen has a cursor: the PC adapter shows none in its
   // graphics modes, where a cursor cell would blink over the drawing.
   const bool blinking = screen.input_cursor() && !screen.in_graphics();
+  // The screen stays as it is while a key is awaited, so its picture is
+  // made once, with the cursor once more, and a blink only makes anew the
+  // window rows that show the cursor's rows.
+  const Image plain = render_screen(screen, false);
+  const Image with_cursor = blinking ? render_screen(screen, true) : Image{};
+  const RowBand cursor_rows = blinking ? rows_that_differ(plain, with_cursor) : RowBand{};
   bool cursor_on = blinking;
   Uint32 next_toggle = SDL_GetTicks() + kCursorBlinkMs;
-  draw(screen, cursor_on);
+  show(cursor_on ? with_cursor : plain, std::nullopt);
   while (m_pending.empty()) {
     SDL_Event event;
     bool got = false;
@@ -277,13 +312,19 @@ KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
       // The event queue itself failed: no key can come any more.
       return KeyEvent{KeyEvent::Type::closed, 0, 0};
     }
-    bool redraw = got && take_event(event);
+    const bool redraw = got && take_event(event);
+    bool blinked = false;
     if (blinking && SDL_TICKS_PASSED(SDL_GetTicks(), next_toggle)) {
       cursor_on = !cursor_on;
       next_toggle = SDL_GetTicks() + kCursorBlinkMs;
-      redraw = true;
+      blinked = true;
     }
-    if (redraw && m_pending.empty()) draw(screen, cursor_on);
+    if (!m_pending.empty()) break;
+    if (redraw) {
+      show(cursor_on ? with_cursor : plain, std::nullopt);
+    } else if (blinked) {
+      show(cursor_on ? with_cursor : plain, cursor_rows);
+    }
   }
   const KeyEvent key = m_pending.front();
   m_pending.pop_front();

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/render.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace orbiteka {
@@ -45,13 +47,18 @@ class SdlBackend : public Backend {
 
  private:
   SdlBackend() = default;
-  void draw(const PcScreen& screen, bool cursor_on);
+  // Shows a picture of the screen in the window. With changed, the picture
+  // differs from the last one shown only in those rows, and unless the
+  // window's size changed meanwhile only the window rows that show them are
+  // made anew.
+  void show(const Image& picture, std::optional<RowBand> changed);
   // Adds the key events an SDL event stands for to m_pending; true when the
   // window must be drawn again.
   bool take_event(const SDL_Event& event);
 
   SDL_Window* m_window = nullptr;
-  Image m_picture;  // the last picture shown, kept for its pixel buffer
+  SDL_Surface* m_surface = nullptr;  // the window's pixel buffer m_picture was last shown in
+  Image m_picture;                   // the last picture shown, at the window's size
   std::deque<KeyEvent> m_pending;
 };
 

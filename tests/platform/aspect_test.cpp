@@ -3,6 +3,7 @@
 // what the window then shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -312,6 +313,52 @@ TEST(FitToAspect, ReusedPictureShowsTheSameAsAFreshOne) {
   // No picture at all shows as black.
   const Image black = fit_to_aspect(nothing, 64, 48);
   EXPECT_EQ(black.pixels, std::vector<Rgb>(64 * 48));
+}
+
+// A blinking cursor changes a few rows of the picture: making anew only the
+// window rows that show them must give the same window as fitting the whole
+// picture again, and touch no more rows than those.
+TEST(FitToAspect, RefittingChangedRowsMatchesAWholeFit) {
+  struct Case {
+    Size window;
+    int lines, first, last;  // the picture's height and the rows that change
+  };
+  const Case cases[] = {{{1280, 960}, 350, 96, 97},  {{900, 700}, 350, 0, 0},
+                        {{900, 700}, 350, 349, 349}, {{500, 300}, 350, 40, 60},
+                        {{1001, 333}, 200, 7, 7},    {{641, 479}, 200, 100, 199},
+                        {{1920, 1080}, 350, 12, 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " lines in " + name_of(c.window) + ", rows " +
+                 std::to_string(c.first) + ".." + std::to_string(c.last));
+    const Image before = edged_picture(c.lines);
+    const Image after = picture_of(640, c.lines, [&](int x, int y) {
+      return y >= c.first && y <= c.last && x >= 8 && x < 16 ? Rgb{0xFF, 0xFF, 0x55}
+                                                             : before.at(x, y);
+    });
+    Image shown = fit_to_aspect(before, c.window.width, c.window.height);
+    const Image whole = fit_to_aspect(after, c.window.width, c.window.height);
+    const RowBand band = refit_rows(after, shown, c.first, c.last);
+    ASSERT_TRUE(shown.pixels == whole.pixels);
+    // The band holds every window row that changed, and not many more.
+    const Image old = fit_to_aspect(before, c.window.width, c.window.height);
+    for (int y = 0; y < shown.height; ++y) {
+      const bool changed = !std::equal(old.pixels.begin() + y * shown.width,
+                                       old.pixels.begin() + (y + 1) * shown.width,
+                                       whole.pixels.begin() + y * shown.width);
+      if (changed) {
+        ASSERT_GE(y, band.top);
+        ASSERT_LT(y, band.top + band.height);
+      }
+    }
+    const Frame f = aspect_frame(c.window.width, c.window.height);
+    EXPECT_LE(band.height, (c.last - c.first + 1) * f.height / c.lines + 2);
+  }
+  // A picture of another size is fitted whole.
+  Image shown = fit_to_aspect(edged_picture(350), 640, 480);
+  shown.width = 800;
+  shown.height = 600;
+  EXPECT_EQ(refit_rows(edged_picture(200), shown, 3, 4), (RowBand{0, 600}));
+  EXPECT_TRUE(shown.pixels == fit_to_aspect(edged_picture(200), 800, 600).pixels);
 }
 
 }  // namespace
