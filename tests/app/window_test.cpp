@@ -14,6 +14,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -526,12 +527,27 @@ TEST_F(WindowRun, EndsWithinAFifthOfASecond) {
     ASSERT_FALSE(window.empty());
     window = expect_window_shows(orbiteka->pid(), *want, dir, c.name);
 
-    const std::string command =
-        c.end.empty() ? shell_quote(program_path("orbiteka-test-close-window")) + " " + window
-                      : "xdotool key --delay 0 " + c.end;
+    // The clock starts when xdotool has sent the key and ended, or when the
+    // closing tool says it has sent its message.
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(x_command(command).status, 0);
-    const auto sent = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point sent;
+    // The tool is waited for only after the program, whose end it must not delay.
+    const auto close_tool = [](std::FILE* tool) { ::pclose(tool); };
+    std::unique_ptr<std::FILE, decltype(close_tool)> tool(nullptr, close_tool);
+    if (c.end.empty()) {
+      tool.reset(::popen(("DISPLAY=" + m_server->display() + " " +
+                          shell_quote(program_path("orbiteka-test-close-window")) + " " + window)
+                             .c_str(),
+                         "r"));
+      ASSERT_NE(tool, nullptr);
+      char line[16] = {};
+      const bool said = std::fgets(line, sizeof line, tool.get()) != nullptr;
+      sent = std::chrono::steady_clock::now();
+      ASSERT_TRUE(said && std::string(line) == "sent\n") << "the close message was not sent";
+    } else {
+      ASSERT_EQ(x_command("xdotool key --delay 0 " + c.end).status, 0);
+      sent = std::chrono::steady_clock::now();
+    }
     std::chrono::steady_clock::time_point gone;
     const bool ended = poll_until(
         [&] {

@@ -2,8 +2,9 @@
 // window manager does when its close button is pressed, with a
 // WM_DELETE_WINDOW message of the WM_PROTOCOLS kind (the window tests run
 // on a bare X server, which has no window manager). DISPLAY names the
-// server. Exit status 0 when the message was sent, 1 when it could not be,
-// 2 on a usage error.
+// server. Prints "sent" once the server has the message, so that a caller
+// can time what follows; exit status 0 when the message was sent, 1 when it
+// could not be, 2 on a usage error.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
   event.xclient.data.l[1] = CurrentTime;
   const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
   XSync(display, False);
+  if (sent != 0) {
+    std::puts("sent");
+    std::fflush(stdout);
+  }
   XCloseDisplay(display);
   return sent != 0 ? 0 : 1;
 }
