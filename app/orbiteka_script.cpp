@@ -15,12 +15,19 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: orbiteka-script [--png FILE] [--keys-file FILE | KEYS]\n"
+    "usage: orbiteka-script [--png FILE [--aspect]] [--keys-file FILE | KEYS]\n"
     "Runs ORBITEKA on an in-memory screen with the given keys, then prints the\n"
     "25 screen rows as UTF-8 (and writes the screen as a PNG with --png).\n"
+    "The PNG has one pixel for each PC pixel (640x350 or 640x200); with\n"
+    "--aspect it is 640x480 instead, the 4:3 shape of the PC's monitor that\n"
+    "the window shows.\n"
     "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
     "<down> <left> <right> <f1>..<f10> <home> <end> <pgup> <pgdn> <ins> <del>\n"
     "<break>, and <lt> for a literal '<'. Newlines in a keys file are ignored.\n";
+
+// The --aspect picture: the PC's 640 columns at the monitor's 4:3.
+constexpr int kAspectWidth = 640;
+constexpr int kAspectHeight = 480;
 
 int usage_error(const std::string& why) {
   std::cerr << "orbiteka-script: " << why << "\n" << kUsage;
@@ -34,11 +41,16 @@ int main(int argc, char** argv) {
   std::string png_path;
   std::string keys_text;
   bool have_keys = false;
+  bool aspect = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
+    }
+    if (arg == "--aspect") {
+      aspect = true;
+      continue;
     }
     if (arg == "--png" || arg == "--keys-file") {
       if (i + 1 >= argc) return usage_error(std::string(arg) + " needs a file name");
@@ -64,6 +76,8 @@ int main(int argc, char** argv) {
     have_keys = true;
   }
 
+  if (aspect && png_path.empty()) return usage_error("--aspect needs --png");
+
   KeyScript script = parse_key_script(keys_text);
   if (!script.error.empty()) return usage_error("unknown key " + script.error);
 
@@ -74,9 +88,13 @@ int main(int argc, char** argv) {
 
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();
-  if (!png_path.empty() && !write_png(render_screen(shown), png_path)) {
-    std::cerr << "orbiteka-script: cannot write " << png_path << "\n";
-    return 1;
+  if (!png_path.empty()) {
+    Image picture = render_screen(shown);
+    if (aspect) picture = fit_to_aspect(picture, kAspectWidth, kAspectHeight);
+    if (!write_png(picture, png_path)) {
+      std::cerr << "orbiteka-script: cannot write " << png_path << "\n";
+      return 1;
+    }
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -130,6 +131,179 @@ bool write_png(const Image& image, const std::string& path) {
   const int ok = png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr);
   png_image_free(&png);
   return ok != 0;
+}
+
+Frame aspect_frame(int area_width, int area_height) {
+  if (area_width <= 0 || area_height <= 0) return {};
+  Frame frame;
+  // Too wide: the height decides; otherwise the width does. Rounded to the
+  // nearest pixel, so the shape is 4:3 within a pixel.
+  if (static_cast<long>(area_width) * 3 >= static_cast<long>(area_height) * 4) {
+    frame.height = area_height;
+    frame.width = std::min(area_width, static_cast<int>((area_height * 8L + 3) / 6));
+  } else {
+    frame.width = area_width;
+    frame.height = std::min(area_height, static_cast<int>((area_width * 6L + 4) / 8));
+  }
+  frame.left = (area_width - frame.width) / 2;
+  frame.top = (area_height - frame.height) / 2;
+  return frame;
+}
+
+AxisMap map_axis(int source_length, int length) {
+  AxisMap map;
+  map.first.push_back(0);
+  if (source_length <= 0 || length <= 0) return map;
+  // In units of 1 / (source_length * length): source pixel j spans
+  // [j * length, (j + 1) * length), output pixel i spans
+  // [i * source_length, (i + 1) * source_length).
+  const long s = source_length;
+  const long d = length;
+  for (long i = 0; i < d; ++i) {
+    const long begin = i * s;
+    const long end = begin + s;
+    long covered = 0;
+    int given = 0;
+    for (long j = begin / d; j < source_length && j * d < end; ++j) {
+      covered += std::min(end, (j + 1) * d) - std::max(begin, j * d);
+      // The running sum is rounded, so the weights add up to kAxisWhole exactly.
+      const int total = static_cast<int>((covered * 2 * kAxisWhole + s) / (2 * s));
+      if (total > given) map.taps.push_back({static_cast<int>(j), total - given});
+      given = total;
+    }
+    map.first.push_back(static_cast<int>(map.taps.size()));
+  }
+  return map;
+}
+
+static_assert(sizeof(Rgb) == 3, "a row of pixels is mixed as a row of bytes");
+
+namespace {
+
+bool is_whole(const Image& picture) {
+  return picture.width > 0 && picture.height > 0 &&
+         picture.pixels.size() == static_cast<std::size_t>(picture.width) * picture.height;
+}
+
+// Makes the frame's rows from .. to - 1 of out (which has its size) from
+// the picture.
+void fit_frame_rows(const Image& picture, Image& out, const Frame& frame, int from, int to) {
+  const AxisMap columns = map_axis(picture.width, frame.width);
+  const AxisMap rows = map_axis(picture.height, frame.height);
+  constexpr unsigned kHalf = kAxisWhole / 2;
+  const std::size_t row_bytes = static_cast<std::size_t>(frame.width) * 3;
+
+  // Source rows laid out to the frame's width, kept while output rows still
+  // use them: the rows an output row mixes follow each other, so slot
+  // source % slots never holds two of them at once.
+  int slots = 1;
+  for (int y = from; y < to; ++y) slots = std::max(slots, rows.first[y + 1] - rows.first[y]);
+  std::vector<std::uint8_t> wide(row_bytes * slots);
+  std::vector<int> held(static_cast<std::size_t>(slots), -1);
+  const auto wide_row = [&](int source) {
+    const auto slot = static_cast<std::size_t>(source % slots);
+    std::uint8_t* line = wide.data() + row_bytes * slot;
+    if (held[slot] == source) return static_cast<const std::uint8_t*>(line);
+    held[slot] = source;
+    const Rgb* from_pixel =
+        picture.pixels.data() + static_cast<std::size_t>(source) * picture.width;
+    const AxisTap* tap = columns.taps.data();
+    std::uint8_t* to_byte = line;
+    for (int x = 0; x < frame.width; ++x) {
+      const AxisTap* end = columns.taps.data() + columns.first[x + 1];
+      unsigned r = kHalf, g = kHalf, b = kHalf;
+      for (; tap != end; ++tap) {
+        const Rgb p = from_pixel[tap->source];
+        const auto weight = static_cast<unsigned>(tap->weight);
+        r += p.r * weight;
+        g += p.g * weight;
+        b += p.b * weight;
+      }
+      *to_byte++ = static_cast<std::uint8_t>(r / kAxisWhole);
+      *to_byte++ = static_cast<std::uint8_t>(g / kAxisWhole);
+      *to_byte++ = static_cast<std::uint8_t>(b / kAxisWhole);
+    }
+    return static_cast<const std::uint8_t*>(line);
+  };
+
+  // Output rows inside one source row are copies of it; the others mix
+  // the rows they cover.
+  std::vector<unsigned> sum(row_bytes);
+  for (int y = from; y < to; ++y) {
+    auto* target = reinterpret_cast<std::uint8_t*>(
+        out.pixels.data() + static_cast<std::size_t>(frame.top + y) * out.width + frame.left);
+    const AxisTap* tap = rows.taps.data() + rows.first[y];
+    const AxisTap* end = rows.taps.data() + rows.first[y + 1];
+    if (end - tap == 1) {
+      std::memcpy(target, wide_row(tap->source), row_bytes);
+      continue;
+    }
+    std::fill(sum.begin(), sum.end(), kHalf);
+    for (; tap != end; ++tap) {
+      const std::uint8_t* line = wide_row(tap->source);
+      const auto weight = static_cast<unsigned>(tap->weight);
+      unsigned* total = sum.data();
+      for (std::size_t k = 0; k < row_bytes; ++k) total[k] += line[k] * weight;
+    }
+    for (std::size_t k = 0; k < row_bytes; ++k) {
+      target[k] = static_cast<std::uint8_t>(sum[k] / kAxisWhole);
+    }
+  }
+}
+
+}  // namespace
+
+void fit_to_aspect(const Image& picture, Image& out) {
+  out.width = std::max(0, out.width);
+  out.height = std::max(0, out.height);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  const Frame frame = aspect_frame(out.width, out.height);
+  Rgb* const pixels = out.pixels.data();
+  const auto blacken = [&](int top, int rows, int left, int columns) {
+    for (int y = top; y < top + rows; ++y) {
+      std::fill_n(pixels + static_cast<std::size_t>(y) * out.width + left, columns, Rgb{});
+    }
+  };
+  // The borders: whole rows above and below the frame, or whole columns
+  // beside it.
+  blacken(0, frame.top, 0, out.width);
+  blacken(frame.top + frame.height, out.height - frame.top - frame.height, 0, out.width);
+  blacken(frame.top, frame.height, 0, frame.left);
+  blacken(frame.top, frame.height, frame.left + frame.width, out.width - frame.left - frame.width);
+  if (!is_whole(picture)) {
+    blacken(frame.top, frame.height, frame.left, frame.width);
+    return;
+  }
+  if (frame.width > 0 && frame.height > 0) fit_frame_rows(picture, out, frame, 0, frame.height);
+}
+
+Image fit_to_aspect(const Image& picture, int width, int height) {
+  Image out;
+  out.width = width;
+  out.height = height;
+  fit_to_aspect(picture, out);
+  return out;
+}
+
+RowBand refit_rows(const Image& picture, Image& out, int first_row, int last_row) {
+  const Frame frame = aspect_frame(out.width, out.height);
+  if (out.width <= 0 || out.height <= 0 ||
+      out.pixels.size() != static_cast<std::size_t>(out.width) * out.height || !is_whole(picture) ||
+      frame.width <= 0 || frame.height <= 0) {
+    fit_to_aspect(picture, out);
+    return {0, out.height};
+  }
+  first_row = std::max(first_row, 0);
+  last_row = std::min(last_row, picture.height - 1);
+  if (first_row > last_row) return {};
+  // The output rows whose source rows reach into first_row .. last_row:
+  // [first_row * h / H, (last_row + 1) * h / H) rounded outwards.
+  const long h = frame.height;
+  const long source = picture.height;
+  const int from = static_cast<int>(first_row * h / source);
+  const int to = static_cast<int>(std::min(h, ((last_row + 1) * h + source - 1) / source));
+  fit_frame_rows(picture, out, frame, from, to);
+  return {frame.top + from, to - from};
 }
 
 }  // namespace orbiteka

@@ -35,4 +35,59 @@ std::uint8_t glyph_row(std::uint8_t ch, int row, int cell_height);
 // Writes the picture as a PNG file; false on failure.
 bool write_png(const Image& image, const std::string& path);
 
+// --- Showing a picture at the shape of the PC's 4:3 monitor.
+//
+// The graphics modes and the text screen were made for a 4:3 tube whose
+// pixels are taller than wide (1.37 times at 350 lines, 2.4 times at 200),
+// so a picture shown with square pixels must be stretched to 4:3.
+
+// Where a 4:3 picture lies in an area: as large as fits, centred, so that
+// only the two sides that are too long get a border.
+struct Frame {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Frame&) const = default;
+};
+Frame aspect_frame(int area_width, int area_height);
+
+// How one axis of a picture is laid onto an axis of another length: output
+// pixel i mixes the source pixels taps[first[i]] .. taps[first[i + 1] - 1],
+// whose weights add up to kAxisWhole.
+struct AxisTap {
+  int source = 0;
+  int weight = 0;
+  bool operator==(const AxisTap&) const = default;
+};
+inline constexpr int kAxisWhole = 256;
+struct AxisMap {
+  std::vector<int> first;  // length + 1 entries
+  std::vector<AxisTap> taps;
+};
+// Each output pixel takes the source pixels it covers, weighted by how much
+// of it each covers: at whole factors every output pixel lies inside one
+// source pixel and the picture stays sharp; otherwise only the output pixels
+// on a source pixel's edge mix two, and when shrinking every source pixel
+// still counts.
+AxisMap map_axis(int source_length, int length);
+
+// The picture stretched to 4:3 into a width x height image, centred in
+// black borders (aspect_frame): nothing is cut, whatever the size.
+Image fit_to_aspect(const Image& picture, int width, int height);
+// The same into out at out's width and height, reusing its pixels (a
+// window drawn again and again at one size).
+void fit_to_aspect(const Image& picture, Image& out);
+// Rows top .. top + height - 1 of an image.
+struct RowBand {
+  int top = 0;
+  int height = 0;
+  bool operator==(const RowBand&) const = default;
+};
+// When out holds the fitted picture of one that differs from this picture
+// in rows first_row .. last_row only, makes anew just the rows of out that
+// show those rows (a blinking cursor), and returns them. Anything else (an
+// out of another size or none) is fitted whole.
+RowBand refit_rows(const Image& picture, Image& out, int first_row, int last_row);
+
 }  // namespace orbiteka

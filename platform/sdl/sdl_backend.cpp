@@ -16,7 +16,7 @@ namespace orbiteka {
 
 namespace {
 
-static_assert(sizeof(Rgb) == 3, "the texture is filled straight from the picture's pixels");
+static_assert(sizeof(Rgb) == 3, "the window is filled straight from the picture's pixels");
 
 // The PC scan codes of the function keys F1..F10 alone and with Shift, Ctrl
 // and Alt held (F1 is 59, Shift-F1 84, Ctrl-F1 94, Alt-F1 104).
@@ -157,6 +157,24 @@ void for_each_utf8(std::string_view text, Each each) {
   }
 }
 
+// The rows in which two pictures of one size differ (none: height 0).
+RowBand rows_that_differ(const Image& a, const Image& b) {
+  int first = -1;
+  int last = -1;
+  const auto row_size = static_cast<std::size_t>(a.width);
+  for (int y = 0; y < a.height && y < b.height && a.width == b.width; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * row_size;
+    if (std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(start),
+                   a.pixels.begin() + static_cast<std::ptrdiff_t>(start + row_size),
+                   b.pixels.begin() + static_cast<std::ptrdiff_t>(start))) {
+      continue;
+    }
+    if (first < 0) first = y;
+    last = y;
+  }
+  return first < 0 ? RowBand{} : RowBand{first, last - first + 1};
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open(std::string* why) {
@@ -174,58 +192,74 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string* why) {
     SDL_Quit();
     return none;
   }
+  // The picture is made at the window's size here, so on X the window's own
+  // pixel buffer (shared memory with the X server) is all it needs. SDL
+  // would otherwise put an OpenGL texture behind it, which without a
+  // graphics card (Xvfb, a remote display) is Mesa's software OpenGL: LLVM,
+  // its threads and some 100 MB, whose teardown kept the process alive for
+  // a good part of a second after its window had gone. Wayland has no such
+  // buffer and keeps SDL's choice.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string_view(driver) == "x11") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
-  // The first picture is the text screen (640x350): size the window for it
-  // at the largest fit that leaves room on the desktop.
-  int width = kMinWindowWidth;
-  int height = kMinWindowHeight;
+  // The largest whole multiple of the 640x480 picture that leaves room on
+  // the desktop; a desktop too small for 640x480 gets the 4:3 part of it.
+  int width = 640;
+  int height = 480;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    const PictureFit fit = fit_picture(640, 350, usable.w * 9 / 10, usable.h * 9 / 10);
-    width = std::max(width, fit.sx * 640);
-    height = std::max(height, fit.sy * 350);
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const int room_width = usable.w * 9 / 10;
+    const int room_height = usable.h * 9 / 10;
+    const int times = std::max(1, std::min(room_width / 640, room_height / 480));
+    width = 640 * times;
+    height = 480 * times;
+    if (width > room_width || height > room_height) {
+      const Frame fits = aspect_frame(room_width, room_height);
+      width = std::max(kMinWindowWidth, fits.width);
+      height = std::max(kMinWindowHeight, fits.height);
+    }
   }
   backend->m_window =
       SDL_CreateWindow("ORBITEKA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (backend->m_window == nullptr) return failed();  // the destructor ends SDL
   SDL_SetWindowMinimumSize(backend->m_window, kMinWindowWidth, kMinWindowHeight);
-  // Nearest-neighbour sampling keeps the enlarged pixels sharp.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  backend->m_renderer = SDL_CreateRenderer(backend->m_window, -1, 0);
-  if (backend->m_renderer == nullptr) return failed();
   SDL_StartTextInput();
   return backend;
 }
 
 SdlBackend::~SdlBackend() {
-  if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
-  if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
   if (m_window != nullptr) SDL_DestroyWindow(m_window);
   SDL_Quit();
 }
 
-void SdlBackend::draw(const PcScreen& screen, bool cursor_on) {
-  const Image image = render_screen(screen, cursor_on);
-  if (m_texture == nullptr || m_texture_width != image.width || m_texture_height != image.height) {
-    if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                  image.width, image.height);
-    m_texture_width = image.width;
-    m_texture_height = image.height;
+void SdlBackend::show(const Image& picture, std::optional<RowBand> changed) {
+  // The window's pixel buffer has the window's size in pixels; it is made
+  // anew after a resize, and then the whole picture is fitted again.
+  SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+  if (surface == nullptr) return;
+  RowBand band{0, surface->h};
+  if (changed && surface == m_surface && m_picture.width == surface->w &&
+      m_picture.height == surface->h) {
+    band = refit_rows(picture, m_picture, changed->top, changed->top + changed->height - 1);
+  } else {
+    m_picture.width = surface->w;
+    m_picture.height = surface->h;
+    fit_to_aspect(picture, m_picture);
   }
-  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(m_renderer);
-  if (m_texture != nullptr) {
-    SDL_UpdateTexture(m_texture, nullptr, image.pixels.data(), image.width * 3);
-    int area_width = 0;
-    int area_height = 0;
-    SDL_GetRendererOutputSize(m_renderer, &area_width, &area_height);
-    const PictureFit fit = fit_picture(image.width, image.height, area_width, area_height);
-    const SDL_Rect target{fit.left, fit.top, image.width * fit.sx, image.height * fit.sy};
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
-  }
-  SDL_RenderPresent(m_renderer);
+  m_surface = surface;
+  if (band.height <= 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  SDL_ConvertPixels(m_picture.width, band.height, SDL_PIXELFORMAT_RGB24,
+                    m_picture.pixels.data() + static_cast<std::size_t>(band.top) * m_picture.width,
+                    m_picture.width * 3, surface->format->format,
+                    static_cast<Uint8*>(surface->pixels) + band.top * surface->pitch,
+                    surface->pitch);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  const SDL_Rect rect{0, band.top, surface->w, band.height};
+  SDL_UpdateWindowSurfaceRects(m_window, &rect, 1);
 }
 
 bool SdlBackend::take_event(const SDL_Event& event) {
@@ -239,12 +273,6 @@ bool SdlBackend::take_event(const SDL_Event& event) {
              event.window.event == SDL_WINDOWEVENT_EXPOSED ||
              event.window.event == SDL_WINDOWEVENT_SHOWN ||
              event.window.event == SDL_WINDOWEVENT_RESTORED;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      // The texture's contents are lost; it is made anew on the next draw.
-      if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
-      m_texture = nullptr;
-      return true;
     case SDL_KEYDOWN:
       if (auto key = key_of(event.key.keysym)) m_pending.push_back(*key);
       return false;
@@ -259,10 +287,18 @@ bool SdlBackend::take_event(const SDL_Event& event) {
 }
 
 KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
-  const bool blinking = screen.input_cursor();
+  // Only the text screen has a cursor: the PC adapter shows none in its
+  // graphics modes, where a cursor cell would blink over the drawing.
+  const bool blinking = screen.input_cursor() && !screen.in_graphics();
+  // The screen stays as it is while a key is awaited, so its picture is
+  // made once, with the cursor once more, and a blink only makes anew the
+  // window rows that show the cursor's rows.
+  const Image plain = render_screen(screen, false);
+  const Image with_cursor = blinking ? render_screen(screen, true) : Image{};
+  const RowBand cursor_rows = blinking ? rows_that_differ(plain, with_cursor) : RowBand{};
   bool cursor_on = blinking;
   Uint32 next_toggle = SDL_GetTicks() + kCursorBlinkMs;
-  draw(screen, cursor_on);
+  show(cursor_on ? with_cursor : plain, std::nullopt);
   while (m_pending.empty()) {
     SDL_Event event;
     bool got = false;
@@ -276,22 +312,23 @@ KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
       // The event queue itself failed: no key can come any more.
       return KeyEvent{KeyEvent::Type::closed, 0, 0};
     }
-    bool redraw = got && take_event(event);
+    const bool redraw = got && take_event(event);
+    bool blinked = false;
     if (blinking && SDL_TICKS_PASSED(SDL_GetTicks(), next_toggle)) {
       cursor_on = !cursor_on;
       next_toggle = SDL_GetTicks() + kCursorBlinkMs;
-      redraw = true;
+      blinked = true;
     }
-    if (redraw && m_pending.empty()) draw(screen, cursor_on);
+    if (!m_pending.empty()) break;
+    if (redraw) {
+      show(cursor_on ? with_cursor : plain, std::nullopt);
+    } else if (blinked) {
+      show(cursor_on ? with_cursor : plain, cursor_rows);
+    }
   }
   const KeyEvent key = m_pending.front();
   m_pending.pop_front();
   return key;
-}
-
-void SdlBackend::present(const PcScreen& screen) {
-  SDL_PumpEvents();
-  draw(screen, false);
 }
 
 }  // namespace orbiteka

@@ -1,65 +1,16 @@
-// The parts of the window and terminal screens that do not need a display:
-// how the window enlarges the PC picture, and what the terminal shows in
-// each cell.
+// The part of the terminal screen that does not need a terminal: what it
+// shows in each cell. (The window's picture is render.h's fit_to_aspect,
+// tested with the platform.)
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/pc_screen.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/term/term_picture.h"
 
 namespace orbiteka {
 namespace {
-
-// --- Window: whole factors, 4:3-like shape, centred.
-
-TEST(FitPicture, ChosenFactors) {
-  struct Case {
-    const char* name;
-    int width, height, area_width, area_height;
-    PictureFit want;
-  };
-  const Case cases[] = {
-      {"200 lines, smallest window: rows doubled", 640, 200, 640, 400, {1, 2, 0, 0}},
-      {"350 lines, smallest window: as is, centred", 640, 350, 640, 400, {1, 1, 0, 25}},
-      {"350 lines, room for 2x3", 640, 350, 1280, 1050, {2, 3, 0, 0}},
-      {"200 lines, room for 2x5", 640, 200, 1280, 1000, {2, 5, 0, 0}},
-      {"350 lines, full HD: 2x3 centred", 640, 350, 1920, 1080, {2, 3, 320, 15}},
-      {"350 lines, no close shape: truest, then larger", 640, 350, 1920, 1040, {2, 2, 320, 170}},
-      {"picture larger than the area: 1x1, cut", 640, 350, 600, 300, {1, 1, -20, -25}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(fit_picture(c.width, c.height, c.area_width, c.area_height), c.want);
-  }
-}
-
-// Over many window sizes from the smallest on: the picture always fits,
-// whole rows are never thinner than they are wide, and a larger window
-// never gives a smaller picture of the same shape class.
-TEST(FitPicture, AlwaysFitsAndKeepsPixelsUpright) {
-  for (const int height : {200, 350}) {
-    for (int area_width = kMinWindowWidth; area_width <= 3840; area_width += 97) {
-      for (int area_height = kMinWindowHeight; area_height <= 2160; area_height += 89) {
-        SCOPED_TRACE(std::to_string(height) + " lines in " + std::to_string(area_width) + "x" +
-                     std::to_string(area_height));
-        const PictureFit fit = fit_picture(640, height, area_width, area_height);
-        ASSERT_GE(fit.sx, 1);
-        ASSERT_GE(fit.sy, fit.sx);
-        ASSERT_GE(fit.left, 0);
-        ASSERT_GE(fit.top, 0);
-        ASSERT_LE(fit.left * 2 + 640 * fit.sx, area_width);
-        ASSERT_LE(fit.top * 2 + height * fit.sy, area_height);
-        // Pixels of the 200-line modes stay clearly taller than wide.
-        if (height == 200) {
-          ASSERT_GE(fit.sy, 2 * fit.sx);
-        }
-      }
-    }
-  }
-}
 
 // --- Terminal: one character and two colours per cell.
 

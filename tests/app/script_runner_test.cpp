@@ -3,6 +3,7 @@
 // directory.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "tests/app/app_run.h"
@@ -31,7 +32,7 @@ TEST(ScriptRunner, PrintsTheTwentyFiveRows) {
 TEST(ScriptRunner, UsageErrorsExitWithTwo) {
   TempDir dir;
   for (const char* arguments : {"'4<bogus>'", "'4<cr'", "--frobnicate 4", "--png", "4 5",
-                                "--keys-file /nonexistent/keys"}) {
+                                "--keys-file /nonexistent/keys", "--aspect 4"}) {
     SCOPED_TRACE(arguments);
     const CommandResult result = run_command(script(dir, std::string(arguments) + " 2>&1"));
     EXPECT_EQ(result.status, 2);
@@ -70,6 +71,27 @@ TEST(ScriptRunner, WritesThePictureAsPng) {
     };
     EXPECT_EQ(be32(16), c.width);
     EXPECT_EQ(be32(20), c.height);
+  }
+}
+
+// --aspect: the same screen at the monitor's 4:3, 640x480, for every monitor;
+// the plain PNG stays one pixel for each PC pixel.
+TEST(ScriptRunner, AspectWritesTheFourByThreePicture) {
+  for (const char* keys : {"4", "1", "2", "3r"}) {
+    SCOPED_TRACE(keys);
+    TempDir dir;
+    write_file(dir.path() / "TEMP.DAT", hydrogen_molecule());
+    const std::string run = std::string("--png plain.png ") + keys + " >/dev/null && " +
+                            shell_quote(program_path("orbiteka-script")) +
+                            " --aspect --png shaped.png " + keys + " >/dev/null";
+    ASSERT_EQ(run_command(script(dir, run)).status, 0);
+    const std::optional<Image> plain = read_png(dir.path() / "plain.png");
+    const std::optional<Image> shaped = read_png(dir.path() / "shaped.png");
+    ASSERT_TRUE(plain && shaped);
+    EXPECT_EQ(plain->width, 640);
+    ASSERT_EQ(shaped->width, 640);
+    ASSERT_EQ(shaped->height, 480);
+    EXPECT_TRUE(shaped->pixels == fit_to_aspect(*plain, 640, 480).pixels);
   }
 }
 

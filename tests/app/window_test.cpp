@@ -1,19 +1,26 @@
 // orbiteka in a window: a virtual X server (Xvfb) shows the window, xdotool
-// types the keys, and xwd takes the window's picture, which must hold the
-// PNG that orbiteka-script writes for the same keys, pixel for pixel, each
-// PC pixel enlarged to a whole block. Skipped when Xvfb, xdotool or xwd is
-// not installed.
+// types the keys, and xwd takes the window's picture, which must be the PNG
+// that orbiteka-script writes for the same keys brought to the window's size
+// at 4:3 (fit_to_aspect), pixel for pixel. Also: the 4:3 shape at several
+// window sizes measured from the picture itself, the cursor only on the
+// text screen, and how soon the program ends. Skipped when Xvfb, xdotool or
+// xwd is not installed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render.h"
@@ -112,53 +119,43 @@ std::optional<Image> parse_xwd(const std::string& bytes) {
   return image;
 }
 
-// Takes the PC picture of width x height back out of a window's picture:
-// the border around it must be black and each enlarged pixel one colour.
-// Returns an empty optional and the reason otherwise.
-std::optional<Image> pc_picture_in(const Image& shot, int width, int height, std::string& why) {
-  const PictureFit fit = fit_picture(width, height, shot.width, shot.height);
-  Image picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.resize(static_cast<std::size_t>(width) * height);
+// Where the window's picture differs from the script's picture brought to
+// the window's size, or empty when it does not.
+std::string window_difference(const Image& shot, const Image& want) {
+  const Image fitted = fit_to_aspect(want, shot.width, shot.height);
+  const Frame frame = aspect_frame(shot.width, shot.height);
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
-      const int px = x - fit.left;
-      const int py = y - fit.top;
-      const bool inside = px >= 0 && py >= 0 && px < width * fit.sx && py < height * fit.sy;
-      const Rgb colour = shot.at(x, y);
-      if (!inside) {
-        if (colour != Rgb{}) {
-          why = "border pixel " + std::to_string(x) + "," + std::to_string(y) + " is not black";
-          return std::nullopt;
-        }
-        continue;
-      }
-      Rgb& pc = picture.pixels[static_cast<std::size_t>(py / fit.sy) * width + px / fit.sx];
-      if (px % fit.sx == 0 && py % fit.sy == 0) {
-        pc = colour;
-      } else if (colour != pc) {
-        why = "the enlarged PC pixel " + std::to_string(px / fit.sx) + "," +
-              std::to_string(py / fit.sy) + " is not one colour";
-        return std::nullopt;
-      }
-    }
-  }
-  return picture;
-}
-
-// The first PC pixel where two pictures differ, or empty when they are equal.
-std::string first_difference(const Image& seen, const Image& want) {
-  if (seen.width != want.width || seen.height != want.height) return "the sizes differ";
-  for (int y = 0; y < want.height; ++y) {
-    for (int x = 0; x < want.width; ++x) {
-      if (seen.at(x, y) != want.at(x, y)) {
-        return "PC pixel " + std::to_string(x) + "," + std::to_string(y) + " (text row " +
-               std::to_string(y * 25 / want.height) + ", column " + std::to_string(x / 8) + ")";
-      }
+      if (shot.at(x, y) == fitted.at(x, y)) continue;
+      std::string where = "window pixel " + std::to_string(x) + "," + std::to_string(y);
+      const int px = frame.width > 0 ? (x - frame.left) * want.width / frame.width : -1;
+      const int py = frame.height > 0 ? (y - frame.top) * want.height / frame.height : -1;
+      if (px < 0 || py < 0 || px >= want.width || py >= want.height) return where + " (border)";
+      return where + " (over PC pixel " + std::to_string(px) + "," + std::to_string(py) +
+             ", text row " + std::to_string(py * 25 / want.height) + ", column " +
+             std::to_string(px / 8) + ")";
     }
   }
   return "";
+}
+
+// The smallest box around the pixels of a picture that are not black;
+// empty (right < left) when all are black.
+struct Box {
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+Box lit_box(const Image& image) {
+  Box box{image.width, image.height, -1, -1};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.at(x, y) == Rgb{}) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
 }
 
 class WindowRun : public ::testing::Test {
@@ -179,7 +176,6 @@ class WindowRun : public ::testing::Test {
     return run_command("DISPLAY=" + m_server->display() + " " + command + " 2>/dev/null");
   }
 
-  // The window's picture as it is now.
   // The window's picture as it is now; empty with the reason in why.
   std::optional<Image> screenshot(const std::string& window, const std::filesystem::path& file,
                                   std::string& why) {
@@ -197,8 +193,8 @@ class WindowRun : public ::testing::Test {
 
   // The id of the program's visible window, or empty. It is looked up by
   // process as well as by title, and again each time: SDL may replace its
-  // first window with one for the renderer, and X hands out the ids of a
-  // closed window again.
+  // first window with another, and X hands out the ids of a closed window
+  // again.
   std::string find_window(pid_t pid) {
     std::string window = x_command("xdotool search --all --onlyvisible --pid " +
                                    std::to_string(pid) + " --name '^ORBITEKA$'")
@@ -227,23 +223,85 @@ class WindowRun : public ::testing::Test {
                 "the window is " + std::to_string(shot->width) + "x" + std::to_string(shot->height);
             return false;
           }
-          const std::optional<Image> pc = pc_picture_in(*shot, want.width, want.height, why);
-          if (!pc) return false;
-          why = first_difference(*pc, want);
+          why = window_difference(*shot, want);
           return why.empty();
         },
         kTimeout);
     if (same) return window;
     dir.keep();
-    if (shot) write_png(*shot, (dir.path() / (name + "-ACTUAL.png")).string());
-    write_png(want, (dir.path() / (name + "-EXPECTED.png")).string());
+    if (shot) {
+      write_png(*shot, (dir.path() / (name + "-ACTUAL.png")).string());
+      write_png(fit_to_aspect(want, shot->width, shot->height),
+                (dir.path() / (name + "-EXPECTED.png")).string());
+    }
     ADD_FAILURE() << name << ": the window does not show the script's picture: " << why
                   << "\n  pictures kept in " << dir.path();
     return window;
   }
 
+  // The PNG orbiteka-script writes for the keys, run in dir.
+  std::optional<Image> script_picture(const TempDir& dir, const std::string& keys) {
+    const CommandResult run = run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                                          shell_quote(program_path("orbiteka-script")) +
+                                          " --png script.png " + shell_quote(keys) + " >/dev/null");
+    EXPECT_EQ(run.status, 0);
+    return read_png(dir.path() / "script.png");
+  }
+
+  // orbiteka started in dir on the test's display.
+  std::unique_ptr<Background> start_program(const TempDir& dir) {
+    Background::Options options;
+    options.dir = dir.path();
+    // SDL's system libraries (D-Bus) keep some memory to the end, which a
+    // sanitized build would report as leaks at exit; the headless tests
+    // check the program's own memory.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.set_env = {
+        {"DISPLAY", m_server->display()},
+        {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}};
+    options.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    return std::make_unique<Background>(std::vector<std::string>{program_path("orbiteka")},
+                                        options);
+  }
+
+  // Waits for the program's monitor menu (then the window is up and takes
+  // keys), gives the window the keyboard and types the xdotool key names.
+  // Returns the window's id, or empty after reporting a failure.
+  std::string start_and_type(Background& program, TempDir& dir, const std::string& name,
+                             const std::string& keys) {
+    const std::optional<Image> menu = script_picture(dir, "");
+    if (!menu) {
+      ADD_FAILURE() << "orbiteka-script wrote no picture";
+      return "";
+    }
+    std::string window = expect_window_shows(program.pid(), *menu, dir, name + "-menu");
+    if (!program.running()) ADD_FAILURE() << "orbiteka ended instead of showing its window";
+    if (window.empty()) return "";
+    x_command("xdotool windowfocus --sync " + window);
+    x_command("xdotool mousemove --window " + window + " 20 20");
+    if (!keys.empty() && x_command("xdotool key --delay 50 " + keys).status != 0) {
+      ADD_FAILURE() << "xdotool could not type " << keys;
+    }
+    return window;
+  }
+
+  // Resizes the window (placed at the screen's corner, so that xwd sees all
+  // of it).
+  void resize(const std::string& window, int width, int height) {
+    x_command("xdotool windowmove --sync " + window + " 0 0");
+    x_command("xdotool windowsize --sync " + window + " " + std::to_string(width) + " " +
+              std::to_string(height));
+  }
+
   std::unique_ptr<XServer> m_server;
 };
+
+// Files the program may read: the backup file and two more for the picker.
+void write_molecule_files(const TempDir& dir) {
+  write_file(dir.path() / "TEMP.DAT", hydrogen_molecule());
+  write_file(dir.path() / "A.DAT", hydrogen_molecule());
+  write_file(dir.path() / "B.DAT", hydrogen_molecule());
+}
 
 TEST_F(WindowRun, ShowsTheScriptRunnersPicturePixelForPixel) {
   struct Case {
@@ -278,57 +336,236 @@ TEST_F(WindowRun, ShowsTheScriptRunnersPicturePixelForPixel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    write_file(dir.path() / "TEMP.DAT", hydrogen_molecule());
-    write_file(dir.path() / "A.DAT", hydrogen_molecule());
-    write_file(dir.path() / "B.DAT", hydrogen_molecule());
-    const auto script_picture = [&](const std::string& keys) {
-      const std::filesystem::path png = dir.path() / "script.png";
-      const CommandResult run =
-          run_command("cd " + shell_quote(dir.path().string()) + " && " +
-                      shell_quote(program_path("orbiteka-script")) + " --png script.png " +
-                      shell_quote(keys) + " >/dev/null");
-      EXPECT_EQ(run.status, 0);
-      return read_png(png);
-    };
-    const std::optional<Image> menu = script_picture("");
-    const std::optional<Image> want = script_picture(c.script_keys);
-    ASSERT_TRUE(menu && want);
+    write_molecule_files(dir);
+    const std::optional<Image> want = script_picture(dir, c.script_keys);
+    ASSERT_TRUE(want);
 
-    Background::Options options;
-    options.dir = dir.path();
-    // SDL's system libraries (D-Bus) keep some memory to the end, which a
-    // sanitized build would report as leaks at exit; the headless tests
-    // check the program's own memory.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.set_env = {
-        {"DISPLAY", m_server->display()},
-        {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}};
-    options.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    Background orbiteka({program_path("orbiteka")}, options);
-    ASSERT_TRUE(orbiteka.started());
-
-    // The monitor menu first: then the window is up and takes keys.
-    std::string window =
-        expect_window_shows(orbiteka.pid(), *menu, dir, std::string(c.name) + "-menu");
-    ASSERT_TRUE(orbiteka.running()) << "orbiteka ended instead of showing its window";
+    const std::unique_ptr<Background> orbiteka = start_program(dir);
+    ASSERT_TRUE(orbiteka->started());
+    std::string window = start_and_type(*orbiteka, dir, c.name, c.xdotool_keys);
     ASSERT_FALSE(window.empty());
-    x_command("xdotool windowfocus --sync " + window);
-    x_command("xdotool mousemove --window " + window + " 20 20");
-    ASSERT_EQ(x_command("xdotool key --delay 50 " + c.xdotool_keys).status, 0);
-    window = expect_window_shows(orbiteka.pid(), *want, dir, c.name);
+    window = expect_window_shows(orbiteka->pid(), *want, dir, c.name);
 
     if (c.resize_width != 0) {
-      // The whole window must be on the X screen for xwd to see all of it.
-      x_command("xdotool windowmove --sync " + window + " 0 0");
-      x_command("xdotool windowsize --sync " + window + " " + std::to_string(c.resize_width) + " " +
-                std::to_string(c.resize_height));
-      expect_window_shows(orbiteka.pid(), *want, dir, std::string(c.name) + "-resized",
+      resize(window, c.resize_width, c.resize_height);
+      expect_window_shows(orbiteka->pid(), *want, dir, std::string(c.name) + "-resized",
                           c.resize_width, c.resize_height);
     }
 
     // Q ends the program and its window.
     x_command("xdotool key " + c.leave_keys);
-    EXPECT_TRUE(poll_until([&] { return !orbiteka.running(); }, kTimeout));
+    EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+  }
+}
+
+// The picture keeps the monitor's 4:3 whatever the window's size, centred,
+// and shrinks rather than being cut in a window smaller than 640x350. This
+// is measured on the window's own picture: the box around everything lit
+// (from the menu frame's top-left corner to the status line and the view
+// bar on the right) must be where the PC picture's box lies when the
+// picture is stretched to the largest 4:3 that fits.
+TEST_F(WindowRun, FourByThreeAtAnySizeWithNothingCut) {
+  const struct { int width, height; } sizes[] = {{1200, 600}, {800, 900}, {480, 300}};
+  TempDir dir;
+  write_molecule_files(dir);
+  const std::optional<Image> want = script_picture(dir, "3r");
+  ASSERT_TRUE(want);
+  const Box pc = lit_box(*want);
+  ASSERT_LT(pc.left, 8);
+  ASSERT_GT(pc.right, 631);
+  ASSERT_GT(pc.bottom, 336);  // the status line
+
+  const std::unique_ptr<Background> orbiteka = start_program(dir);
+  ASSERT_TRUE(orbiteka->started());
+  std::string window = start_and_type(*orbiteka, dir, "four-by-three", "3 r");
+  ASSERT_FALSE(window.empty());
+  for (const auto& size : sizes) {
+    const std::string name =
+        "four-by-three-" + std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(name);
+    resize(window, size.width, size.height);
+    window = expect_window_shows(orbiteka->pid(), *want, dir, name, size.width, size.height);
+    std::string why;
+    const std::optional<Image> shot = screenshot(window, dir.path() / "window.xwd", why);
+    ASSERT_TRUE(shot) << why;
+
+    // The largest 4:3 area in the window, centred.
+    const double scale = std::min(size.width / 640.0, size.height / 480.0);
+    const double width = 640 * scale, height = 480 * scale;
+    const double left = (size.width - width) / 2, top = (size.height - height) / 2;
+    const Box seen = lit_box(*shot);
+    const double across = width / 640, down = height / want->height;
+    EXPECT_NEAR(seen.left, left + pc.left * across, 1.5);
+    EXPECT_NEAR(seen.right + 1, left + (pc.right + 1) * across, 1.5);
+    EXPECT_NEAR(seen.top, top + pc.top * down, 1.5);
+    EXPECT_NEAR(seen.bottom + 1, top + (pc.bottom + 1) * down, 1.5);
+  }
+  x_command("xdotool key q");
+  EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+}
+
+// The screen's text cursor: none on the graphics screens (the PC adapter
+// has no cursor there; it would blink over the drawing after a bond), and
+// blinking where the program reads input on the text screen.
+TEST_F(WindowRun, CursorOnlyOnTheTextScreen) {
+  struct Case {
+    const char* name;
+    std::string xdotool_keys;
+    std::string script_keys;
+    bool cursor;
+  };
+  const Case cases[] = {
+      {"after-a-bond", "3 a h Return h Return Return b 1 Return 2 Return Return 1 Return",
+       "3ah<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr>", false},
+      {"two-colour-atom-prompt", "1 a", "1a", false},
+      // The atom prompt of the text screen, after a typed C.
+      {"text-atom-prompt", "4 a C", "4aC", true},
+  };
+  // Long enough for many blinks.
+  const auto watch = std::chrono::milliseconds(kCursorBlinkMs * 12);
+  // Looks are taken at whole steps of a third of the cursor's on (or off)
+  // time from the start, so they never keep to one phase of the blink
+  // unless each look took about a whole blink; the window is made 640x480
+  // for looks that take far less.
+  const auto step = std::chrono::milliseconds(kCursorBlinkMs / 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::optional<Image> want = script_picture(dir, c.script_keys);
+    ASSERT_TRUE(want);
+    const std::unique_ptr<Background> orbiteka = start_program(dir);
+    ASSERT_TRUE(orbiteka->started());
+    std::string window = start_and_type(*orbiteka, dir, c.name, c.xdotool_keys);
+    ASSERT_FALSE(window.empty());
+    window = expect_window_shows(orbiteka->pid(), *want, dir, c.name);
+    resize(window, 640, 480);
+    window = expect_window_shows(orbiteka->pid(), *want, dir, c.name, 640, 480);
+
+    // Watch the window: every picture that differs from the script's must
+    // differ in one cell only, the one the cursor is in.
+    int plain = 0, with_cursor = 0;
+    Box cell{640, 350, -1, -1};
+    Image fitted;
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    while (next < start + watch && !(plain > 0 && with_cursor > 0)) {
+      std::this_thread::sleep_until(next);
+      while (next <= std::chrono::steady_clock::now()) next += step;
+      std::string why;
+      const std::optional<Image> shot = screenshot(window, dir.path() / "window.xwd", why);
+      ASSERT_TRUE(shot) << why;
+      if (fitted.width != shot->width || fitted.height != shot->height) {
+        fitted = fit_to_aspect(*want, shot->width, shot->height);
+      }
+      const Frame frame = aspect_frame(shot->width, shot->height);
+      bool differs = false;
+      for (int y = 0; y < shot->height; ++y) {
+        for (int x = 0; x < shot->width; ++x) {
+          if (shot->at(x, y) == fitted.at(x, y)) continue;
+          differs = true;
+          const int px = (x - frame.left) * want->width / frame.width;
+          const int py = (y - frame.top) * want->height / frame.height;
+          cell = {std::min(cell.left, px / 8), std::min(cell.top, py / 14),
+                  std::max(cell.right, px / 8), std::max(cell.bottom, py / 14)};
+        }
+      }
+      ++(differs ? with_cursor : plain);
+    }
+    if (!c.cursor) {
+      EXPECT_EQ(with_cursor, 0) << "a cursor shows on the graphics screen in cells " << cell.left
+                                << "," << cell.top << " to " << cell.right << "," << cell.bottom;
+    } else {
+      EXPECT_GT(plain, 0) << "the cursor does not blink";
+      ASSERT_GT(with_cursor, 0) << "no cursor shows";
+      EXPECT_EQ(cell.left, cell.right) << "the cursor covers more than one cell";
+      EXPECT_EQ(cell.top, cell.bottom) << "the cursor covers more than one cell";
+      // Right after the C typed at the prompt.
+      const std::vector<std::string> rows =
+          split_lines(run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                                  shell_quote(program_path("orbiteka-script")) + " " +
+                                  shell_quote(c.script_keys))
+                          .output);
+      ASSERT_LT(static_cast<std::size_t>(cell.top), rows.size());
+      const std::u32string row = utf32_of(rows[cell.top]);
+      ASSERT_GE(cell.left, 1);
+      ASSERT_LT(static_cast<std::size_t>(cell.left), row.size() + 1);
+      EXPECT_EQ(row[cell.left - 1], U'C');
+    }
+  }
+}
+
+// The process is gone within a fifth of a second of Q, of Ctrl-C and of
+// the window's close button, measured from outside: from the moment xdotool
+// (or the closing tool) has sent the key or the message to the moment the
+// process can be reaped.
+TEST_F(WindowRun, EndsWithinAFifthOfASecond) {
+  if (!std::filesystem::exists(program_path("orbiteka-test-close-window"))) {
+    GTEST_SKIP() << "orbiteka-test-close-window is not built";
+  }
+  struct Case {
+    const char* name;
+    std::string xdotool_keys;  // to get to the screen it ends on
+    std::string script_keys;
+    std::string end;  // xdotool key names, or empty to close the window
+  };
+  const Case cases[] = {
+      {"q-on-a-graphics-screen", "3 r", "3r", "q"},
+      {"q-on-the-text-screen", "4", "4", "q"},
+      {"ctrl-c-at-a-prompt", "3 a", "3a", "ctrl+c"},
+      {"window-closed", "3 r", "3r", ""},
+  };
+  constexpr auto kLimit = std::chrono::milliseconds(200);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_molecule_files(dir);
+    const std::optional<Image> want = script_picture(dir, c.script_keys);
+    ASSERT_TRUE(want);
+    const std::unique_ptr<Background> orbiteka = start_program(dir);
+    ASSERT_TRUE(orbiteka->started());
+    std::string window = start_and_type(*orbiteka, dir, c.name, c.xdotool_keys);
+    ASSERT_FALSE(window.empty());
+    window = expect_window_shows(orbiteka->pid(), *want, dir, c.name);
+
+    // The clock starts when xdotool has sent the key and ended, or when the
+    // closing tool says it has sent its message.
+    const auto started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point sent;
+    // The tool is waited for only after the program, whose end it must not delay.
+    const auto close_tool = [](std::FILE* tool) { ::pclose(tool); };
+    std::unique_ptr<std::FILE, decltype(close_tool)> tool(nullptr, close_tool);
+    if (c.end.empty()) {
+      tool.reset(::popen(("DISPLAY=" + m_server->display() + " " +
+                          shell_quote(program_path("orbiteka-test-close-window")) + " " + window)
+                             .c_str(),
+                         "r"));
+      ASSERT_NE(tool, nullptr);
+      char line[16] = {};
+      const bool said = std::fgets(line, sizeof line, tool.get()) != nullptr;
+      sent = std::chrono::steady_clock::now();
+      ASSERT_TRUE(said && std::string(line) == "sent\n") << "the close message was not sent";
+    } else {
+      ASSERT_EQ(x_command("xdotool key --delay 0 " + c.end).status, 0);
+      sent = std::chrono::steady_clock::now();
+    }
+    std::chrono::steady_clock::time_point gone;
+    const bool ended = poll_until(
+        [&] {
+          if (orbiteka->running()) return false;
+          gone = std::chrono::steady_clock::now();
+          return true;
+        },
+        kTimeout, std::chrono::milliseconds(2));
+    ASSERT_TRUE(ended) << "the program did not end";
+    const auto ms = [](auto d) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
+    std::cout << "[ timing   ] " << c.name << ": the process was gone " << ms(gone - sent)
+              << " ms after the " << (c.end.empty() ? "close message" : "key") << " was sent ("
+              << ms(gone - started) << " ms after starting "
+              << (c.end.empty() ? "the tool" : "xdotool") << ")\n";
+    RecordProperty(std::string(c.name) + "_ms", static_cast<int>(ms(gone - sent)));
+    EXPECT_LE(gone - sent, kLimit);
   }
 }
 
