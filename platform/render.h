@@ -41,8 +41,9 @@ bool write_png(const Image& image, const std::string& path);
 // pixels are taller than wide (1.37 times at 350 lines, 2.4 times at 200),
 // so a picture shown with square pixels must be stretched to 4:3.
 
-// Where a 4:3 picture lies in an area: as large as fits, centred, so that
-// only the two sides that are too long get a border.
+// Where a 4:3 picture lies in an area: as large as fits and centred, so
+// that the borders lie left and right of it in an area wider than 4:3, or
+// above and below it in a taller one.
 struct Frame {
   int left = 0;
   int top = 0;
