@@ -1,15 +1,17 @@
 # orbiteka_library(NAME DIR LINKS...): a static library of every .cpp in DIR
 # (not its subfolders), linking the given libraries publicly. The project
-# root is the include root, so headers are included as "store/tables.h".
+# root is the include root, so headers are included as "store/tables.h";
+# which folder may include which is tools/layers.txt's to say, and each
+# library links only the libraries of the layers its folder may use.
 function(orbiteka_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()

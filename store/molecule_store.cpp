@@ -2,6 +2,18 @@
 
 namespace orbiteka {
 
+template class RecordList<ChemicalName>;
+template class RecordList<Chemical>;
+template class RecordList<AtomLocation>;
+template class RecordList<CommandActive>;
+template class RecordList<ViewShown>;
+template class RecordList<Grid>;
+template class RecordList<Number>;
+template class RecordList<AtomCount>;
+template class RecordList<BondList>;
+template class RecordList<ValenceList>;
+template class RecordList<AddFile>;
+
 namespace {
 
 template <class Record>

@@ -466,6 +466,20 @@ class RecordList {
   Key m_next_back = 0;
 };
 
+// The lists of the eleven record kinds are compiled once, in
+// molecule_store.cpp; every other file uses those.
+extern template class RecordList<ChemicalName>;
+extern template class RecordList<Chemical>;
+extern template class RecordList<AtomLocation>;
+extern template class RecordList<CommandActive>;
+extern template class RecordList<ViewShown>;
+extern template class RecordList<Grid>;
+extern template class RecordList<Number>;
+extern template class RecordList<AtomCount>;
+extern template class RecordList<BondList>;
+extern template class RecordList<ValenceList>;
+extern template class RecordList<AddFile>;
+
 // The whole store: the eleven lists in kind order.
 struct MoleculeStore {
   RecordList<ChemicalName> chemical_name;
