@@ -320,7 +320,8 @@ bool TermBackend::draw(const PcScreen& screen) {
       }
     }
   }
-  if (screen.input_cursor()) {
+  // The graphics screens show no text cursor, as on the adapter.
+  if (screen.input_cursor() && !screen.in_graphics()) {
     curs_set(1);
     move(top + screen.cursor_screen_row(), left + screen.cursor_screen_col());
   } else {
