@@ -111,10 +111,13 @@ check
 expect "store including the picture renderer fails" 1 \
   'store/molecule_store.h:2: store may not include "platform/render.h" (platform-render)'
 
-lay_good_tree screen_exception
+lay_good_tree screen_in_geometry
 put geometry/drawing.h '#pragma once' '#include "platform/services.h"'
 check
-expect "geometry may still draw through the screen services" 0
+expect "geometry may not use the screen" 1 \
+  'geometry/drawing.h:2: geometry may not include "platform/services.h" (platform-screen)'
+
+lay_good_tree screen_in_chemistry
 put chemistry/placement.h '#pragma once' '#include "platform/services.h"'
 check
 expect "chemistry may not use the screen" 1 \
@@ -152,10 +155,10 @@ expect_silent_on "an include in a string does not count" "shell/listing.h"
 expect_silent_on "an include in angle brackets is no project header" "shell/marker_walk.h"
 
 lay_good_tree unplaced
-put tests/tools/helper.h '#pragma once'
+put tests/misc/helper.h '#pragma once'
 put store/tables.cpp '#include "tables.h"'
 check
-expect "a file and a header in no layer fail" 1 "tests/tools/helper.h: in no layer" \
+expect "a file and a header in no layer fail" 1 "tests/misc/helper.h: in no layer" \
   'store/tables.cpp:1: "tables.h" is in no layer'
 
 lay_good_tree bad_rules
