@@ -26,8 +26,8 @@ constexpr const char* kUsage =
     "<break>, and <lt> for a literal '<'. Newlines in a keys file are ignored.\n";
 
 // The --aspect picture: the PC's 640 columns at the monitor's 4:3.
-constexpr int kAspectWidth = 640;
-constexpr int kAspectHeight = 480;
+constexpr int kShapedWidth = 640;
+constexpr int kShapedHeight = 480;
 
 int usage_error(const std::string& why) {
   std::cerr << "orbiteka-script: " << why << "\n" << kUsage;
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   std::string png_path;
   std::string keys_text;
   bool have_keys = false;
-  bool aspect = false;
+  bool true_shape = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--aspect") {
-      aspect = true;
+      true_shape = true;
       continue;
     }
     if (arg == "--png" || arg == "--keys-file") {
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     have_keys = true;
   }
 
-  if (aspect && png_path.empty()) return usage_error("--aspect needs --png");
+  if (true_shape && png_path.empty()) return usage_error("--aspect needs --png");
 
   KeyScript script = parse_key_script(keys_text);
   if (!script.error.empty()) return usage_error("unknown key " + script.error);
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   std::cout << shown.screen_text();
   if (!png_path.empty()) {
     Image picture = render_screen(shown);
-    if (aspect) picture = fit_to_aspect(picture, kAspectWidth, kAspectHeight);
+    if (true_shape) picture = fit_four_by_three(picture, kShapedWidth, kShapedHeight);
     if (!write_png(picture, png_path)) {
       std::cerr << "orbiteka-script: cannot write " << png_path << "\n";
       return 1;

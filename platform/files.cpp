@@ -297,25 +297,24 @@ bool Files::replace_file(const std::string& name, std::string_view bytes) const 
   if (!path) return false;
   const std::size_t slash = path->rfind('/');
   const std::string dir = slash == std::string::npos ? "" : path->substr(0, slash + 1);
-  // A file nobody may write to is read-only: it is not replaced, not even by
-  // a user whom the system would let rename over it.
-  struct stat target {};
-  if (::stat(path->c_str(), &target) == 0 && (target.st_mode & 0222) == 0) return false;
-  std::string temp = dir + ".orbiteka-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-
   // The new file gets the old file's permissions, or the usual ones for a
-  // new file (mkstemp makes it private to the owner).
+  // new file (mkstemp makes it private to the owner). A file nobody may
+  // write to is read-only: it is not replaced, not even by a user whom the
+  // system would let rename over it.
   mode_t mode = 0;
   struct stat st {};
   if (::stat(path->c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
+    if ((mode & 0222) == 0) return false;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
+  std::string temp = dir + ".orbiteka-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+
   bool ok = write_all(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(temp.c_str(), path->c_str()) != 0) ok = false;

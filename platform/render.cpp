@@ -133,7 +133,7 @@ bool write_png(const Image& image, const std::string& path) {
   return ok != 0;
 }
 
-Frame aspect_frame(int area_width, int area_height) {
+Frame four_by_three_frame(int area_width, int area_height) {
   if (area_width <= 0 || area_height <= 0) return {};
   Frame frame;
   // Too wide: the height decides; otherwise the width does. Rounded to the
@@ -253,11 +253,11 @@ void fit_frame_rows(const Image& picture, Image& out, const Frame& frame, int fr
 
 }  // namespace
 
-void fit_to_aspect(const Image& picture, Image& out) {
+void fit_four_by_three(const Image& picture, Image& out) {
   out.width = std::max(0, out.width);
   out.height = std::max(0, out.height);
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  const Frame frame = aspect_frame(out.width, out.height);
+  const Frame frame = four_by_three_frame(out.width, out.height);
   Rgb* const pixels = out.pixels.data();
   const auto blacken = [&](int top, int rows, int left, int columns) {
     for (int y = top; y < top + rows; ++y) {
@@ -277,20 +277,20 @@ void fit_to_aspect(const Image& picture, Image& out) {
   if (frame.width > 0 && frame.height > 0) fit_frame_rows(picture, out, frame, 0, frame.height);
 }
 
-Image fit_to_aspect(const Image& picture, int width, int height) {
+Image fit_four_by_three(const Image& picture, int width, int height) {
   Image out;
   out.width = width;
   out.height = height;
-  fit_to_aspect(picture, out);
+  fit_four_by_three(picture, out);
   return out;
 }
 
 RowBand refit_rows(const Image& picture, Image& out, int first_row, int last_row) {
-  const Frame frame = aspect_frame(out.width, out.height);
+  const Frame frame = four_by_three_frame(out.width, out.height);
   if (out.width <= 0 || out.height <= 0 ||
       out.pixels.size() != static_cast<std::size_t>(out.width) * out.height || !is_whole(picture) ||
       frame.width <= 0 || frame.height <= 0) {
-    fit_to_aspect(picture, out);
+    fit_four_by_three(picture, out);
     return {0, out.height};
   }
   first_row = std::max(first_row, 0);

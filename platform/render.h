@@ -51,7 +51,7 @@ struct Frame {
   int height = 0;
   bool operator==(const Frame&) const = default;
 };
-Frame aspect_frame(int area_width, int area_height);
+Frame four_by_three_frame(int area_width, int area_height);
 
 // How one axis of a picture is laid onto an axis of another length: output
 // pixel i mixes the source pixels taps[first[i]] .. taps[first[i + 1] - 1],
@@ -74,11 +74,11 @@ struct AxisMap {
 AxisMap map_axis(int source_length, int length);
 
 // The picture stretched to 4:3 into a width x height image, centred in
-// black borders (aspect_frame): nothing is cut, whatever the size.
-Image fit_to_aspect(const Image& picture, int width, int height);
+// black borders (four_by_three_frame): nothing is cut, whatever the size.
+Image fit_four_by_three(const Image& picture, int width, int height);
 // The same into out at out's width and height, reusing its pixels (a
 // window drawn again and again at one size).
-void fit_to_aspect(const Image& picture, Image& out);
+void fit_four_by_three(const Image& picture, Image& out);
 // Rows top .. top + height - 1 of an image.
 struct RowBand {
   int top = 0;

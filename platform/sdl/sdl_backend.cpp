@@ -216,7 +216,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string* why) {
     width = 640 * times;
     height = 480 * times;
     if (width > room_width || height > room_height) {
-      const Frame fits = aspect_frame(room_width, room_height);
+      const Frame fits = four_by_three_frame(room_width, room_height);
       width = std::max(kMinWindowWidth, fits.width);
       height = std::max(kMinWindowHeight, fits.height);
     }
@@ -247,7 +247,7 @@ void SdlBackend::show(const Image& picture, std::optional<RowBand> changed) {
   } else {
     m_picture.width = surface->w;
     m_picture.height = surface->h;
-    fit_to_aspect(picture, m_picture);
+    fit_four_by_three(picture, m_picture);
   }
   m_surface = surface;
   if (band.height <= 0) return;

@@ -1,5 +1,5 @@
 // The window screen: shows the in-memory PC screen in an SDL window at the
-// 4:3 shape of the PC's monitor (render.h's fit_to_aspect, the same picture
+// 4:3 shape of the PC's monitor (render.h's fit_four_by_three, the same picture
 // orbiteka-script --aspect writes), and turns the window's key presses into
 // PC key codes. The window may be resized to any size; the picture always
 // fills it as far as 4:3 allows.

@@ -27,7 +27,9 @@ std::optional<Image> picture(const TempDir& dir, const std::string& keys,
   return read_png(dir.path() / "shot.png");
 }
 
-void expect_golden(const TempDir& dir, const std::string& name) {
+// Golden files are named in lower case.
+void expect_golden(const TempDir& dir, std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::filesystem::path golden = kGolden / (name + ".png");
   const std::filesystem::path shot = dir.path() / "shot.png";
   if (!std::filesystem::exists(golden)) {
@@ -70,9 +72,7 @@ TEST(GoldenPicture, ExamplesOnTheGraphicsMonitors) {
       TempDir dir;
       std::filesystem::copy_file(entry.path(), dir.path() / "TEMP.DAT");
       ASSERT_TRUE(picture(dir, std::string(1, monitor) + "r"));
-      std::string lower = name;
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      expect_golden(dir, "example_" + lower + "_monitor" + monitor);
+      expect_golden(dir, "example_" + name + "_monitor" + monitor);
     }
   }
 }
@@ -94,15 +94,13 @@ TEST(GoldenPicture, TrueShapeInTwoViews) {
          {std::pair<std::string, std::string>{"front", "r"}, {"top", "r<down>v"}}) {
       for (const char monitor : {'3', '1'}) {
         const std::string name =
-            std::string("aspect_") + molecule + "_" + view + "_monitor" + monitor;
+            std::string("true_shape_") + molecule + "_" + view + "_monitor" + monitor;
         SCOPED_TRACE(name);
         TempDir dir;
         std::filesystem::copy_file(kExamples / (std::string(molecule) + ".DAT"),
                                    dir.path() / "TEMP.DAT");
         ASSERT_TRUE(picture(dir, std::string(1, monitor) + keys, "--aspect"));
-        std::string lower = name;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        expect_golden(dir, lower);
+        expect_golden(dir, name);
       }
     }
   }

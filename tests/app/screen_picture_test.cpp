@@ -1,5 +1,5 @@
 // The part of the terminal screen that does not need a terminal: what it
-// shows in each cell. (The window's picture is render.h's fit_to_aspect,
+// shows in each cell. (The window's picture is render.h's fit_four_by_three,
 // tested with the platform.)
 #include <gtest/gtest.h>
 

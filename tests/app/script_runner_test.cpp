@@ -76,7 +76,7 @@ TEST(ScriptRunner, WritesThePictureAsPng) {
 
 // --aspect: the same screen at the monitor's 4:3, 640x480, for every monitor;
 // the plain PNG stays one pixel for each PC pixel.
-TEST(ScriptRunner, AspectWritesTheFourByThreePicture) {
+TEST(ScriptRunner, TrueShapeOptionWritesTheFourByThreePicture) {
   for (const char* keys : {"4", "1", "2", "3r"}) {
     SCOPED_TRACE(keys);
     TempDir dir;
@@ -91,7 +91,7 @@ TEST(ScriptRunner, AspectWritesTheFourByThreePicture) {
     EXPECT_EQ(plain->width, 640);
     ASSERT_EQ(shaped->width, 640);
     ASSERT_EQ(shaped->height, 480);
-    EXPECT_TRUE(shaped->pixels == fit_to_aspect(*plain, 640, 480).pixels);
+    EXPECT_TRUE(shaped->pixels == fit_four_by_three(*plain, 640, 480).pixels);
   }
 }
 

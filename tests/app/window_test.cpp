@@ -1,7 +1,7 @@
 // orbiteka in a window: a virtual X server (Xvfb) shows the window, xdotool
 // types the keys, and xwd takes the window's picture, which must be the PNG
 // that orbiteka-script writes for the same keys brought to the window's size
-// at 4:3 (fit_to_aspect), pixel for pixel. Also: the 4:3 shape at several
+// at 4:3 (fit_four_by_three), pixel for pixel. Also: the 4:3 shape at several
 // window sizes measured from the picture itself, the cursor only on the
 // text screen, and how soon the program ends. Skipped when Xvfb, xdotool or
 // xwd is not installed.
@@ -122,8 +122,8 @@ std::optional<Image> parse_xwd(const std::string& bytes) {
 // Where the window's picture differs from the script's picture brought to
 // the window's size, or empty when it does not.
 std::string window_difference(const Image& shot, const Image& want) {
-  const Image fitted = fit_to_aspect(want, shot.width, shot.height);
-  const Frame frame = aspect_frame(shot.width, shot.height);
+  const Image fitted = fit_four_by_three(want, shot.width, shot.height);
+  const Frame frame = four_by_three_frame(shot.width, shot.height);
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
       if (shot.at(x, y) == fitted.at(x, y)) continue;
@@ -231,7 +231,7 @@ class WindowRun : public ::testing::Test {
     dir.keep();
     if (shot) {
       write_png(*shot, (dir.path() / (name + "-ACTUAL.png")).string());
-      write_png(fit_to_aspect(want, shot->width, shot->height),
+      write_png(fit_four_by_three(want, shot->width, shot->height),
                 (dir.path() / (name + "-EXPECTED.png")).string());
     }
     ADD_FAILURE() << name << ": the window does not show the script's picture: " << why
@@ -283,6 +283,33 @@ class WindowRun : public ::testing::Test {
       ADD_FAILURE() << "xdotool could not type " << keys;
     }
     return window;
+  }
+
+  // The program started in dir and shown the keys, once its window shows
+  // the runner's picture for the same keys; the window is empty after a
+  // reported failure.
+  struct Shown {
+    std::unique_ptr<Background> program;
+    std::string window;
+    std::optional<Image> want;
+  };
+  Shown start_showing(TempDir& dir, const std::string& name, const std::string& xdotool_keys,
+                      const std::string& script_keys) {
+    Shown shown;
+    shown.want = script_picture(dir, script_keys);
+    if (!shown.want) {
+      ADD_FAILURE() << "orbiteka-script wrote no picture for " << script_keys;
+      return shown;
+    }
+    shown.program = start_program(dir);
+    if (!shown.program->started()) {
+      ADD_FAILURE() << "orbiteka did not start";
+      return shown;
+    }
+    const std::string window = start_and_type(*shown.program, dir, name, xdotool_keys);
+    if (!window.empty())
+      shown.window = expect_window_shows(shown.program->pid(), *shown.want, dir, name);
+    return shown;
   }
 
   // Resizes the window (placed at the screen's corner, so that xwd sees all
@@ -337,14 +364,8 @@ TEST_F(WindowRun, ShowsTheScriptRunnersPicturePixelForPixel) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     write_molecule_files(dir);
-    const std::optional<Image> want = script_picture(dir, c.script_keys);
-    ASSERT_TRUE(want);
-
-    const std::unique_ptr<Background> orbiteka = start_program(dir);
-    ASSERT_TRUE(orbiteka->started());
-    std::string window = start_and_type(*orbiteka, dir, c.name, c.xdotool_keys);
+    auto [orbiteka, window, want] = start_showing(dir, c.name, c.xdotool_keys, c.script_keys);
     ASSERT_FALSE(window.empty());
-    window = expect_window_shows(orbiteka->pid(), *want, dir, c.name);
 
     if (c.resize_width != 0) {
       resize(window, c.resize_width, c.resize_height);
@@ -431,13 +452,8 @@ TEST_F(WindowRun, CursorOnlyOnTheTextScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::optional<Image> want = script_picture(dir, c.script_keys);
-    ASSERT_TRUE(want);
-    const std::unique_ptr<Background> orbiteka = start_program(dir);
-    ASSERT_TRUE(orbiteka->started());
-    std::string window = start_and_type(*orbiteka, dir, c.name, c.xdotool_keys);
+    auto [orbiteka, window, want] = start_showing(dir, c.name, c.xdotool_keys, c.script_keys);
     ASSERT_FALSE(window.empty());
-    window = expect_window_shows(orbiteka->pid(), *want, dir, c.name);
     resize(window, 640, 480);
     window = expect_window_shows(orbiteka->pid(), *want, dir, c.name, 640, 480);
 
@@ -455,9 +471,9 @@ TEST_F(WindowRun, CursorOnlyOnTheTextScreen) {
       const std::optional<Image> shot = screenshot(window, dir.path() / "window.xwd", why);
       ASSERT_TRUE(shot) << why;
       if (fitted.width != shot->width || fitted.height != shot->height) {
-        fitted = fit_to_aspect(*want, shot->width, shot->height);
+        fitted = fit_four_by_three(*want, shot->width, shot->height);
       }
-      const Frame frame = aspect_frame(shot->width, shot->height);
+      const Frame frame = four_by_three_frame(shot->width, shot->height);
       bool differs = false;
       for (int y = 0; y < shot->height; ++y) {
         for (int x = 0; x < shot->width; ++x) {
@@ -519,13 +535,8 @@ TEST_F(WindowRun, EndsWithinAFifthOfASecond) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     write_molecule_files(dir);
-    const std::optional<Image> want = script_picture(dir, c.script_keys);
-    ASSERT_TRUE(want);
-    const std::unique_ptr<Background> orbiteka = start_program(dir);
-    ASSERT_TRUE(orbiteka->started());
-    std::string window = start_and_type(*orbiteka, dir, c.name, c.xdotool_keys);
+    auto [orbiteka, window, want] = start_showing(dir, c.name, c.xdotool_keys, c.script_keys);
     ASSERT_FALSE(window.empty());
-    window = expect_window_shows(orbiteka->pid(), *want, dir, c.name);
 
     // The clock starts when xdotool has sent the key and ended, or when the
     // closing tool says it has sent its message.

@@ -29,13 +29,6 @@ std::string keys_of(const std::filesystem::path& path) {
   return keys;
 }
 
-int lit_work_pixels(const PcScreen& screen) {
-  int lit = 0;
-  for (int y = 60; y < 330; ++y)
-    for (int x = 9; x < 400; ++x) lit += screen.pixel(x, y) != 0;
-  return lit;
-}
-
 using ExampleScripts = ScriptRun;
 
 TEST_F(ExampleScripts, EachScriptWritesItsExampleByteForByte) {

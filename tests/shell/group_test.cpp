@@ -26,14 +26,6 @@ bool same_pixels(const PcScreen& a, const PcScreen& b) {
   return true;
 }
 
-int lit_pixels(const PcScreen& screen) {
-  int lit = 0;
-  // The work window's inside, left of the name at column 50.
-  for (int y = 60; y < 330; ++y)
-    for (int x = 9; x < 400; ++x) lit += screen.pixel(x, y) != 0;
-  return lit;
-}
-
 // Two copies of the hydrogen molecule, A.DAT and B.DAT; the picker lists
 // A.DAT, B.DAT and then TEMP.DAT once a backup was written.
 class Groups : public ScriptRun {
@@ -120,7 +112,7 @@ TEST_F(Groups, GroupWalkCyclesThroughTheGroups) {
 TEST_F(Groups, TwoGroupsDrawBothAndReadBackTheSame) {
   const PcScreen one = run("3g<cr>v");
   const PcScreen two = run("3g<cr>" + second_group("r"));
-  EXPECT_GT(lit_pixels(two), lit_pixels(one) * 3 / 2);
+  EXPECT_GT(lit_work_pixels(two), lit_work_pixels(one) * 3 / 2);
   run("3g<cr>" + second_group("r") + "w");
   ASSERT_EQ(std::rename("TEMP.DAT", "PAIR.DAT"), 0);
   write_file("TEMP.DAT", file_text("PAIR.DAT"));
@@ -161,7 +153,7 @@ TEST_F(Groups, WrittenMoleculeReadsBackThroughThePicker) {
   const PcScreen screen = run("3c<cr>fr<end><cr>w");
   EXPECT_EQ(sorted(lines_of(file_text("TEMP.DAT"))), sorted(lines_of(written)));
   // Read means drawn at once.
-  EXPECT_GT(lit_pixels(screen), 100);
+  EXPECT_GT(lit_work_pixels(screen), 100);
 }
 
 TEST_F(Groups, MinimizeDropsExactlyTheUnbondedOrbitals) {

@@ -47,6 +47,15 @@ inline std::vector<std::string> lines_of(const std::string& text, const std::str
   return out;
 }
 
+// How many pixels are lit in the work window's inside, left of the molecule
+// name at column 50: how much of a molecule is drawn.
+inline int lit_work_pixels(const PcScreen& screen) {
+  int lit = 0;
+  for (int y = 60; y < 330; ++y)
+    for (int x = 9; x < 400; ++x) lit += screen.pixel(x, y) != 0;
+  return lit;
+}
+
 class ScriptRun : public ::testing::Test {
  protected:
   void SetUp() override {

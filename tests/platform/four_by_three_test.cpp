@@ -44,7 +44,7 @@ bool is_black(Rgb p) {
 
 // --- Where the picture lies.
 
-TEST(AspectFrame, KnownWindows) {
+TEST(FourByThreeFrame, KnownWindows) {
   struct Case {
     Size area;
     Frame want;
@@ -62,16 +62,16 @@ TEST(AspectFrame, KnownWindows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(name_of(c.area));
-    EXPECT_EQ(aspect_frame(c.area.width, c.area.height), c.want);
+    EXPECT_EQ(four_by_three_frame(c.area.width, c.area.height), c.want);
   }
 }
 
 // Over a wide range of sizes: inside the area, centred, as large as fits
 // (touching two opposite sides) and 4:3 within a pixel.
-TEST(AspectFrame, CentredFourByThreeAtEverySize) {
+TEST(FourByThreeFrame, CentredFourByThreeAtEverySize) {
   for (int width = 1; width <= 2600; width += 13) {
     for (int height = 1; height <= 1700; height += 7) {
-      const Frame f = aspect_frame(width, height);
+      const Frame f = four_by_three_frame(width, height);
       SCOPED_TRACE(name_of({width, height}));
       ASSERT_GE(f.left, 0);
       ASSERT_GE(f.top, 0);
@@ -166,16 +166,16 @@ std::string first_pixel_not(const Image& shown, const std::function<bool(int, in
   return "";
 }
 
-TEST(FitToAspect, PictureFillsTheFrameBetweenBlackBorders) {
+TEST(FitFourByThree, PictureFillsTheFrameBetweenBlackBorders) {
   for (const int lines : {350, 200}) {
     const Image picture = edged_picture(lines);
     for (const Size window : kWindows) {
       SCOPED_TRACE(std::to_string(lines) + " lines in " + name_of(window));
-      const Image shown = fit_to_aspect(picture, window.width, window.height);
+      const Image shown = fit_four_by_three(picture, window.width, window.height);
       ASSERT_EQ(shown.width, window.width);
       ASSERT_EQ(shown.height, window.height);
       ASSERT_EQ(shown.pixels.size(), static_cast<std::size_t>(window.width) * window.height);
-      const Frame f = aspect_frame(window.width, window.height);
+      const Frame f = four_by_three_frame(window.width, window.height);
       EXPECT_EQ(first_pixel_not(shown,
                                 [&](int x, int y, Rgb p) {
                                   const int left = x - f.left, right = f.left + f.width - 1 - x;
@@ -204,7 +204,7 @@ TEST(FitToAspect, PictureFillsTheFrameBetweenBlackBorders) {
 // Every source row (and column) shows, at its own place: lines lit four
 // apart, one phase at a time, must each light the output rows they cover,
 // and no others.
-TEST(FitToAspect, EverySourceRowAndColumnShowsInItsPlace) {
+TEST(FitFourByThree, EverySourceRowAndColumnShowsInItsPlace) {
   const Size windows[] = {{640, 400}, {900, 700}, {500, 300}, {1001, 333}, {641, 479}, {320, 240}};
   constexpr int kApart = 4;  // more than two source lines to an output line at 320x240
   for (const bool rows : {true, false}) {
@@ -217,8 +217,8 @@ TEST(FitToAspect, EverySourceRowAndColumnShowsInItsPlace) {
         for (const Size window : windows) {
           SCOPED_TRACE((rows ? "rows of " : "columns of ") + std::to_string(lines) + " lines in " +
                        name_of(window) + ", phase " + std::to_string(phase));
-          const Image shown = fit_to_aspect(picture, window.width, window.height);
-          const Frame f = aspect_frame(window.width, window.height);
+          const Image shown = fit_four_by_three(picture, window.width, window.height);
+          const Frame f = four_by_three_frame(window.width, window.height);
           const int length = rows ? f.height : f.width;
           // Which output rows (or columns) are lit, along the frame's middle
           // column (or row): the lines go right across the picture.
@@ -253,7 +253,7 @@ TEST(FitToAspect, EverySourceRowAndColumnShowsInItsPlace) {
 // At whole factors each PC pixel becomes a block of one colour: columns
 // at widths of 640, 1280 and 1920, and rows where the height is a whole
 // multiple of the picture's.
-TEST(FitToAspect, SharpAtWholeFactors) {
+TEST(FitFourByThree, SharpAtWholeFactors) {
   struct Case {
     Size window;
     int lines;
@@ -271,8 +271,8 @@ TEST(FitToAspect, SharpAtWholeFactors) {
     };
     const Image picture =
         picture_of(640, c.lines, [&](int x, int y) { return colour_of(c.columns ? x : y); });
-    const Image shown = fit_to_aspect(picture, c.window.width, c.window.height);
-    const Frame f = aspect_frame(c.window.width, c.window.height);
+    const Image shown = fit_four_by_three(picture, c.window.width, c.window.height);
+    const Frame f = four_by_three_frame(c.window.width, c.window.height);
     const int factor = c.columns ? f.width / 640 : f.height / c.lines;
     ASSERT_EQ(factor * (c.columns ? 640 : c.lines), c.columns ? f.width : f.height);
     for (int y = 0; y < f.height; ++y) {
@@ -286,7 +286,7 @@ TEST(FitToAspect, SharpAtWholeFactors) {
 
 // The window draws into the same picture again and again: what it shows
 // must not depend on what was there before, at the same size or another.
-TEST(FitToAspect, ReusedPictureShowsTheSameAsAFreshOne) {
+TEST(FitFourByThree, ReusedPictureShowsTheSameAsAFreshOne) {
   const Image text = edged_picture(350);
   const Image graphics = picture_of(640, 200, [](int x, int y) {
     return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7};
@@ -304,21 +304,21 @@ TEST(FitToAspect, ReusedPictureShowsTheSameAsAFreshOne) {
     SCOPED_TRACE(name_of(step.window));
     reused.width = step.window.width;
     reused.height = step.window.height;
-    fit_to_aspect(*step.picture, reused);
-    const Image fresh = fit_to_aspect(*step.picture, step.window.width, step.window.height);
+    fit_four_by_three(*step.picture, reused);
+    const Image fresh = fit_four_by_three(*step.picture, step.window.width, step.window.height);
     ASSERT_EQ(reused.width, fresh.width);
     ASSERT_EQ(reused.height, fresh.height);
     ASSERT_TRUE(reused.pixels == fresh.pixels);
   }
   // No picture at all shows as black.
-  const Image black = fit_to_aspect(nothing, 64, 48);
+  const Image black = fit_four_by_three(nothing, 64, 48);
   EXPECT_EQ(black.pixels, std::vector<Rgb>(64 * 48));
 }
 
 // A blinking cursor changes a few rows of the picture: making anew only the
 // window rows that show them must give the same window as fitting the whole
 // picture again, and touch no more rows than those.
-TEST(FitToAspect, RefittingChangedRowsMatchesAWholeFit) {
+TEST(FitFourByThree, RefittingChangedRowsMatchesAWholeFit) {
   struct Case {
     Size window;
     int lines, first, last;  // the picture's height and the rows that change
@@ -335,12 +335,12 @@ TEST(FitToAspect, RefittingChangedRowsMatchesAWholeFit) {
       return y >= c.first && y <= c.last && x >= 8 && x < 16 ? Rgb{0xFF, 0xFF, 0x55}
                                                              : before.at(x, y);
     });
-    Image shown = fit_to_aspect(before, c.window.width, c.window.height);
-    const Image whole = fit_to_aspect(after, c.window.width, c.window.height);
+    Image shown = fit_four_by_three(before, c.window.width, c.window.height);
+    const Image whole = fit_four_by_three(after, c.window.width, c.window.height);
     const RowBand band = refit_rows(after, shown, c.first, c.last);
     ASSERT_TRUE(shown.pixels == whole.pixels);
     // The band holds every window row that changed, and not many more.
-    const Image old = fit_to_aspect(before, c.window.width, c.window.height);
+    const Image old = fit_four_by_three(before, c.window.width, c.window.height);
     for (int y = 0; y < shown.height; ++y) {
       const bool changed = !std::equal(old.pixels.begin() + y * shown.width,
                                        old.pixels.begin() + (y + 1) * shown.width,
@@ -350,15 +350,15 @@ TEST(FitToAspect, RefittingChangedRowsMatchesAWholeFit) {
         ASSERT_LT(y, band.top + band.height);
       }
     }
-    const Frame f = aspect_frame(c.window.width, c.window.height);
+    const Frame f = four_by_three_frame(c.window.width, c.window.height);
     EXPECT_LE(band.height, (c.last - c.first + 1) * f.height / c.lines + 2);
   }
   // A picture of another size is fitted whole.
-  Image shown = fit_to_aspect(edged_picture(350), 640, 480);
+  Image shown = fit_four_by_three(edged_picture(350), 640, 480);
   shown.width = 800;
   shown.height = 600;
   EXPECT_EQ(refit_rows(edged_picture(200), shown, 3, 4), (RowBand{0, 600}));
-  EXPECT_TRUE(shown.pixels == fit_to_aspect(edged_picture(200), 800, 600).pixels);
+  EXPECT_TRUE(shown.pixels == fit_four_by_three(edged_picture(200), 800, 600).pixels);
 }
 
 }  // namespace
