@@ -260,6 +260,16 @@ TEST_F(HelpTexts, FitTheViewer) {
         EXPECT_TRUE(c >= 32 && c < 127) << name << ":" << i + 1 << " holds byte " << int(c);
       EXPECT_TRUE(line.empty() || line.back() != ' ') << name << ":" << i + 1 << " trailing blank";
     }
+    // "page 5  Lesson 1": the lesson's heading is the first line of that page.
+    static const std::regex kPageOfLesson(R"(page +(\d+) +Lesson (\d+))");
+    for (const std::string& line : lines) {
+      for (std::sregex_iterator it(line.begin(), line.end(), kPageOfLesson), end; it != end; ++it) {
+        const std::size_t first = (std::stoul((*it)[1]) - 1) * kPageLines;
+        ASSERT_LT(first, lines.size()) << line;
+        EXPECT_EQ(lines[first].rfind("LESSON " + (*it)[2].str() + " ", 0), 0u)
+            << "page " << (*it)[1] << " starts with: " << lines[first];
+      }
+    }
     // Each page after the first starts a paragraph: the page before it ends
     // with an empty line and the new page does not.
     for (std::size_t first = kPageLines; first < lines.size(); first += kPageLines) {
