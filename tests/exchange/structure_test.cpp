@@ -179,9 +179,8 @@ TEST(Structure, ExampleMolecules) {
         const Chemical& record = store.chemical.at(ref.value());
         return bond_radius(store, self.number, record.element, record.orbital.name);
       };
-      const double length =
-          std::hypot(a.x_angstrom - b.x_angstrom, a.y_angstrom - b.y_angstrom,
-                     a.z_angstrom - b.z_angstrom);
+      const double length = std::hypot(a.x_angstrom - b.x_angstrom, a.y_angstrom - b.y_angstrom,
+                                       a.z_angstrom - b.z_angstrom);
       EXPECT_NEAR(length, sigma_radius(a, b) + sigma_radius(b, a), 0.001)
           << a.number << "-" << b.number;
     }
