@@ -19,6 +19,13 @@
 #include "store/molecule_file.h"
 #include "tests/app/app_run.h"
 
+// Open Babel reads CML through libxml2, which keeps a few strings for good
+// when it parses: not a leak of ours, so the leak check of the sanitized
+// build passes over it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libxml2.so\n";
+}
+
 namespace orbiteka {
 namespace {
 
@@ -106,34 +113,32 @@ std::string export_name(const Molecule& m, const Format& f) {
   return file.substr(0, file.find('.')) + "." + f.name;
 }
 
-// Every example in every format, converted once for the tests that read
-// them back.
-class EveryExport : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    s_dir = new TempDir;
-    for (const Molecule& m : kMolecules) {
-      for (const Format& f : kFormats) {
-        const ConvertRun run = convert(
-            s_dir->path(), shell_quote((kExamples / m.file).string()) + " " + export_name(m, f));
-        s_failures += run.status == 0 && run.err.empty()
-                          ? ""
-                          : export_name(m, f) + ": " + std::to_string(run.status) + " " + run.err;
-      }
+// The last two words of each line obabel writes for --append "formula cansmi".
+std::vector<std::pair<std::string, std::string>> formulas_and_smiles(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& line : testing::split_lines(text)) {
+    const auto last = line.rfind(' ');
+    const auto before = line.rfind(' ', last - 1);
+    if (last == std::string::npos || before == std::string::npos) continue;
+    out.emplace_back(line.substr(before + 1, last - before - 1), line.substr(last + 1));
+  }
+  return out;
+}
+
+// Every example in every format, read back by the Open Babel library (atoms,
+// charges, bonds, bond lengths) and by its command-line tool obabel.
+TEST(Exports, EveryExampleInEveryFormatReadsBack) {
+  TempDir dir;
+  for (const Molecule& m : kMolecules) {
+    for (const Format& f : kFormats) {
+      SCOPED_TRACE(export_name(m, f));
+      const ConvertRun run =
+          convert(dir.path(), shell_quote((kExamples / m.file).string()) + " " + export_name(m, f));
+      ASSERT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
     }
   }
-  static void TearDownTestSuite() {
-    delete s_dir;
-    s_dir = nullptr;
-  }
-  static TempDir* s_dir;
-  static std::string s_failures;
-};
-TempDir* EveryExport::s_dir = nullptr;
-std::string EveryExport::s_failures;
 
-TEST_F(EveryExport, ReadsBackWithTheRightAtomsBondsAndCharges) {
-  EXPECT_EQ(s_failures, "");
   for (const Molecule& m : kMolecules) {
     Files files;
     MoleculeStore store;
@@ -141,7 +146,7 @@ TEST_F(EveryExport, ReadsBackWithTheRightAtomsBondsAndCharges) {
     const Structure want = structure_of(store);
     for (const Format& f : kFormats) {
       SCOPED_TRACE(std::string(m.file) + " as " + f.name);
-      auto mol = read_back(s_dir->path() / export_name(m, f), f.name);
+      auto mol = read_back(dir.path() / export_name(m, f), f.name);
       ASSERT_TRUE(mol);
       EXPECT_EQ(mol->GetFormula(), m.formula);
       if (f.bonds && f.charges) {
@@ -178,21 +183,8 @@ TEST_F(EveryExport, ReadsBackWithTheRightAtomsBondsAndCharges) {
       }
     }
   }
-}
 
-// The last two words of each line obabel writes for --append "formula cansmi".
-std::vector<std::pair<std::string, std::string>> formulas_and_smiles(const std::string& text) {
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const std::string& line : testing::split_lines(text)) {
-    const auto last = line.rfind(' ');
-    const auto before = line.rfind(' ', last - 1);
-    if (last == std::string::npos || before == std::string::npos) continue;
-    out.emplace_back(line.substr(before + 1, last - before - 1), line.substr(last + 1));
-  }
-  return out;
-}
-
-TEST_F(EveryExport, ObabelCommandLineReadsThem) {
+  // The same files through obabel, an outside reader.
   if (!testing::have_program("obabel")) GTEST_SKIP() << "obabel is not installed";
   std::string inputs;
   for (const Molecule& m : kMolecules)
@@ -200,7 +192,7 @@ TEST_F(EveryExport, ObabelCommandLineReadsThem) {
   // One run over every file, each read in the format its extension names;
   // -ab: only the bonds the files hold.
   const testing::CommandResult read =
-      run_command("cd " + shell_quote(s_dir->path().string()) + " && obabel" + inputs +
+      run_command("cd " + shell_quote(dir.path().string()) + " && obabel" + inputs +
                   " -ab -otxt --append 'formula cansmi' 2>/dev/null");
   ASSERT_EQ(read.status, 0);
   const auto got = formulas_and_smiles(read.output);
