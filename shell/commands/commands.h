@@ -3,6 +3,8 @@
 // back to the loop and nothing is undone.
 #pragma once
 
+#include <span>
+
 #include "platform/keys.h"
 #include "shell/program.h"
 
@@ -13,6 +15,10 @@ namespace orbiteka {
 // Returns the exit status when the program ends (Q, an invalid monitor
 // choice, Ctrl-Break or the end of keyboard input).
 int run_program(Services& services);
+
+// The command table run_program gives the program: every command key with
+// its bar name and handler. For drivers that build a Program themselves.
+std::span<const Command> command_table();
 
 // Runs the first rule of the dispatch table whose key matches.
 bool dispatch_key(Program& program, const Key& key);
