@@ -3,7 +3,7 @@
 #               build/orbiteka-convert
 #   make run    the same, then start the program
 #   make test   install, build the sanitized test configuration, run every test
-#   make bench  build and run the benchmarks
+#   make bench  build and run the benchmarks, then the scale table (bench/README.md)
 #   make examples  write the example molecules anew from their key scripts
 
 BUILD      := build
@@ -39,8 +39,9 @@ test: deps
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orbiteka-bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orbiteka-bench orbiteka-scale-bench
 	./$(BENCH_BUILD)/bench/orbiteka-bench
+	./$(BENCH_BUILD)/bench/orbiteka-scale-bench
 
 # Each molecules/NAME.keys builds its molecule and writes NAME.DAT there.
 examples: all

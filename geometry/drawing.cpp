@@ -88,11 +88,15 @@ void describe_atom(DrawList& list, const MoleculeStore& store, Monitor monitor, 
 
 std::vector<DrawLine> disc_lines(const DrawDisc& disc) {
   std::vector<DrawLine> lines;
+  append_disc_lines(lines, disc);
+  return lines;
+}
+
+void append_disc_lines(std::vector<DrawLine>& lines, const DrawDisc& disc) {
   if (disc.size < kLargeAtom)
     add_chords(lines, kSmallProfile, 2 * disc.size, disc);
   else
     add_chords(lines, kLargeProfile, disc.size, disc);
-  return lines;
 }
 
 void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, int x1, int y1,
@@ -132,8 +136,27 @@ std::vector<int> sort_by_depth(const std::vector<int>& pairs) {
   items.reserve(pairs.size() / 2);
   for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) items.emplace_back(pairs[i], pairs[i + 1]);
   std::reverse(items.begin(), items.end());
-  std::stable_sort(items.begin(), items.end(),
-                   [](const auto& l, const auto& r) { return l.second < r.second; });
+  const bool sixteen_bit = std::all_of(items.begin(), items.end(), [](const auto& item) {
+    return item.second >= -32768 && item.second <= 32767;
+  });
+  if (sixteen_bit && items.size() > 64) {
+    // Depths are 16-bit numbers: two stable counting passes, low byte then
+    // high byte (sign flipped), sort them in linear time.
+    std::vector<std::pair<int, int>> other(items.size());
+    for (const int shift : {0, 8}) {
+      std::array<std::size_t, 257> start{};
+      const auto digit = [shift](int key) {
+        return ((static_cast<unsigned>(key) ^ 0x8000u) >> shift) & 0xFFu;
+      };
+      for (const auto& item : items) ++start[digit(item.second) + 1];
+      for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+      for (const auto& item : items) other[start[digit(item.second)]++] = item;
+      items.swap(other);
+    }
+  } else {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& l, const auto& r) { return l.second < r.second; });
+  }
   std::vector<int> sorted;
   sorted.reserve(items.size() * 2);
   for (const auto& [item, key] : items) {

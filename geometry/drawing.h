@@ -66,6 +66,8 @@ void describe_view_cross(DrawList& list, int h, int v, int half_size, int colour
 // The lines a disc is painted with, in order: chords from the top and
 // bottom edges inwards (a ring: each white chord blackened but for its ends).
 std::vector<DrawLine> disc_lines(const DrawDisc& disc);
+// The same lines added to the end of `lines`.
+void append_disc_lines(std::vector<DrawLine>& lines, const DrawDisc& disc);
 
 // The (item, key) pairs of a flat list in ascending order of key; pairs of
 // equal key come out in the reverse of their order in the list. A list of

@@ -33,7 +33,9 @@ constexpr std::array<ViewName, 6> kViews = {{
 }};
 
 const ViewName* find_view(const MoleculeStore& store) {
-  const Symbol shown = shown_view(store);
+  // The name read where it stands: this runs for every atom drawn.
+  const ViewShown* record = store.viewshown.first();
+  const std::string_view shown = record ? std::string_view(record->view) : "Fnt";
   for (const ViewName& v : kViews)
     if (v.name == shown) return &v;
   return nullptr;

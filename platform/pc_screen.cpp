@@ -125,6 +125,7 @@ void PcScreen::make_window(int number, std::uint8_t screen_attr, std::uint8_t fr
     }
   }
   if (in_graphics()) {
+    paint_pending_text();
     const int ch = cell_height_px();
     w.saved_screen = m_screen_serial;
     w.saved_pixels.reserve(static_cast<std::size_t>(height) * ch * width * kCellWidthPx);
@@ -192,6 +193,7 @@ bool PcScreen::remove_window() {
       if (pixels_kept) {
         cell_at(r, c) = w.saved[i];
         m_drawn[r * kCols + c] = w.saved_drawn[i];
+        set_pending(r * kCols + c, false);  // the saved pixels were painted
       } else {
         set_cell(r, c, w.saved[i]);
       }
@@ -271,10 +273,23 @@ void PcScreen::clear_area(const Window& w, int top, int left, int height, int wi
 void PcScreen::set_cell(int row, int col, Cell value) {
   cell_at(row, col) = value;
   m_drawn[row * kCols + col] = 0;
-  if (!in_graphics()) return;
+  if (in_graphics()) set_pending(row * kCols + col, true);
+}
+
+void PcScreen::paint_pending_cells() const {
+  for (int i = 0; i < kRows * kCols; ++i) {
+    if (!m_pending[i]) continue;
+    paint_glyph(i / kCols, i % kCols);
+    m_pending[i] = false;
+  }
+  m_pending_cells = 0;
+}
+
+void PcScreen::paint_glyph(int row, int col) const {
   // The adapter writes a character as a whole cell: the glyph's pixels in
   // the foreground colour (the lit colour in the two-colour mode), all
   // others in colour 0, whatever was drawn there before.
+  const Cell& value = m_cells[row * kCols + col];
   const int ch = cell_height_px();
   const std::uint8_t fg = mode_info(m_mode)->colours == 2
                               ? std::uint8_t{1}
@@ -299,13 +314,30 @@ void PcScreen::scroll_up(Window& w) {
     std::copy_n(&m_drawn[(r + 1) * kCols + left], width, &m_drawn[r * kCols + left]);
   }
   // The pixels move with the text, drawing and all; the blank line written
-  // at the bottom then clears its own.
+  // at the bottom then clears its own. A cell whose glyph is still to be
+  // painted has no pixels worth moving: it stays to be painted, one row up.
   if (in_graphics()) {
     const int ch = cell_height_px();
     const int stride = width_px();
-    for (int y = top * ch; y < (top + height - 1) * ch; ++y) {
-      auto to = m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * stride + left * kCellWidthPx;
-      std::copy_n(to + static_cast<std::ptrdiff_t>(ch) * stride, width * kCellWidthPx, to);
+    for (int r = top; r < top + height - 1; ++r) {
+      // A row of text written since the last look at the pixels (a listing
+      // that scrolls on) moves as marks alone.
+      bool* const below = &m_pending[(r + 1) * kCols + left];
+      bool* const here = &m_pending[r * kCols + left];
+      if (std::all_of(below, below + width, [](bool pending) { return pending; })) {
+        m_pending_cells += width - static_cast<int>(std::count(here, here + width, true));
+        std::fill_n(here, width, true);
+        continue;
+      }
+      for (int c = left; c < left + width; ++c) {
+        const int from = (r + 1) * kCols + c;
+        set_pending(r * kCols + c, m_pending[from]);
+        if (m_pending[from]) continue;
+        auto to =
+            m_pixels.begin() + static_cast<std::ptrdiff_t>(r) * ch * stride + c * kCellWidthPx;
+        for (int gy = 0; gy < ch; ++gy, to += stride)
+          std::copy_n(to + static_cast<std::ptrdiff_t>(ch) * stride, kCellWidthPx, to);
+      }
     }
   }
   clear_area(w, height - 1, 0, 1, width, w.attr);
@@ -365,6 +397,8 @@ bool PcScreen::enter_graphics(int mode, int palette, int background) {
   m_background = background;
   m_cells.fill(Cell{});
   m_drawn.fill(0);
+  m_pending.fill(false);
+  m_pending_cells = 0;
   m_pixels.assign(static_cast<std::size_t>(width_px()) * info->height_px, 0);
   return true;
 }
@@ -374,18 +408,105 @@ void PcScreen::leave_graphics() {
   m_mode = 0;
   m_cells = m_text_saved;
   m_drawn.fill(0);
+  m_pending.fill(false);
+  m_pending_cells = 0;
   m_pixels.clear();
 }
 
+// Horizontal lines of one colour set the same pixels, and mark the same cells
+// drawn in that colour, in whatever order they are drawn. So a stretch of
+// them is gathered first: per pixel row, overlapping or touching runs become
+// one, and each row is filled once when the colour changes, another kind of
+// line comes, or the batch ends. The chords of a disc, which lie many to a
+// pixel row, and of neighbouring discs of one colour then cost one fill per
+// row.
+struct PcScreen::RowRuns {
+  static constexpr int kMaxRows = 350;
+  std::array<int, kMaxRows> from, to;  // to < 0: no run in the row
+  std::array<int, kMaxRows> rows;      // the rows holding a run
+  int count = 0;
+  std::uint8_t value = 0;
+  RowRuns() { to.fill(-1); }
+};
+
 void PcScreen::draw_line(int row1, int col1, int row2, int col2, int colour) {
+  const ScreenLine line{row1, col1, row2, col2, colour};
+  draw_lines({&line, 1});
+}
+
+void PcScreen::draw_lines(std::span<const ScreenLine> lines) {
   if (!in_graphics()) fail("draw_line called in text mode");
+  paint_pending_text();
   const ModeInfo& info = *mode_info(m_mode);
   const Window& w = current();
   const int ch = cell_height_px();
-  const int top = w.inner_row() * ch;
-  const int left = w.inner_col() * kCellWidthPx;
-  const int bottom = top + w.inner_height() * ch;           // exclusive
-  const int right = left + w.inner_width() * kCellWidthPx;  // exclusive
+  LineArea area;
+  area.top = w.inner_row() * ch;
+  area.left = w.inner_col() * kCellWidthPx;
+  area.bottom = area.top + w.inner_height() * ch;
+  area.right = area.left + w.inner_width() * kCellWidthPx;
+  area.rows_per_pixel = info.rows_per_pixel;
+  area.columns_per_pixel = info.columns_per_pixel;
+  area.colours = info.colours;
+  area.cell_height = ch;
+  // The scales of the modes the program uses as constants, so that the
+  // divisions by them are cheap; any other through the general case.
+  RowRuns runs;
+  if (area.rows_per_pixel == 92 && area.columns_per_pixel == 50) {
+    for (const ScreenLine& line : lines) draw_clipped_line<92, 50>(area, line, runs);
+  } else if (area.rows_per_pixel == 160 && area.columns_per_pixel == 50) {
+    for (const ScreenLine& line : lines) draw_clipped_line<160, 50>(area, line, runs);
+  } else {
+    for (const ScreenLine& line : lines) draw_clipped_line<0, 0>(area, line, runs);
+  }
+  fill_row_runs(runs);
+}
+
+void PcScreen::add_row_run(RowRuns& runs, int y, int from, int to, std::uint8_t value) {
+  if (runs.count != 0 && value != runs.value) fill_row_runs(runs);
+  runs.value = value;
+  if (runs.to[y] < 0) {
+    runs.from[y] = from;
+    runs.to[y] = to;
+    runs.rows[runs.count++] = y;
+  } else if (from <= runs.to[y] + 1 && to >= runs.from[y] - 1) {
+    runs.from[y] = std::min(runs.from[y], from);
+    runs.to[y] = std::max(runs.to[y], to);
+  } else {
+    fill_row(y, runs.from[y], runs.to[y], value);
+    runs.from[y] = from;
+    runs.to[y] = to;
+  }
+}
+
+void PcScreen::fill_row_runs(RowRuns& runs) {
+  for (int i = 0; i < runs.count; ++i) {
+    const int y = runs.rows[i];
+    fill_row(y, runs.from[y], runs.to[y], runs.value);
+    runs.to[y] = -1;
+  }
+  runs.count = 0;
+}
+
+void PcScreen::fill_row(int y, int from, int to, std::uint8_t value) {
+  std::fill_n(m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * width_px() + from, to - from + 1,
+              value);
+  // Drawing in colour 0 only erases; it is no colour of its own to show.
+  if (value != 0) {
+    std::uint8_t* drawn = &m_drawn[(y / cell_height_px()) * kCols];
+    for (int c = from / kCellWidthPx; c <= to / kCellWidthPx; ++c) drawn[c] = value;
+  }
+}
+
+template <int RowsPerPixel, int ColumnsPerPixel>
+void PcScreen::draw_clipped_line(const LineArea& area, const ScreenLine& line, RowRuns& runs) {
+  const int top = area.top, left = area.left, bottom = area.bottom, right = area.right;
+  const int colour = line.colour;
+  const int row1 = line.row1, col1 = line.col1, row2 = line.row2, col2 = line.col2;
+  struct {
+    int rows_per_pixel, columns_per_pixel, colours;
+  } const info{RowsPerPixel != 0 ? RowsPerPixel : area.rows_per_pixel,
+               ColumnsPerPixel != 0 ? ColumnsPerPixel : area.columns_per_pixel, area.colours};
   const std::uint8_t value =
       static_cast<std::uint8_t>(info.colours == 2 ? (colour & 1) : (colour & 15));
 
@@ -397,9 +518,25 @@ void PcScreen::draw_line(int row1, int col1, int row2, int col2, int colour) {
   const int dy = std::abs(y2 - y);
   const int sx = x2 >= x ? 1 : -1;
   const int sy = y2 >= y ? 1 : -1;
+  const int stride = kCols * kCellWidthPx;
+  const int cell_height = area.cell_height;
   const auto plot = [&](int px, int py) {
-    if (px >= left && px < right && py >= top && py < bottom) set_pixel(px, py, value);
+    if (px < left || px >= right || py < top || py >= bottom) return;
+    m_pixels[static_cast<std::size_t>(py) * stride + px] = value;
+    // Drawing in colour 0 only erases; it is no colour of its own to show.
+    if (value != 0) m_drawn[(py / cell_height) * kCols + px / kCellWidthPx] = value;
   };
+  // A row of pixels (the chords that fill a disc): the same pixels the
+  // steps below would set, in one go.
+  if (dy == 0) {
+    if (y < top || y >= bottom) return;
+    const int from = std::max(std::min(x, x2), left);
+    const int to = std::min(std::max(x, x2), right - 1);
+    if (from > to) return;
+    add_row_run(runs, y, from, to, value);
+    return;
+  }
+  fill_row_runs(runs);
   // Bresenham: one pixel per step along the longer axis; the shorter axis
   // steps when the accumulated error passes half a pixel.
   if (dx >= dy) {
@@ -425,13 +562,6 @@ void PcScreen::draw_line(int row1, int col1, int row2, int col2, int colour) {
       y += sy;
     }
   }
-}
-
-void PcScreen::set_pixel(int x, int y, std::uint8_t colour) {
-  if (x < 0 || y < 0 || x >= width_px() || y >= height_px() || m_pixels.empty()) return;
-  m_pixels[static_cast<std::size_t>(y) * width_px() + x] = colour;
-  // Drawing in colour 0 only erases; it is no colour of its own to show.
-  if (colour != 0) m_drawn[(y / cell_height_px()) * kCols + x / kCellWidthPx] = colour;
 }
 
 int PcScreen::video_mode() const {
@@ -469,6 +599,7 @@ int PcScreen::columns() const {
 
 std::uint8_t PcScreen::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_px() || y >= height_px() || m_pixels.empty()) return 0;
+  paint_pending_text();
   return m_pixels[static_cast<std::size_t>(y) * width_px() + x];
 }
 

@@ -10,15 +10,28 @@
 // on colour 0. Cells nothing has written since a drawing still show the
 // drawing, and lines drawn later lie over the text. Scrolling a window
 // moves its pixels with its text.
+//
+// The glyphs are painted late: a written cell is only marked, and its glyph
+// goes into the pixels the next time anything reads or draws pixels. A long
+// listing that scrolls a window thousands of times then moves cells, not
+// pixels, and paints the window once; the pixels are the same as if every
+// character had been painted at once.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orbiteka {
+
+// A line between two virtual points in a colour, as draw_line takes it.
+struct ScreenLine {
+  int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+  int colour = 0;
+};
 
 struct Cell {
   std::uint8_t ch = ' ';
@@ -74,6 +87,8 @@ class PcScreen {
   // the current window's inner area), clipped to that area. Programming error
   // in text mode.
   void draw_line(int row1, int col1, int row2, int col2, int colour);
+  // The lines one after the other, exactly as that many draw_line calls.
+  void draw_lines(std::span<const ScreenLine> lines);
   // 3 in text mode, 6 / 14 / 16 in graphics modes 2 / 4 / 5 (4 and 13 in 1 / 3).
   int video_mode() const;
   int graphics_mode() const;  // 0 in text mode
@@ -134,8 +149,33 @@ class PcScreen {
   void clear_area(const Window& w, int top, int left, int height, int width, std::uint8_t attr);
   // Writes a screen cell; in a graphics mode also paints its pixels.
   void set_cell(int row, int col, Cell value);
-  void set_pixel(int x, int y, std::uint8_t colour);
+  // Paints the glyphs of every cell written since the pixels were last
+  // looked at or drawn on.
+  void paint_pending_text() const {
+    if (m_pending_cells != 0) paint_pending_cells();
+  }
+  void paint_pending_cells() const;
+  void paint_glyph(int row, int col) const;
+  // Marks a cell's glyph as waiting to be painted, or as painted.
+  void set_pending(int index, bool pending) {
+    m_pending_cells += static_cast<int>(pending) - static_cast<int>(m_pending[index]);
+    m_pending[index] = pending;
+  }
   [[noreturn]] void fail(const char* what) const;
+  // The current window's inner area in pixels and the mode's scale.
+  struct LineArea {
+    int top, left, bottom, right;  // bottom and right exclusive
+    int rows_per_pixel, columns_per_pixel;
+    int colours;
+    int cell_height;
+  };
+  // Rows of pixels of one colour waiting to be filled (see draw_lines).
+  struct RowRuns;
+  template <int RowsPerPixel, int ColumnsPerPixel>
+  void draw_clipped_line(const LineArea& area, const ScreenLine& line, RowRuns& runs);
+  void add_row_run(RowRuns& runs, int y, int from, int to, std::uint8_t value);
+  void fill_row_runs(RowRuns& runs);
+  void fill_row(int y, int from, int to, std::uint8_t value);
 
   std::array<Cell, kRows * kCols> m_cells;
   std::array<Cell, kRows * kCols> m_text_saved;     // text screen kept while in graphics
@@ -144,7 +184,11 @@ class PcScreen {
   int m_current = 0;
   int m_mode = 0;
   int m_palette = 0, m_background = 0;
-  std::vector<std::uint8_t> m_pixels;
+  // The pixels, and the cells whose glyph is not painted into them yet
+  // (graphics modes only); painting them changes no pixel anyone has seen.
+  mutable std::vector<std::uint8_t> m_pixels;
+  mutable std::array<bool, kRows * kCols> m_pending{};
+  mutable int m_pending_cells = 0;
   int m_screen_serial = 0;  // counts mode switches: pixels saved before one are stale
   bool m_input_cursor = false;
 };

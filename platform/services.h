@@ -77,6 +77,7 @@ class Services {
   void draw_line(int row1, int col1, int row2, int col2, int colour) {
     m_screen.draw_line(row1, col1, row2, col2, colour);
   }
+  void draw_lines(std::span<const ScreenLine> lines) { m_screen.draw_lines(lines); }
   int peek_video_mode() const { return m_screen.video_mode(); }
   // Writes a line end, "Program interrupted" and two line ends on the screen,
   // shows it, and ends the program.

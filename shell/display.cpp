@@ -48,8 +48,8 @@ int atom_size(double radius) {
 
 // The first position record of an atom.
 const Location* location_of(const MoleculeStore& store, Int16 atom_no) {
-  const auto ref = store.atomlocation.find_first_of_atom(atom_no);
-  return ref ? &store.atomlocation.at(*ref).location : nullptr;
+  const AtomLocation* atom = store.atomlocation.first_of_atom(atom_no);
+  return atom ? &atom->location : nullptr;
 }
 
 // Paints the list into the current window and keeps a copy where the

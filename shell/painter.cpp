@@ -1,5 +1,7 @@
 #include "shell/painter.h"
 
+#include <vector>
+
 namespace orbiteka {
 
 namespace {
@@ -8,10 +10,6 @@ constexpr int kTwoColourMode = 6;
 constexpr int kSixteenColourMode200 = 14;
 constexpr int kSixteenColourMode350 = 16;
 constexpr std::uint8_t kLabelAttributeAfter = 15;
-
-void paint_line(Services& io, const DrawLine& line) {
-  io.draw_line(line.row1, line.col1, line.row2, line.col2, line.colour);
-}
 
 }  // namespace
 
@@ -28,18 +26,38 @@ Monitor monitor_of(const Services& io) {
 }
 
 void paint(Services& io, const DrawList& list) {
+  // Lines and disc chords go to the screen in batches, in list order; a
+  // label first sends the lines before it.
+  std::vector<DrawLine> chords;
+  std::vector<ScreenLine> lines;
+  chords.reserve(80);
+  // A small batch that stays in the cache; sent whenever it is full.
+  constexpr std::size_t kBatch = 256;
+  lines.reserve(kBatch);
+  const auto send = [&] {
+    if (!lines.empty()) io.draw_lines(lines);
+    lines.clear();
+  };
+  const auto add = [&](const DrawLine& l) {
+    if (lines.size() == kBatch) send();
+    lines.push_back({l.row1, l.col1, l.row2, l.col2, l.colour});
+  };
   for (const DrawItem& item : list) {
     if (const auto* line = std::get_if<DrawLine>(&item)) {
-      paint_line(io, *line);
+      add(*line);
     } else if (const auto* disc = std::get_if<DrawDisc>(&item)) {
-      for (const DrawLine& chord : disc_lines(*disc)) paint_line(io, chord);
+      chords.clear();
+      append_disc_lines(chords, *disc);
+      for (const DrawLine& chord : chords) add(chord);
     } else if (const auto* label = std::get_if<DrawLabel>(&item)) {
+      send();
       io.set_cursor(label->row, label->col);
       if (label->coloured) io.set_attribute(static_cast<std::uint8_t>(label->colour));
       io.write_integer(label->number);
       if (label->coloured) io.set_attribute(kLabelAttributeAfter);
     }
   }
+  send();
 }
 
 }  // namespace orbiteka

@@ -151,9 +151,9 @@ class Writer {
   }
   Writer& integer(Int16 value) {
     separate();
-    const std::string text = format_integer(value);
-    std::memcpy(room(text.size()), text.data(), text.size());
-    m_len += text.size();
+    // The digits format_integer gives, written in place: "-32768" at most.
+    char* p = room(6);
+    m_len += static_cast<std::size_t>(std::to_chars(p, p + 6, value).ptr - p);
     return *this;
   }
   Writer& real(double value) {

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -55,19 +56,23 @@ class RecordList {
   // Puts the record before all others of its kind.
   Ref insert_front(Record record) {
     const Key key = m_next_front--;
+    const Int16 atom_no = atom_no_of(record);
+    Record* made = m_pool.make(std::move(record));
     if constexpr (HasAtomNo<Record>) {
-      auto& keys = atom_keys(record.atom_no);
-      keys.insert(keys.begin(), key);
+      auto& keys = atom_keys(atom_no);
+      keys.insert(keys.begin(), Entry{key, made});
     }
-    m_index.push_front(Entry{key, m_pool.make(std::move(record))});
+    m_index.push_front(Entry{key, made});
     ++m_live;
     return Ref{key};
   }
   // Puts the record after all others of its kind.
   Ref append_back(Record record) {
     const Key key = m_next_back++;
-    if constexpr (HasAtomNo<Record>) atom_keys(record.atom_no).push_back(key);
-    m_index.push_back(Entry{key, m_pool.make(std::move(record))});
+    const Int16 atom_no = atom_no_of(record);
+    Record* made = m_pool.make(std::move(record));
+    if constexpr (HasAtomNo<Record>) atom_keys(atom_no).push_back(Entry{key, made});
+    m_index.push_back(Entry{key, made});
     ++m_live;
     return Ref{key};
   }
@@ -102,9 +107,9 @@ class RecordList {
     if constexpr (HasAtomNo<Record>) {
       if (entry.record->atom_no != record.atom_no) {
         auto& old_keys = m_by_atom[entry.record->atom_no];
-        old_keys.erase(std::lower_bound(old_keys.begin(), old_keys.end(), ref.key));
+        old_keys.erase(key_in(old_keys, ref.key));
         auto& new_keys = m_by_atom[record.atom_no];
-        new_keys.insert(std::lower_bound(new_keys.begin(), new_keys.end(), ref.key), ref.key);
+        new_keys.insert(key_in(new_keys, ref.key), entry);
       }
     }
     *entry.record = std::move(record);
@@ -113,20 +118,51 @@ class RecordList {
   // Takes every record that matches out of the list, front to back, and
   // puts it back changed by `change` (which gets the record to change) at
   // the front or the back. The same as repeatedly taking the first matching
-  // record, given that a changed record no longer matches.
+  // record, given that a changed record no longer matches. `change` may
+  // look at the other lists of the store but not at this one.
+  //
+  // Outside a walk the list is rebuilt in one pass: the records stay where
+  // they are in the pool, only the index and the keys change, to the very
+  // keys and order the record-by-record moves give.
   template <class Match, class Change>
   void requeue_matching(Match&& match, Change&& change, End end) {
-    walk([&](Ref ref, const Record& record) {
-      if (!match(record)) return Walk::next;
-      Record moved = record;
-      remove_record(ref);
-      change(moved);
-      if (end == End::front)
-        insert_front(std::move(moved));
-      else
-        append_back(std::move(moved));
-      return Walk::next;
-    });
+    if (m_walks != 0) {
+      requeue_one_by_one(match, change, end);
+      return;
+    }
+    std::vector<Entry> kept, moved;
+    kept.reserve(m_live);
+    for (std::size_t i = 0; i < m_index.size(); ++i) {
+      const Entry entry = m_index[i];
+      if (!entry.record) continue;
+      if (!match(*entry.record)) {
+        kept.push_back(entry);
+        continue;
+      }
+      const Int16 atom_no = atom_no_of(*entry.record);
+      change(*entry.record);
+      const Key key = end == End::front ? m_next_front-- : m_next_back++;
+      if constexpr (HasAtomNo<Record>) {
+        auto& old_keys = m_by_atom[atom_no];
+        old_keys.erase(key_in(old_keys, entry.key));
+        auto& keys = atom_keys(entry.record->atom_no);
+        if (end == End::front)
+          keys.insert(keys.begin(), Entry{key, entry.record});
+        else
+          keys.push_back(Entry{key, entry.record});
+      }
+      moved.push_back(Entry{key, entry.record});
+    }
+    if (moved.empty()) return;
+    if (end == End::front) {
+      std::reverse(moved.begin(), moved.end());
+      moved.insert(moved.end(), kept.begin(), kept.end());
+      m_index.assign(std::move(moved));
+    } else {
+      kept.insert(kept.end(), moved.begin(), moved.end());
+      m_index.assign(std::move(kept));
+    }
+    m_dead = 0;
   }
   // Removes every record.
   void clear() {
@@ -179,7 +215,7 @@ class RecordList {
     const auto* keys = m_by_atom.find(atom_no);
     if (!keys) return;
     WalkGuard guard(m_walks);
-    Key key = keys->front();
+    Key key = keys->front().key;
     for (;;) {
       const std::size_t pos = *position(key);
       const bool had_next = pos + 1 < m_index.size();
@@ -187,9 +223,10 @@ class RecordList {
       if (!had_next) return;
       keys = m_by_atom.find(atom_no);
       if (!keys) return;
-      const auto next = std::upper_bound(keys->begin(), keys->end(), key);
+      const auto next = std::upper_bound(keys->begin(), keys->end(), key,
+                                         [](Key k, const Entry& e) { return k < e.key; });
       if (next == keys->end()) return;
-      key = *next;
+      key = next->key;
     }
   }
 
@@ -206,14 +243,29 @@ class RecordList {
   const {
     const auto* keys = m_by_atom.find(atom_no);
     if (!keys) return std::nullopt;
-    for (Key key : *keys)
-      if (match(*m_index[*position(key)].record)) return Ref{key};
+    for (const Entry& entry : *keys)
+      if (match(*entry.record)) return Ref{entry.key};
     return std::nullopt;
   }
   std::optional<Ref> find_first_of_atom(Int16 atom_no) const requires HasAtomNo<Record> {
     const auto* keys = m_by_atom.find(atom_no);
     if (!keys) return std::nullopt;
-    return Ref{keys->front()};
+    return Ref{keys->front().key};
+  }
+  // The first record of the atom, or nullptr; valid until the list changes.
+  const Record* first_of_atom(Int16 atom_no) const requires HasAtomNo<Record> {
+    const auto* keys = m_by_atom.find(atom_no);
+    return keys ? keys->front().record : nullptr;
+  }
+  // The first record of the atom for which match(record) holds, or nullptr.
+  template <class Match>
+  requires HasAtomNo<Record>
+  const Record* first_of_atom(Int16 atom_no, Match&& match) const {
+    const auto* keys = m_by_atom.find(atom_no);
+    if (!keys) return nullptr;
+    for (const Entry& entry : *keys)
+      if (match(*entry.record)) return entry.record;
+    return nullptr;
   }
 
  private:
@@ -244,6 +296,11 @@ class RecordList {
       m_entries[--m_head] = e;
     }
     void pop_front() { ++m_head; }
+    // Takes the entries, all live, as they stand.
+    void assign(std::vector<Entry>&& entries) {
+      m_entries = std::move(entries);
+      m_head = 0;
+    }
     void pop_back() { m_entries.pop_back(); }
     void clear() {
       m_entries.clear();
@@ -312,11 +369,12 @@ class RecordList {
     std::vector<Place*> m_free;
   };
 
-  // The sorted keys of each atom's records: a vector by atom number for the
-  // usual numbers 0, 1, 2, ..., a map for negative ones a file may hold.
+  // The entries of each atom's records, sorted by key: a vector by atom
+  // number for the usual numbers 0, 1, 2, ..., a map for negative ones a
+  // file may hold.
   class AtomIndex {
    public:
-    using Keys = std::vector<Key>;
+    using Keys = std::vector<Entry>;
     Keys& operator[](Int16 atom_no) {
       if (atom_no < 0) return m_negative[atom_no];
       const auto i = static_cast<std::size_t>(atom_no);
@@ -415,9 +473,40 @@ class RecordList {
     std::swap(m_next_back, other.m_next_back);
   }
 
-  std::vector<Key>& atom_keys(Int16 atom_no) {
+  // requeue_matching during a walk: each record taken out and put back in
+  // turn, so that the walk sees every step.
+  template <class Match, class Change>
+  void requeue_one_by_one(Match& match, Change& change, End end) {
+    walk([&](Ref ref, const Record& record) {
+      if (!match(record)) return Walk::next;
+      Record moved = record;
+      remove_record(ref);
+      change(moved);
+      if (end == End::front)
+        insert_front(std::move(moved));
+      else
+        append_back(std::move(moved));
+      return Walk::next;
+    });
+  }
+
+  template <class R>
+  static Int16 atom_no_of(const R& record) {
+    if constexpr (HasAtomNo<R>)
+      return record.atom_no;
+    else
+      return 0;
+  }
+  // Where the key stands (or would stand) among an atom's entries.
+  static auto key_in(std::vector<Entry>& keys, Key key) {
+    return std::lower_bound(keys.begin(), keys.end(), key,
+                            [](const Entry& e, Key k) { return e.key < k; });
+  }
+
+  std::vector<Entry>& atom_keys(Int16 atom_no) {
     auto& keys = m_by_atom[atom_no];
-    if (keys.capacity() == 0) keys.reserve(12);  // an atom has nine orbitals or more
+    // An atom has nine orbitals or more, and one record of each other kind.
+    if (keys.capacity() == 0 && std::is_same_v<Record, Chemical>) keys.reserve(12);
     return keys;
   }
 
@@ -440,7 +529,7 @@ class RecordList {
     Entry& entry = m_index[pos];
     if constexpr (HasAtomNo<Record>) {
       auto& list = m_by_atom[entry.record->atom_no];
-      list.erase(std::lower_bound(list.begin(), list.end(), entry.key));
+      list.erase(key_in(list, entry.key));
     }
     m_pool.destroy(entry.record);
     entry.record = nullptr;

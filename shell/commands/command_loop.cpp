@@ -169,6 +169,10 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
+std::span<const Command> command_table() {
+  return kCommands;
+}
+
 bool dispatch_key(Program& program, const Key& key) {
   switch (key.type) {
     case KeyType::right:

@@ -3,6 +3,8 @@
 // back to the loop and nothing is undone.
 #pragma once
 
+#include <span>
+
 #include "platform/keys.h"
 #include "shell/program.h"
 
@@ -19,6 +21,10 @@ int run_program(Services& services);
 // sixteen-colour 640x350 mode, 4 text. False for any other number or a mode
 // the screen cannot show.
 bool switch_monitor(Services& io, int choice);
+
+// The command table run_program gives the program: every command key with
+// its bar name and handler. For drivers that build a Program themselves.
+std::span<const Command> command_table();
 
 // Runs the first rule of the dispatch table whose key matches.
 bool dispatch_key(Program& program, const Key& key);

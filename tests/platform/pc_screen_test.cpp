@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/render.h"
 
@@ -611,6 +613,51 @@ TEST(PcScreenOpaqueText, ScrollingMovesTheTextsPixels) {
   EXPECT_TRUE(cell_all(s, 15, 33, 9));
 }
 
+// Glyphs are painted when the pixels are next looked at. A screen looked at
+// after every step (so each glyph is painted at once) and one looked at only
+// at the end must hold the same pixels: text under and over drawings, a
+// window scrolled many times with drawn and undrawn rows, a window made and
+// removed over fresh text.
+TEST(PcScreenOpaqueText, PaintingLateGivesThePixelsOfPaintingAtOnce) {
+  for (const int mode : {2, 4, 5}) {
+    SCOPED_TRACE(mode);
+    PcScreen late, early;
+    for (PcScreen* s : {&late, &early}) {
+      const auto look = [&] {
+        if (s == &early) (void)s->pixel(0, 0);
+      };
+      ASSERT_TRUE(s->enter_graphics(mode, 3, 0));
+      make_work_window(*s);
+      for (int i = 0; i < 12; ++i) {
+        s->write("line " + std::to_string(i) + " of text\n");
+        look();
+      }
+      s->draw_line(0, 0, 31999, 31999, 12);
+      s->draw_line(5000, 1000, 5000, 30000, 9);
+      look();
+      s->write("over the drawing");
+      look();
+      for (int i = 0; i < 40; ++i) {
+        s->set_attribute(static_cast<std::uint8_t>(1 + i % 15));
+        s->write("scrolled " + std::to_string(i) + "\n");
+        look();
+        if (i == 20) s->draw_line(100, 100, 20000, 9000, 14);
+      }
+      s->make_window(4, 2, 0, "", 5, 15, 4, 20);
+      s->write("entry");
+      look();
+      s->remove_window();
+      look();
+    }
+    for (int y = 0; y < late.height_px(); ++y)
+      for (int x = 0; x < late.width_px(); ++x)
+        ASSERT_EQ(late.pixel(x, y), early.pixel(x, y)) << x << "," << y;
+    for (int row = 0; row < PcScreen::kRows; ++row)
+      for (int col = 0; col < PcScreen::kCols; ++col)
+        ASSERT_EQ(late.drawn_colour(row, col), early.drawn_colour(row, col)) << row << "," << col;
+  }
+}
+
 // A window made in text mode and removed in a graphics mode gives its cells
 // back as written text: their pixels are painted anew.
 TEST(PcScreenOpaqueText, CellsGivenBackAfterAModeSwitchArePainted) {
@@ -664,6 +711,49 @@ TEST(PcScreenGraphics, DrawnColourIsTheLastLitSinceTheCellWasWritten) {
   s.clear_window();
   EXPECT_EQ(s.drawn_colour(10, 30), 0);
   EXPECT_EQ(s.drawn_colour(-1, 0), 0);
+}
+
+// A batch of lines paints exactly what the same lines drawn one by one do:
+// runs of one colour on one pixel row (nested, overlapping, touching, apart)
+// are gathered, and a colour change or a slanted line between them keeps
+// the order. Checked on random batches in the 200- and 350-row modes.
+TEST(PcScreenGraphics, BatchOfLinesPaintsAsLineByLine) {
+  std::mt19937 random(3);
+  const auto pick = [&](int low, int high) {
+    return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
+  };
+  for (const int mode : {2, 5}) {
+    for (int round = 0; round < 30; ++round) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", round " << round);
+      std::vector<ScreenLine> lines;
+      const int count = pick(1, 300);
+      for (int i = 0; i < count; ++i) {
+        const int kind = pick(0, 9);
+        const int colour = pick(0, 3) == 0 ? pick(0, 15) : 4;
+        const int row = pick(-2000, 34000);
+        const int h = pick(-2000, 34000);
+        const int half = pick(0, 3000);
+        if (kind < 7)
+          lines.push_back({row, h + half, row, h - half, colour});  // a chord
+        else
+          lines.push_back({row, h, pick(-2000, 34000), pick(-2000, 34000), colour});
+      }
+      PcScreen batch, single;
+      for (PcScreen* s : {&batch, &single}) {
+        ASSERT_TRUE(s->enter_graphics(mode, 3, 0));
+        make_work_window(*s);
+        s->write("some text under the lines");
+      }
+      batch.draw_lines(lines);
+      for (const ScreenLine& l : lines) single.draw_line(l.row1, l.col1, l.row2, l.col2, l.colour);
+      for (int y = 0; y < batch.height_px(); ++y)
+        for (int x = 0; x < batch.width_px(); ++x)
+          ASSERT_EQ(batch.pixel(x, y), single.pixel(x, y)) << x << "," << y;
+      for (int row = 0; row < PcScreen::kRows; ++row)
+        for (int col = 0; col < PcScreen::kCols; ++col)
+          ASSERT_EQ(batch.drawn_colour(row, col), single.drawn_colour(row, col));
+    }
+  }
 }
 
 TEST(PcScreenGraphics, PixelOutsideTheScreenIsZero) {

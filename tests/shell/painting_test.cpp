@@ -392,5 +392,28 @@ TEST(SortByDepth, AgreesWithThePivotSortOnListsWithManyTies) {
   }
 }
 
+// Long lists take the counting sort for 16-bit depths; a depth outside that
+// range sends the list back to the comparison sort. Both must give the
+// pivot sort's order, ties and the extremes of the range included.
+TEST(SortByDepth, LongListsAgreeWithThePivotSort) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<int> pairs;
+    const int n = 60 + static_cast<int>(random() % 400);
+    for (int i = 0; i < n; ++i) {
+      pairs.push_back(i + 1);
+      const int pick = static_cast<int>(random() % 8);
+      int key = static_cast<int>(random() % 65536) - 32768;  // anywhere in 16 bits
+      if (pick == 0) key = -32768;
+      if (pick == 1) key = 32767;
+      if (pick == 2) key = static_cast<int>(random() % 4) * 256 - 300;  // ties across bytes
+      if (pick == 3 && round % 4 == 0) key = 40000;                     // not 16-bit
+      pairs.push_back(key);
+    }
+    SCOPED_TRACE(round);
+    EXPECT_EQ(sort_by_depth(pairs), reference_sort(pairs));
+  }
+}
+
 }  // namespace
 }  // namespace orbiteka
