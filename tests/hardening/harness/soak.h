@@ -1,0 +1,34 @@
+// The soak: seeded runs of random but plausible keys (commands, menu
+// letters, numbers, element symbols, file names, Enter, Esc, space, cursor
+// and function keys) played into the whole program on the in-memory screen,
+// in a scratch folder holding a few molecule files. Each run starts the
+// program on a monitor chosen by its seed and starts it again, on a random
+// monitor, whenever it ends before the run's keys are played. The store's
+// invariants are checked after every command, the backup file after every
+// W and every molecule file of the folder after every files menu.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace orbiteka::hardening {
+
+struct SoakRun {
+  std::size_t keys = 0;      // keys played
+  std::size_t commands = 0;  // commands the loop ran
+  std::size_t saves = 0;     // backup files checked after W
+  std::size_t starts = 0;    // times the program was started
+  std::string fault;         // empty when every check held
+  std::string recent_keys;   // the last keys before a fault, as a key script
+};
+
+// Plays `keys` keys from the seed. The same seed plays the same keys.
+SoakRun soak_run(std::uint32_t seed, std::size_t keys);
+
+// The watchdog: arms a timer for each key; when one key takes more than a
+// second of processor time (or ten seconds on the clock) the process writes
+// which seed and key it was on and exits with status 3.
+void start_watchdog();
+
+}  // namespace orbiteka::hardening
