@@ -149,7 +149,7 @@ std::string keys_case_script(const std::uint8_t* data, std::size_t size) {
     }
     if (key.code == 0) {
       for (std::size_t i = 0; i < kExtendedCount; ++i)
-        if (kExtendedScans[i] == key.scan) out += "<" + std::string(kNames[i]) + ">";
+        if (kExtendedScans[i] == key.scan) out.append("<").append(kNames[i]).append(">");
       continue;
     }
     switch (key.code) {

@@ -29,7 +29,10 @@ char g_watchdog_text[160] = "soak watchdog: a key took more than a second\n";
 volatile sig_atomic_t g_watchdog_length = 0;
 bool g_watchdog_armed = false;
 
-void watchdog_fired(int) {
+void watchdog_fired(int signal_number) {
+  const char* which = signal_number == SIGPROF ? "(processor time) " : "(clock time) ";
+  const ssize_t written = ::write(2, which, std::char_traits<char>::length(which));
+  (void)written;
   const int length = g_watchdog_length;
   if (length > 0) {
     const ssize_t ignored = ::write(2, g_watchdog_text, static_cast<std::size_t>(length));
@@ -125,6 +128,8 @@ class SoakBackend : public Backend {
 
   // The key that starts a program: the monitor.
   void queue_monitor(char monitor) { m_queue.push_back(KeyEvent::of_char(monitor)); }
+  // Clear (C) as the next command, after the keys already planned.
+  void queue_clear() { m_queue.push_back(KeyEvent::of_char('c')); }
 
  private:
   void text(std::string_view keys) {
@@ -212,7 +217,7 @@ class SoakBackend : public Backend {
           name = "<pgdn>";
           break;
         default:
-          name = "<f" + std::to_string(key.scan - scan::kF1 + 1) + ">";
+          name.append("<f").append(std::to_string(key.scan - scan::kF1 + 1)).append(">");
       }
     } else {
       switch (key.code) {
@@ -249,15 +254,26 @@ class SoakBackend : public Backend {
   std::deque<std::string> m_recent;
 };
 
+// Every read appends the file's group records to those in the store, so
+// groups double with each W and R of the backup, and every refresh reads
+// the file of each group: past this many groups the player clears the
+// molecule, as a user would whose program has grown slow.
+constexpr std::size_t kMostGroups = 64;
+
 // After every command: the store's invariants; after W the backup file;
 // after the files menu every molecule file of the current folder.
 class SoakChecker : public CommandWatcher {
  public:
-  SoakChecker(Files& files, SoakRun& run) : m_files(files), m_run(run) {}
+  SoakChecker(Files& files, SoakRun& run, SoakBackend& backend)
+      : m_files(files), m_run(run), m_backend(backend) {}
   void after_command(const Program& program, const Key& key) override {
     disarm_watchdog();
     ++m_run.commands;
     if (!m_run.fault.empty()) return;
+    if (program.store.addfile.size() > kMostGroups) {
+      ++m_run.clears;
+      m_backend.queue_clear();
+    }
     m_run.fault = store_fault(program.store);
     if (!m_run.fault.empty()) return;
     const bool letter = key.type == KeyType::ch;
@@ -283,6 +299,7 @@ class SoakChecker : public CommandWatcher {
   }
   Files& m_files;
   SoakRun& m_run;
+  SoakBackend& m_backend;
 };
 
 }  // namespace
@@ -306,11 +323,11 @@ SoakRun soak_run(std::uint32_t seed, std::size_t keys) {
     backend.queue_monitor(monitor);
     Files files;
     Services services(backend, files);
-    SoakChecker checker(files, run);
+    SoakChecker checker(files, run, backend);
     ++run.starts;
     run_program(services, &checker);
     disarm_watchdog();
-    if (!run.fault.empty()) run.recent_keys = backend.recent_script();
+    run.recent_keys = backend.recent_script();
     monitor = static_cast<char>('1' + random.below(4));
     // A program that ended in another folder is started in the scratch
     // folder again, as a user would start it there.

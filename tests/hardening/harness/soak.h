@@ -3,7 +3,9 @@
 // and function keys) played into the whole program on the in-memory screen,
 // in a scratch folder holding a few molecule files. Each run starts the
 // program on a monitor chosen by its seed and starts it again, on a random
-// monitor, whenever it ends before the run's keys are played. The store's
+// monitor, whenever it ends before the run's keys are played. When the
+// groups have grown past 64 (each read of a file adds its groups to those
+// already there) the player clears the molecule. The store's
 // invariants are checked after every command, the backup file after every
 // W and every molecule file of the folder after every files menu.
 #pragma once
@@ -19,8 +21,9 @@ struct SoakRun {
   std::size_t commands = 0;  // commands the loop ran
   std::size_t saves = 0;     // backup files checked after W
   std::size_t starts = 0;    // times the program was started
+  std::size_t clears = 0;    // clears typed because the groups had grown too many
   std::string fault;         // empty when every check held
-  std::string recent_keys;   // the last keys before a fault, as a key script
+  std::string recent_keys;   // the last keys of the last start, as a key script
 };
 
 // Plays `keys` keys from the seed. The same seed plays the same keys.
