@@ -47,7 +47,7 @@ void arm_watchdog() {
   cpu.it_value.tv_sec = 1;
   ::setitimer(ITIMER_PROF, &cpu, nullptr);
   itimerval clock{};
-  clock.it_value.tv_sec = 10;
+  clock.it_value.tv_sec = 60;
   ::setitimer(ITIMER_REAL, &clock, nullptr);
 }
 

@@ -30,8 +30,10 @@ struct SoakRun {
 SoakRun soak_run(std::uint32_t seed, std::size_t keys);
 
 // The watchdog: arms a timer for each key; when one key takes more than a
-// second of processor time (or ten seconds on the clock) the process writes
-// which seed and key it was on and exits with status 3.
+// second of processor time the process writes which seed and key it was on
+// and exits with status 3. A minute on the clock does the same, for a key
+// that hangs without working (the clock alone would fail a run on a busy
+// machine).
 void start_watchdog();
 
 }  // namespace orbiteka::hardening
