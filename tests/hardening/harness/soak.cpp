@@ -128,8 +128,8 @@ class SoakBackend : public Backend {
 
   // The key that starts a program: the monitor.
   void queue_monitor(char monitor) { m_queue.push_back(KeyEvent::of_char(monitor)); }
-  // Clear (C) as the next command, after the keys already planned.
-  void queue_clear() { m_queue.push_back(KeyEvent::of_char('c')); }
+  // Clear (C) as the very next key (the loop reads it as a command).
+  void queue_clear() { m_queue.push_front(KeyEvent::of_char('c')); }
 
  private:
   void text(std::string_view keys) {
@@ -254,11 +254,13 @@ class SoakBackend : public Backend {
   std::deque<std::string> m_recent;
 };
 
-// Every read appends the file's group records to those in the store, so
-// groups double with each W and R of the backup, and every refresh reads
-// the file of each group: past this many groups the player clears the
-// molecule, as a user would whose program has grown slow.
-constexpr std::size_t kMostGroups = 64;
+// Every read of a molecule file appends the file's group records to those
+// in the store, and every refresh reads the file of each group: groups
+// double with each W and R of the backup, and a group whose file holds
+// groups brings them all in at each refresh. Past this many groups the
+// player clears the molecule at once, as a user would whose program has
+// grown slow, so that one key never has thousands of files to read.
+constexpr std::size_t kMostGroups = 16;
 
 // After every command: the store's invariants; after W the backup file;
 // after the files menu every molecule file of the current folder.

@@ -4,7 +4,7 @@
 // in a scratch folder holding a few molecule files. Each run starts the
 // program on a monitor chosen by its seed and starts it again, on a random
 // monitor, whenever it ends before the run's keys are played. When the
-// groups have grown past 64 (each read of a file adds its groups to those
+// groups have grown past 16 (each read of a file adds its groups to those
 // already there) the player clears the molecule. The store's
 // invariants are checked after every command, the backup file after every
 // W and every molecule file of the folder after every files menu.
