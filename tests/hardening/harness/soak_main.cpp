@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -67,9 +68,11 @@ int main(int argc, char** argv) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double processor_seconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
   std::printf(
       "soak: %zu keys in %lu seeds (%lu..%lu), %zu commands, %zu backups checked, "
-      "%zu starts, %.1f s\n",
-      keys, count, first, first + count - 1, commands, saves, starts, seconds);
+      "%zu starts, %zu group clears, %.1f s (%.1f s of processor time)\n",
+      keys, count, first, first + count - 1, commands, saves, starts, clears, seconds,
+      processor_seconds);
   return 0;
 }
