@@ -51,6 +51,9 @@ bench: deps
 # Each target starts from its seed corpus in tests/hardening/corpus and keeps
 # what it learns in $(FUZZ_BUILD)/corpus; an input that crashes, hangs or
 # breaks a check is written to $(FUZZ_BUILD)/findings and stops the run.
+# The timeout is generous because a busy machine slows single inputs down;
+# a real hang still stops the run. Key inputs are up to 256 keys long from
+# the start.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DORBITEKA_FUZZ=ON >/dev/null
@@ -58,7 +61,8 @@ fuzz: deps
 	@for entry in molecule_file keys; do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$entry $(FUZZ_BUILD)/findings/$$entry || exit 1; \
 	  echo "fuzzing $$entry for $(FUZZ_SECONDS) s"; \
-	  nice -n 19 ./$(FUZZ_BUILD)/orbiteka-fuzz-$$(echo $$entry | tr _ -) \
+	  extra=; [ $$entry = keys ] && extra="-max_len=256 -len_control=0"; \
+	  nice -n 19 ./$(FUZZ_BUILD)/orbiteka-fuzz-$$(echo $$entry | tr _ -) $$extra \
 	    -max_total_time=$(FUZZ_SECONDS) -timeout=60 -print_final_stats=1 \
 	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/findings/$$entry/ \
 	    $(FUZZ_BUILD)/corpus/$$entry tests/hardening/corpus/$$entry || exit 1; \
