@@ -110,6 +110,32 @@ Image render_screen(const PcScreen& screen, bool show_cursor) {
   return image;
 }
 
+std::optional<std::string> encode_png(const Image& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+    return std::nullopt;
+  }
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  // The first call measures, the second writes.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  std::string bytes(size, '\0');
+  const int ok =
+      png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr);
+  png_image_free(&png);
+  if (!ok) return std::nullopt;
+  bytes.resize(size);
+  return bytes;
+}
+
 bool write_png(const Image& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
@@ -282,6 +308,16 @@ Image fit_four_by_three(const Image& picture, int width, int height) {
   out.width = width;
   out.height = height;
   fit_four_by_three(picture, out);
+  return out;
+}
+
+Image scale_picture(const Image& picture, int width, int height) {
+  Image out;
+  out.width = std::max(0, width);
+  out.height = std::max(0, height);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  if (is_whole(picture) && out.width > 0 && out.height > 0)
+    fit_frame_rows(picture, out, Frame{0, 0, out.width, out.height}, 0, out.height);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ Image render_screen(const PcScreen& screen, bool show_cursor = false);
 std::uint8_t glyph_row(std::uint8_t ch, int row, int cell_height);
 // Writes the picture as a PNG file; false on failure.
 bool write_png(const Image& image, const std::string& path);
+// The picture as the bytes of a PNG file; nullopt for an empty picture or
+// when encoding fails.
+std::optional<std::string> encode_png(const Image& image);
 
 // --- Showing a picture at the shape of the PC's 4:3 monitor.
 //
@@ -79,6 +83,9 @@ Image fit_four_by_three(const Image& picture, int width, int height);
 // The same into out at out's width and height, reusing its pixels (a
 // window drawn again and again at one size).
 void fit_four_by_three(const Image& picture, Image& out);
+// The whole picture laid onto a width x height image, each axis stretched
+// on its own (map_axis): for a part of the screen shown at its true shape.
+Image scale_picture(const Image& picture, int width, int height);
 // Rows top .. top + height - 1 of an image.
 struct RowBand {
   int top = 0;
