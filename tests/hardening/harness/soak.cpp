@@ -98,7 +98,7 @@ constexpr std::array<std::uint8_t, 10> kCursorScans = {
 class SoakBackend : public Backend {
  public:
   SoakBackend(Random& random, std::uint32_t seed, std::size_t budget, std::size_t& played,
-              std::string home)
+              std::filesystem::path home)
       : m_random(random),
         m_seed(seed),
         m_budget(budget),
@@ -171,8 +171,10 @@ class SoakBackend : public Backend {
     } else if (roll < 970) {
       m_queue.push_back(KeyEvent::of_char(8));
     } else if (roll < 980) {
-      // Back to the scratch folder after a change of folder.
-      text(m_home);
+      // A folder for F P: into SUB, or back out of it; never above the
+      // scratch folder, and never a path whose letters would differ from
+      // one run to the next.
+      text(std::filesystem::current_path() == m_home ? "SUB" : "..");
       enter();
     } else if (roll < 997) {
       text("f");
@@ -249,7 +251,7 @@ class SoakBackend : public Backend {
   std::uint32_t m_seed;
   std::size_t m_budget;
   std::size_t& m_played;
-  std::string m_home;
+  std::filesystem::path m_home;  // the scratch folder
   std::deque<KeyEvent> m_queue;
   std::deque<std::string> m_recent;
 };
@@ -321,7 +323,7 @@ SoakRun soak_run(std::uint32_t seed, std::size_t keys) {
   Random random(seed);
   char monitor = static_cast<char>('1' + seed % 4);
   while (run.keys < keys && run.fault.empty()) {
-    SoakBackend backend(random, seed, keys, run.keys, scratch.path().string());
+    SoakBackend backend(random, seed, keys, run.keys, scratch.path());
     backend.queue_monitor(monitor);
     Files files;
     Services services(backend, files);
