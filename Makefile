@@ -5,13 +5,20 @@
 #   make test   install, build the sanitized test configuration, run every test
 #   make bench  build and run the benchmarks, then the scale table (bench/README.md)
 #   make examples  write the example molecules anew from their key scripts
+#   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS
+#   make soak   play SOAK_KEYS random keys into the program in seeded runs
 
 BUILD      := build
 TEST_BUILD := build-test
 BENCH_BUILD := build-bench
+FUZZ_BUILD := build-fuzz
+SOAK_BUILD := build-soak
+FUZZ_SECONDS ?= 600
+SOAK_KEYS  ?= 1000000
+SOAK_SEEDS ?= 100
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test bench examples format clean
+.PHONY: all deps run test bench fuzz soak examples format clean
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -43,6 +50,32 @@ bench: deps
 	./$(BENCH_BUILD)/bench/orbiteka-bench
 	./$(BENCH_BUILD)/bench/orbiteka-scale-bench
 
+# Each target starts from its seed corpus in tests/hardening/corpus and keeps
+# what it learns in $(FUZZ_BUILD)/corpus; an input that crashes, hangs or
+# breaks a check is written to $(FUZZ_BUILD)/findings and stops the run.
+# The timeout is generous because a busy machine slows single inputs down;
+# a real hang still stops the run. Key inputs are up to 256 keys long from
+# the start.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DORBITEKA_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target orbiteka-fuzz-molecule-file orbiteka-fuzz-keys
+	@for entry in molecule_file keys; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$entry $(FUZZ_BUILD)/findings/$$entry || exit 1; \
+	  echo "fuzzing $$entry for $(FUZZ_SECONDS) s"; \
+	  extra=; [ $$entry = keys ] && extra="-max_len=256 -len_control=0"; \
+	  nice -n 19 ./$(FUZZ_BUILD)/orbiteka-fuzz-$$(echo $$entry | tr _ -) $$extra \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=60 -print_final_stats=1 \
+	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/findings/$$entry/ \
+	    $(FUZZ_BUILD)/corpus/$$entry tests/hardening/corpus/$$entry || exit 1; \
+	done
+
+# The long soak, in an optimized build: SOAK_KEYS keys over SOAK_SEEDS seeds.
+soak: deps
+	cmake -S . -B $(SOAK_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(SOAK_BUILD) -j $(JOBS) --target orbiteka-soak
+	nice -n 19 ./$(SOAK_BUILD)/orbiteka-soak --seeds 0 $(SOAK_SEEDS) --total $(SOAK_KEYS)
+
 # Each molecules/NAME.keys builds its molecule and writes NAME.DAT there.
 examples: all
 	cd molecules && for keys in *.keys; do ../$(BUILD)/orbiteka-script --keys-file $$keys >/dev/null || exit 1; done
@@ -51,4 +84,4 @@ format:
 	find store platform geometry chemistry shell exchange app tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)

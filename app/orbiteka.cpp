@@ -3,6 +3,7 @@
 // program itself runs the same on either.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A write beyond the file-size limit fails (and the save says so) rather
+  // than ending the program by signal halfway through.
+  std::signal(SIGXFSZ, SIG_IGN);
   Files files;
   Services io(*backend, files);
   return run_program(io);

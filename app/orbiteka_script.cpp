@@ -1,5 +1,6 @@
 // orbiteka-script: runs the real program on the in-memory screen with keys
 // from a script, in the current directory, and prints the screen it ends on.
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
   KeyScript script = parse_key_script(keys_text);
   if (!script.error.empty()) return usage_error("unknown key " + script.error);
 
+  // A write beyond the file-size limit fails (and the save says so) rather
+  // than ending the program by signal halfway through.
+  std::signal(SIGXFSZ, SIG_IGN);
   ScriptBackend backend(std::move(script.keys));
   Files files;
   Services services(backend, files);

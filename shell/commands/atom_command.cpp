@@ -1,11 +1,19 @@
 // The Atom command: the periodic chart, then one element symbol per line in
 // the entry field inside the chart's "Selected Atoms" box; every accepted
 // symbol becomes the next atom.
+#include <limits>
+
 #include "geometry/atom_entry.h"
 #include "shell/commands/commands.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {
+
+namespace {
+
+constexpr Int16 kLastNumber = std::numeric_limits<Int16>::max();
+
+}  // namespace
 
 bool enter_atoms(Program& program) {
   Services& io = program.io;
@@ -23,7 +31,9 @@ bool enter_atoms(Program& program) {
   std::optional<std::string> line = io.read_line();
   while (line && !line->empty()) {
     const Int16 atom = next_atom_number(store);
-    if (!append_atom_orbitals(store, atom, to_capitals(*line))) {
+    // Atom numbers are 16-bit: the last number cannot be handed out, since
+    // the count after it would not fit.
+    if (atom == kLastNumber || !append_atom_orbitals(store, atom, to_capitals(*line))) {
       io.write_text("illegal entry");
       io.new_line();
       line = io.read_line();

@@ -213,7 +213,7 @@ bool dispatch_key(Program& program, const Key& key) {
   return command->run(program);
 }
 
-int run_program(Services& services) {
+int run_program(Services& services, CommandWatcher* watcher) {
   Program program(services);
   program.commands = kCommands;
   try {
@@ -224,7 +224,9 @@ int run_program(Services& services) {
       show_status(program, program.held_status.empty() ? kPrompt : program.held_status);
       program.held_status.clear();
       const auto key = services.read_key();
-      if (key) dispatch_key(program, *key);
+      if (!key) continue;
+      dispatch_key(program, *key);
+      if (watcher) watcher->after_command(program, *key);
     }
   } catch (const ProgramEnded& ended) {
     return ended.exit_code;

@@ -10,11 +10,21 @@
 
 namespace orbiteka {
 
+// Looks at the command loop from outside (the test tools that check the
+// store after every command): after_command is called once for each key the
+// loop has dispatched, with the store as the command left it.
+class CommandWatcher {
+ public:
+  virtual ~CommandWatcher() = default;
+  virtual void after_command(const Program& program, const Key& key) = 0;
+};
+
 // The program's entry: fills the store with the start-up settings, shows the
 // monitor menu, builds the work screen and runs the command loop until Q.
 // Returns the exit status when the program ends (Q, an invalid monitor
-// choice, Ctrl-Break or the end of keyboard input).
-int run_program(Services& services);
+// choice, Ctrl-Break or the end of keyboard input). The watcher, when given,
+// sees the store after every command.
+int run_program(Services& services, CommandWatcher* watcher = nullptr);
 
 // Switches the screen as the monitor menu's choice 1 to 4 does: 1 the
 // two-colour 640x200 mode, 2 the sixteen-colour 640x200 mode, 3 the

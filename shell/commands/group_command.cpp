@@ -4,6 +4,7 @@
 // types and joined atom to atom to a group already there.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,7 @@ constexpr int kEraseColour = 0;
 // The bond between two joined atoms is 1300 model units per unit of their
 // radii.
 constexpr double kBondUnitsPerRadius = 1300;
+constexpr Int16 kLastNumber = std::numeric_limits<Int16>::max();
 
 // Clears window 3, asks for the group's file and lets the user pick it.
 std::optional<std::string> pick_group_file(Program& program) {
@@ -138,6 +140,9 @@ bool preview_group(Program& program, const std::string& file, Int16 number, doub
 bool attach_further_group(Program& program) {
   MoleculeStore& store = program.store;
   Services& io = program.io;
+  // Group numbers share the 16-bit count with atom numbers: at the last
+  // number no group can be attached, since the count after it would not fit.
+  if (next_atom_number(store) == kLastNumber) return false;
   const auto file = pick_group_file(program);
   if (!file) {
     clear_molecule(store);

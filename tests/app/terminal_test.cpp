@@ -361,6 +361,38 @@ TEST_F(TerminalRun, SigtermRestoresTheTerminalAndEndsAsTheSignalWould) {
   EXPECT_EQ(exit_status(), 128 + SIGTERM);
 }
 
+// Closing the terminal while the program asks for a file name: the program
+// is hung up and ends; nothing is written and the old backup stays whole.
+TEST_F(TerminalRun, ClosedTerminalAtAPromptLeavesTheFilesWhole) {
+  write_file(m_dir.path() / "TEMP.DAT", "old\r\n");
+  start_orbiteka();
+  pid_t pid = 0;
+  ASSERT_TRUE(poll_until(
+      [&] {
+        pid = std::atoi(read_file(m_dir.path() / "orbiteka.pid").c_str());
+        return pid > 0;
+      },
+      kTimeout));
+  tmux("send-keys 4");
+  ASSERT_TRUE(poll_until([&] { return pane_shows("Enter Letter for Command"); }, kTimeout));
+  tmux("send-keys f w");
+  ASSERT_TRUE(poll_until([&] { return pane_shows("Enter Name of File"); }, kTimeout));
+  tmux("send-keys -l NEW");
+  ASSERT_TRUE(poll_until([&] { return pane_shows("NEW"); }, kTimeout));
+  tmux("kill-server");
+  // Gone, or a zombie waiting for a parent that reaps it.
+  const auto ended = [pid] {
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const auto state = stat.find(") ");
+    return stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z');
+  };
+  EXPECT_TRUE(poll_until(ended, kTimeout)) << "orbiteka did not end when its terminal closed";
+  EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "NEW.DAT"));
+  EXPECT_EQ(read_file(m_dir.path() / "TEMP.DAT"), "old\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+    EXPECT_EQ(entry.path().filename().string().rfind(".orbiteka-", 0), std::string::npos);
+}
+
 // A pane too small for the screen gets a request instead of a broken
 // picture; keys wait (the invalid monitor choice "7" would end the program)
 // until the pane is large enough.

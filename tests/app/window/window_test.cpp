@@ -580,5 +580,28 @@ TEST_F(WindowRun, EndsWithinAFifthOfASecond) {
   }
 }
 
+// Closing the window while the program asks for a file name: the program
+// ends, nothing is written and the old files stay whole.
+TEST_F(WindowRun, WindowClosedAtAPromptLeavesTheFilesWhole) {
+  if (!std::filesystem::exists(program_path("orbiteka-test-close-window"))) {
+    GTEST_SKIP() << "orbiteka-test-close-window is not built";
+  }
+  TempDir dir;
+  write_molecule_files(dir);
+  auto [orbiteka, window, want] = start_showing(dir, "closed-at-prompt", "4 f w N E W", "4fwNEW");
+  ASSERT_FALSE(window.empty());
+  const CommandResult closed =
+      run_command("DISPLAY=" + m_server->display() + " " +
+                  shell_quote(program_path("orbiteka-test-close-window")) + " " + window);
+  ASSERT_EQ(closed.output, "sent\n");
+  EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout))
+      << "the program did not end";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "NEW.DAT"));
+  for (const char* name : {"TEMP.DAT", "A.DAT", "B.DAT"})
+    EXPECT_EQ(read_file(dir.path() / name), hydrogen_molecule()) << name;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().rfind(".orbiteka-", 0), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orbiteka::testing

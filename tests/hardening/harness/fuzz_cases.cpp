@@ -1,0 +1,181 @@
+#include "tests/hardening/harness/fuzz_cases.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/key_script.h"
+#include "platform/services.h"
+#include "shell/commands/commands.h"
+#include "store/molecule_file.h"
+#include "tests/hardening/harness/scratch_folder.h"
+#include "tests/hardening/harness/store_checks.h"
+
+namespace orbiteka::hardening {
+
+namespace {
+
+// The extended keys a byte from 0x80 on stands for (scan codes): the cursor
+// keys, Home, End, PgUp, PgDn, Ins, Del, then F1 .. F10.
+constexpr std::uint8_t kExtendedScans[] = {72, 80, 75, 77, 71, 79, 73, 81, 82, 83,
+                                           59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
+constexpr std::size_t kExtendedCount = sizeof kExtendedScans;
+constexpr std::uint8_t kCtrlC = 3;
+
+// The keys of the bytes after the first. A byte 0x80 + n is the n-th
+// extended key of kExtendedScans, Ctrl-C is Ctrl-Break, a NUL byte is
+// skipped, every other byte is the character of that code. No key sequence
+// may name a folder outside the scratch folder: a "/" becomes "_", and so
+// does a "." after a ".".
+std::vector<KeyEvent> keys_of_bytes(const std::uint8_t* data, std::size_t size) {
+  std::vector<KeyEvent> keys;
+  keys.reserve(size);
+  std::uint8_t previous = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    std::uint8_t b = data[i];
+    if (b == 0) continue;
+    if (b >= 0x80 && b < 0x80 + kExtendedCount) {
+      keys.push_back(KeyEvent::of_extended(kExtendedScans[b - 0x80]));
+      previous = 0;
+      continue;
+    }
+    if (b == kCtrlC) {
+      keys.push_back(KeyEvent{KeyEvent::Type::interrupt, 0, 0});
+      continue;
+    }
+    if (b == '/' || (b == '.' && previous == '.')) b = '_';
+    keys.push_back(KeyEvent::of_char(b));
+    previous = b;
+  }
+  return keys;
+}
+
+// The monitor a first byte chooses: "1" to "4" choose themselves, and every
+// byte chooses one of the four.
+std::uint8_t monitor_key(std::uint8_t first) {
+  return static_cast<std::uint8_t>('1' + static_cast<std::uint8_t>(first - '1') % 4);
+}
+
+// Checks the store after every command, and the backup file after a W that
+// the program did not report as failed.
+class Checker : public CommandWatcher {
+ public:
+  explicit Checker(Files& files) : m_files(files) {}
+  void after_command(const Program& program, const Key& key) override {
+    if (!m_fault.empty()) return;
+    m_fault = store_fault(program.store);
+    if (m_fault.empty() && key.type == KeyType::ch && key.ch == 'w' && program.held_status.empty())
+      m_fault = saved_file_fault(m_files, "TEMP.DAT", program.store);
+  }
+  const std::string& fault() const { return m_fault; }
+
+ private:
+  Files& m_files;
+  std::string m_fault;
+};
+
+}  // namespace
+
+std::string molecule_file_case(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  MoleculeStore store;
+  if (!parse_store_text(text, store).ok) {
+    // Reading is all or nothing: a started program keeps its store whole.
+    ScratchFolder& scratch = ScratchFolder::shared();
+    scratch.enter_empty();
+    { std::ofstream("IN.DAT", std::ios::binary) << text; }
+    Files files;
+    MoleculeStore program_store;
+    insert_startup_records(program_store);
+    const MoleculeStore before = program_store;
+    const bool read = load_molecule(files, "IN.DAT", program_store);
+    scratch.leave();
+    if (read) return "a file that does not parse was read";
+    if (!(program_store == before)) return "a failed read changed the store";
+    return "";
+  }
+  const std::string written = format_store(store);
+  MoleculeStore back;
+  if (!parse_store_text(written, back).ok) return "the written store does not parse";
+  if (format_store(back) != written) return "the written store reads back differently";
+
+  // The program reads the file as its backup (R, which draws it), lists it
+  // (D) and draws it from above with atom numbers.
+  ScratchFolder& scratch = ScratchFolder::shared();
+  scratch.enter_empty();
+  { std::ofstream("TEMP.DAT", std::ios::binary) << text; }
+  KeyScript script = parse_key_script("3rd<esc><down><f9>");
+  ScriptBackend backend(std::move(script.keys));
+  Files files;
+  Services services(backend, files);
+  run_program(services);
+  scratch.leave();
+  return "";
+}
+
+std::string keys_case(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return "";
+  ScratchFolder& scratch = ScratchFolder::shared();
+  scratch.enter_with_molecules();
+  std::vector<KeyEvent> keys;
+  keys.push_back(KeyEvent::of_char(monitor_key(data[0])));
+  for (const KeyEvent& key : keys_of_bytes(data + 1, size - 1)) keys.push_back(key);
+
+  ScriptBackend backend(std::move(keys));
+  Files files;
+  Services services(backend, files);
+  Checker checker(files);
+  run_program(services, &checker);
+  scratch.leave();
+  return checker.fault();
+}
+
+std::string keys_case_script(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return "";
+  std::string out(1, static_cast<char>(monitor_key(data[0])));
+  static const char* const kNames[] = {"up",   "down", "left", "right", "home", "end", "pgup",
+                                       "pgdn", "ins",  "del",  "f1",    "f2",   "f3",  "f4",
+                                       "f5",   "f6",   "f7",   "f8",    "f9",   "f10"};
+  for (const KeyEvent& key : keys_of_bytes(data + 1, size - 1)) {
+    if (key.type == KeyEvent::Type::interrupt) {
+      out += "<break>";
+      continue;
+    }
+    if (key.code == 0) {
+      for (std::size_t i = 0; i < kExtendedCount; ++i)
+        if (kExtendedScans[i] == key.scan) out.append("<").append(kNames[i]).append(">");
+      continue;
+    }
+    switch (key.code) {
+      case 13:
+        out += "<cr>";
+        break;
+      case 27:
+        out += "<esc>";
+        break;
+      case 32:
+        out += "<sp>";
+        break;
+      case 8:
+        out += "<bs>";
+        break;
+      case 9:
+        out += "<tab>";
+        break;
+      case '<':
+        out += "<lt>";
+        break;
+      default:
+        out += cp437_to_utf8(std::string(1, static_cast<char>(key.code)));
+    }
+  }
+  return out;
+}
+
+}  // namespace orbiteka::hardening

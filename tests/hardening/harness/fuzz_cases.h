@@ -1,0 +1,31 @@
+// The two fuzzing entries, shared by the libFuzzer targets (built with clang
+// by `make fuzz`) and the replay test that runs every kept input through the
+// ordinary test build. Each takes one input and returns an empty text when
+// the program behaved, otherwise what went wrong; crashes and sanitizer
+// reports are left to the sanitizers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace orbiteka::hardening {
+
+// The molecule file reader: parses the bytes as a molecule file; when they
+// parse, writing the store and reading it back must give the same text
+// again. The bytes are also read as a file into a started program's store
+// (all or nothing), which must keep the store's invariants.
+std::string molecule_file_case(const std::uint8_t* data, std::size_t size);
+
+// The whole program on the in-memory screen, in a scratch folder holding a
+// few molecule files (and a subfolder with one more). The first byte chooses
+// one of the four monitors; every further byte is one key (see
+// keys_of_bytes). The store's invariants are checked after every command and
+// the backup file after every W.
+std::string keys_case(const std::uint8_t* data, std::size_t size);
+
+// The key script of a keys_case input, in the notation of orbiteka-script,
+// so a found input can be replayed and looked at by hand.
+std::string keys_case_script(const std::uint8_t* data, std::size_t size);
+
+}  // namespace orbiteka::hardening

@@ -1,0 +1,79 @@
+#include "tests/hardening/harness/scratch_folder.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace orbiteka::hardening {
+
+namespace {
+
+// The example molecules the program itself wrote.
+constexpr const char* kMoleculeNames[] = {"H2.DAT", "WATER.DAT", "METHANE.DAT", "ETHYLENE.DAT",
+                                          "NACL.DAT"};
+constexpr const char* kSubfolderMolecule = "AMMONIA.DAT";
+
+std::string read_all(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::abort();
+  }
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void write_all(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+ScratchFolder& ScratchFolder::shared() {
+  static ScratchFolder folder;
+  return folder;
+}
+
+ScratchFolder::ScratchFolder() : m_home(std::filesystem::current_path()) {
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                         ? "/dev/shm"
+                                         : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "orbiteka-hardening-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  m_path = pattern;
+  const std::filesystem::path source = std::filesystem::path(ORBITEKA_SOURCE_DIR) / "molecules";
+  for (const char* name : kMoleculeNames) m_molecules.emplace_back(name, read_all(source / name));
+  m_molecules.emplace_back(std::string("SUB/") + kSubfolderMolecule,
+                           read_all(source / kSubfolderMolecule));
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::current_path(m_home, ignored);
+  std::filesystem::remove_all(m_path, ignored);
+}
+
+void ScratchFolder::enter_empty() {
+  std::filesystem::current_path(m_path);
+  for (const auto& entry : std::filesystem::directory_iterator(m_path))
+    std::filesystem::remove_all(entry.path());
+}
+
+void ScratchFolder::enter_with_molecules() {
+  enter_empty();
+  std::filesystem::create_directory(m_path / "SUB");
+  for (const auto& [name, text] : m_molecules) write_all(m_path / name, text);
+}
+
+void ScratchFolder::leave() {
+  std::filesystem::current_path(m_home);
+}
+
+}  // namespace orbiteka::hardening

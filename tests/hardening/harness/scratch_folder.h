@@ -1,0 +1,40 @@
+// The scratch folder in which the fuzzing and soak tools run the program: a
+// fresh temporary folder (in memory where the system offers one), emptied
+// and filled again before every run, and removed when the tool ends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orbiteka::hardening {
+
+class ScratchFolder {
+ public:
+  // The one scratch folder of this process, made on first use.
+  static ScratchFolder& shared();
+
+  // Makes the scratch folder current and empties it.
+  void enter_empty();
+  // The same, then puts the example molecules in it (H2.DAT, WATER.DAT, ...)
+  // and a subfolder SUB holding one more, so picking, reading, groups and
+  // changing folders all have something to work on.
+  void enter_with_molecules();
+  // Makes the folder current that was current before the first enter.
+  void leave();
+
+  const std::filesystem::path& path() const { return m_path; }
+
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder();
+
+ private:
+  ScratchFolder();
+  std::filesystem::path m_path;
+  std::filesystem::path m_home;
+  std::vector<std::pair<std::string, std::string>> m_molecules;  // name, text
+};
+
+}  // namespace orbiteka::hardening
