@@ -32,10 +32,10 @@ std::optional<ViewPoint> shown_point(const MoleculeStore& store, int x, int y, i
 }
 
 // The chords of a disc with the profile, each pair moving in from the top
-// and bottom edges.
-template <std::size_t N>
-void add_chords(std::vector<DrawLine>& lines, const std::array<int, N>& profile, int width_step,
-                const DrawDisc& d) {
+// and bottom edges, given to emit(row, col1, col2, colour) in drawing order.
+template <std::size_t N, typename Emit>
+void for_each_chord(const std::array<int, N>& profile, int width_step, const DrawDisc& d,
+                    Emit&& emit) {
   const double t = d.centre_row;
   int low = round_half_up(t + 180.0 * d.size);   // bottom edge
   int high = round_half_up(t - 180.0 * d.size);  // top edge
@@ -44,16 +44,24 @@ void add_chords(std::vector<DrawLine>& lines, const std::array<int, N>& profile,
     high += 9 * width_step;
     const int half = p * width_step;
     if (!d.ring) {
-      lines.push_back({low, d.h + half, low, d.h - half, d.colour});
-      lines.push_back({high, d.h + half, high, d.h - half, d.colour});
+      emit(low, d.h + half, d.h - half, d.colour);
+      emit(high, d.h + half, d.h - half, d.colour);
     } else {
       // A white chord blackened but for its two ends: the atom is a ring.
-      lines.push_back({low, d.h + half, low, d.h - half, 15});
-      lines.push_back({high, d.h + half, high, d.h - half, 15});
-      lines.push_back({low, d.h + half - 120, low, d.h - half + 200, 0});
-      lines.push_back({high, d.h + half - 120, high, d.h - half + 200, 0});
+      emit(low, d.h + half, d.h - half, 15);
+      emit(high, d.h + half, d.h - half, 15);
+      emit(low, d.h + half - 120, d.h - half + 200, 0);
+      emit(high, d.h + half - 120, d.h - half + 200, 0);
     }
   }
+}
+
+template <typename Emit>
+void for_each_disc_chord(const DrawDisc& disc, Emit&& emit) {
+  if (disc.size < kLargeAtom)
+    for_each_chord(kSmallProfile, 2 * disc.size, disc, emit);
+  else
+    for_each_chord(kLargeProfile, disc.size, disc, emit);
 }
 
 // The text cell of the view point (h, v).
@@ -93,10 +101,16 @@ std::vector<DrawLine> disc_lines(const DrawDisc& disc) {
 }
 
 void append_disc_lines(std::vector<DrawLine>& lines, const DrawDisc& disc) {
-  if (disc.size < kLargeAtom)
-    add_chords(lines, kSmallProfile, 2 * disc.size, disc);
-  else
-    add_chords(lines, kLargeProfile, disc.size, disc);
+  for_each_disc_chord(disc, [&](int row, int col1, int col2, int colour) {
+    lines.push_back({row, col1, row, col2, colour});
+  });
+}
+
+void append_disc_chords(std::vector<DiscChord>& chords, const DrawDisc& disc) {
+  for_each_disc_chord(disc, [&](int row, int col1, int col2, int colour) {
+    (void)colour;
+    chords.push_back({row, col1, col2});
+  });
 }
 
 void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, int x1, int y1,

@@ -434,9 +434,7 @@ void PcScreen::draw_line(int row1, int col1, int row2, int col2, int colour) {
   draw_lines({&line, 1});
 }
 
-void PcScreen::draw_lines(std::span<const ScreenLine> lines) {
-  if (!in_graphics()) fail("draw_line called in text mode");
-  paint_pending_text();
+PcScreen::LineArea PcScreen::line_area() const {
   const ModeInfo& info = *mode_info(m_mode);
   const Window& w = current();
   const int ch = cell_height_px();
@@ -449,6 +447,76 @@ void PcScreen::draw_lines(std::span<const ScreenLine> lines) {
   area.columns_per_pixel = info.columns_per_pixel;
   area.colours = info.colours;
   area.cell_height = ch;
+  return area;
+}
+
+void PcScreen::draw_chords(std::span<const ScreenChord> chords, int colour) {
+  if (!in_graphics()) fail("draw_line called in text mode");
+  paint_pending_text();
+  if (chords.empty()) return;
+  const LineArea area = line_area();
+  if (area.rows_per_pixel == 92 && area.columns_per_pixel == 50) {
+    fill_chords<92, 50>(area, chords, colour);
+  } else if (area.rows_per_pixel == 160 && area.columns_per_pixel == 50) {
+    fill_chords<160, 50>(area, chords, colour);
+  } else {
+    fill_chords<0, 0>(area, chords, colour);
+  }
+}
+
+template <int RowsPerPixel, int ColumnsPerPixel>
+void PcScreen::fill_chords(const LineArea& area, std::span<const ScreenChord> chords, int colour) {
+  const int rows_per_pixel = RowsPerPixel != 0 ? RowsPerPixel : area.rows_per_pixel;
+  const int columns_per_pixel = ColumnsPerPixel != 0 ? ColumnsPerPixel : area.columns_per_pixel;
+  const std::uint8_t value =
+      static_cast<std::uint8_t>(area.colours == 2 ? (colour & 1) : (colour & 15));
+  // The run of each pixel row between the first two chords (a disc's bottom
+  // and top edges), gathered before the rows are filled; a row outside them,
+  // or a second run in a row that does not touch the first, is filled at once
+  // (one colour: the order of the fills does not matter).
+  constexpr int kMaxRows = 128;
+  std::array<int, kMaxRows> from, to;
+  const int y0 = area.top + chords[0].row / rows_per_pixel;
+  const int y1 = chords.size() > 1 ? area.top + chords[1].row / rows_per_pixel : y0;
+  const int base = std::min(y0, y1);
+  const int rows = std::min(std::abs(y0 - y1) + 1, kMaxRows);
+  std::fill_n(to.begin(), rows, -1);
+  int first = rows, last = -1;
+  for (const ScreenChord& c : chords) {
+    // The pixels draw_line maps the ends to, clipped to the area.
+    const int y = area.top + c.row / rows_per_pixel;
+    if (y < area.top || y >= area.bottom) continue;
+    const int x1 = area.left + c.col1 / columns_per_pixel;
+    const int x2 = area.left + c.col2 / columns_per_pixel;
+    const int lo = std::max(std::min(x1, x2), area.left);
+    const int hi = std::min(std::max(x1, x2), area.right - 1);
+    if (lo > hi) continue;
+    const int i = y - base;
+    if (i < 0 || i >= rows) {
+      fill_row(y, lo, hi, value);
+    } else if (to[i] < 0) {
+      from[i] = lo;
+      to[i] = hi;
+      first = std::min(first, i);
+      last = std::max(last, i);
+    } else if (lo <= to[i] + 1 && hi >= from[i] - 1) {
+      from[i] = std::min(from[i], lo);
+      to[i] = std::max(to[i], hi);
+    } else {
+      fill_row(y, from[i], to[i], value);
+      from[i] = lo;
+      to[i] = hi;
+    }
+  }
+  for (int i = first; i <= last; ++i) {
+    if (to[i] >= 0) fill_row(base + i, from[i], to[i], value);
+  }
+}
+
+void PcScreen::draw_lines(std::span<const ScreenLine> lines) {
+  if (!in_graphics()) fail("draw_line called in text mode");
+  paint_pending_text();
+  const LineArea area = line_area();
   // The scales of the modes the program uses as constants, so that the
   // divisions by them are cheap; any other through the general case.
   RowRuns runs;

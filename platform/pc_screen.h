@@ -33,6 +33,12 @@ struct ScreenLine {
   int colour = 0;
 };
 
+// A horizontal line at virtual row `row` from column col1 to col2, as
+// draw_chords takes it.
+struct ScreenChord {
+  int row = 0, col1 = 0, col2 = 0;
+};
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 7;  // bits 0-3 foreground, 4-6 background, 7 blink
@@ -89,6 +95,11 @@ class PcScreen {
   void draw_line(int row1, int col1, int row2, int col2, int colour);
   // The lines one after the other, exactly as that many draw_line calls.
   void draw_lines(std::span<const ScreenLine> lines);
+  // Horizontal lines all in one colour, exactly as draw_line(row, col1, row,
+  // col2, colour) for each: such lines set the same pixels in any order, so
+  // the lines that fall in one pixel row are joined and each row is filled
+  // once (a disc's chords).
+  void draw_chords(std::span<const ScreenChord> chords, int colour);
   // 3 in text mode, 6 / 14 / 16 in graphics modes 2 / 4 / 5 (4 and 13 in 1 / 3).
   int video_mode() const;
   int graphics_mode() const;  // 0 in text mode
@@ -173,6 +184,9 @@ class PcScreen {
   struct RowRuns;
   template <int RowsPerPixel, int ColumnsPerPixel>
   void draw_clipped_line(const LineArea& area, const ScreenLine& line, RowRuns& runs);
+  LineArea line_area() const;
+  template <int RowsPerPixel, int ColumnsPerPixel>
+  void fill_chords(const LineArea& area, std::span<const ScreenChord> chords, int colour);
   void add_row_run(RowRuns& runs, int y, int from, int to, std::uint8_t value);
   void fill_row_runs(RowRuns& runs);
   void fill_row(int y, int from, int to, std::uint8_t value);

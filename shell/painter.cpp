@@ -26,11 +26,15 @@ Monitor monitor_of(const Services& io) {
 }
 
 void paint(Services& io, const DrawList& list) {
-  // Lines and disc chords go to the screen in batches, in list order; a
-  // label first sends the lines before it.
+  // Lines (and the chords of rings) go to the screen in batches, in list
+  // order; a filled disc or a label first sends the lines before it.
   std::vector<DrawLine> chords;
+  std::vector<DiscChord> disc_chords;
+  std::vector<ScreenChord> screen_chords;
   std::vector<ScreenLine> lines;
   chords.reserve(80);
+  disc_chords.reserve(40);
+  screen_chords.reserve(40);
   // A small batch that stays in the cache; sent whenever it is full.
   constexpr std::size_t kBatch = 256;
   lines.reserve(kBatch);
@@ -45,7 +49,16 @@ void paint(Services& io, const DrawList& list) {
   for (const DrawItem& item : list) {
     if (const auto* line = std::get_if<DrawLine>(&item)) {
       add(*line);
-    } else if (const auto* disc = std::get_if<DrawDisc>(&item)) {
+    } else if (const auto* disc = std::get_if<DrawDisc>(&item); disc && !disc->ring) {
+      // A filled disc's chords are all of its colour: painted as whole
+      // pixel rows, after the lines before it.
+      send();
+      disc_chords.clear();
+      append_disc_chords(disc_chords, *disc);
+      screen_chords.clear();
+      for (const DiscChord& c : disc_chords) screen_chords.push_back({c.row, c.col1, c.col2});
+      io.draw_chords(screen_chords, disc->colour);
+    } else if (disc) {
       chords.clear();
       append_disc_lines(chords, *disc);
       for (const DrawLine& chord : chords) add(chord);

@@ -415,6 +415,16 @@ int main(int argc, char** argv) {
       std::printf("%-20s %10.3f ms\n", command.name, total / times);
     }
     if (only == "limit") std::printf("span-fill limit %10.3f ms\n", span_fill_ms(atoms));
+    if (only == "save") {
+      session.restore();
+      double total = 0;
+      for (int i = 0; i < times; ++i) {
+        const double start = cpu_ms();
+        save_store(session.files(), "SAVE.DAT", session.store());
+        total += cpu_ms() - start;
+      }
+      std::printf("save %10.3f ms\n", total / times);
+    }
     return 0;
   }
   std::vector<Row> rows(bench_commands().size());

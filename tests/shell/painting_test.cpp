@@ -417,3 +417,97 @@ TEST(SortByDepth, LongListsAgreeWithThePivotSort) {
 
 }  // namespace
 }  // namespace orbiteka
+
+namespace orbiteka {
+namespace {
+
+// paint() fills a disc as whole pixel rows; drawing the same list line by
+// line (every disc chord a draw_line, in order) must give the same pixels
+// and the same drawn colours of the cells. Seeded random lists of discs of
+// every size, colour and profile, rings and bond lines among them, with
+// centres inside, at and beyond the edges of the window, on each graphics
+// mode and in a framed work window as well as a window filling the screen.
+TEST(DiscRows, PaintTheSamePixelsAsTheChordsLineByLine) {
+  struct Layout {
+    int row, col, height, width;
+    std::uint8_t frame;
+  };
+  const Layout layouts[] = {{3, 0, 21, 75, 2}, {0, 0, 25, 80, 0}, {10, 30, 6, 12, 2}};
+  std::mt19937 random(20261214);
+  const auto uniform = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (const int mode : {2, 4, 5}) {
+    for (const Layout& layout : layouts) {
+      for (int round = 0; round < 20; ++round) {
+        DrawList list;
+        const int count = uniform(1, 30);
+        for (int i = 0; i < count; ++i) {
+          if (uniform(0, 9) == 0) {
+            list.push_back(DrawLine{uniform(-2000, 34000), uniform(-2000, 34000),
+                                    uniform(-2000, 34000), uniform(-2000, 34000), uniform(0, 15)});
+            continue;
+          }
+          DrawDisc disc;
+          // Centres out to a whole large disc beyond each edge; rows with a
+          // fraction, as the view gives them.
+          disc.centre_row = uniform(-8000, 40000) + uniform(0, 3) * 0.25;
+          disc.h = uniform(-8000, 40000);
+          disc.size = uniform(1, 45);
+          disc.colour = uniform(0, 15);
+          disc.ring = mode == 2 && uniform(0, 1) == 0;
+          list.push_back(disc);
+        }
+        ScriptBackend backend_rows{{}}, backend_lines{{}};
+        Files files;
+        Services rows(backend_rows, files), lines(backend_lines, files);
+        for (Services* io : {&rows, &lines}) {
+          ASSERT_TRUE(io->enter_graphics(mode, 3, 0));
+          io->make_window(3, 15, layout.frame, "", layout.row, layout.col, layout.height,
+                          layout.width);
+          // Something under the drawing, for the discs to paint over.
+          io->draw_line(0, 0, 31999, 31999, 9);
+        }
+        paint(rows, list);
+        for (const DrawItem& item : list) {
+          if (const auto* line = std::get_if<DrawLine>(&item)) {
+            lines.draw_line(line->row1, line->col1, line->row2, line->col2, line->colour);
+          } else {
+            for (const DrawLine& l : disc_lines(std::get<DrawDisc>(item)))
+              lines.draw_line(l.row1, l.col1, l.row2, l.col2, l.colour);
+          }
+        }
+        const PcScreen& a = rows.screen();
+        const PcScreen& b = lines.screen();
+        SCOPED_TRACE(testing::Message() << "mode " << mode << ", window at " << layout.row << ","
+                                        << layout.col << ", round " << round);
+        int differing = 0;
+        for (int y = 0; y < a.height_px(); ++y)
+          for (int x = 0; x < a.width_px(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        for (int r = 0; r < PcScreen::kRows; ++r)
+          for (int c = 0; c < PcScreen::kCols; ++c)
+            ASSERT_EQ(a.drawn_colour(r, c), b.drawn_colour(r, c)) << "cell " << r << "," << c;
+      }
+    }
+  }
+}
+
+// The chords of a filled disc are its lines' rows and columns, in order.
+TEST(DiscRows, ChordsAreTheDiscLinesWithoutTheColour) {
+  for (const int size : {1, 6, 7, 20}) {
+    const DrawDisc disc{13880.5, 12600, size, 4, false};
+    std::vector<DiscChord> chords;
+    append_disc_chords(chords, disc);
+    const std::vector<DrawLine> lines = disc_lines(disc);
+    ASSERT_EQ(chords.size(), lines.size()) << "size " << size;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].row1, lines[i].row2);
+      EXPECT_EQ(chords[i], (DiscChord{lines[i].row1, lines[i].col1, lines[i].col2}))
+          << "size " << size << ", chord " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orbiteka
