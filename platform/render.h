@@ -32,8 +32,6 @@ Rgb pixel_colour(const PcScreen& screen, std::uint8_t value);
 Image render_screen(const PcScreen& screen, bool show_cursor = false);
 // One glyph row (bit 7 is the leftmost pixel) of a character, 8 or 14 rows high.
 std::uint8_t glyph_row(std::uint8_t ch, int row, int cell_height);
-// Writes the picture as a PNG file; false on failure.
-bool write_png(const Image& image, const std::string& path);
 
 // --- Showing a picture at the shape of the PC's 4:3 monitor.
 //
