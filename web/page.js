@@ -51,10 +51,10 @@ var orbitekaPage = (function () {
   // whole device pixels and without smoothing, so every PC pixel stays sharp.
   function fit() {
     if (!canvas) return;
-    var area = element('area');
+    var area = element('area').getBoundingClientRect();
     var ratio = window.devicePixelRatio || 1;
-    var width = Math.floor(area.clientWidth * ratio);
-    var height = Math.floor(area.clientHeight * ratio);
+    var width = Math.floor(area.width * ratio);
+    var height = Math.floor(area.height * ratio);
     if (width * 3 > height * 4) width = Math.floor(height * 4 / 3);
     height = Math.floor(width * 3 / 4);
     canvas.style.width = (width / ratio) + 'px';
@@ -112,8 +112,15 @@ var orbitekaPage = (function () {
     if (wake) {
       var resume = wake;
       wake = null;
+      running(true);
       resume();
     }
+  }
+
+  // The page's body says whether the program is at work or waits for a key
+  // that has not come yet (data-program "running", "waiting", "ended").
+  function running(yes) {
+    document.body.dataset.program = yes ? 'running' : 'waiting';
   }
 
   // The next key press for the program: its name as UTF-8 at keyAt (size
@@ -125,12 +132,18 @@ var orbitekaPage = (function () {
         stringToUTF8(press.key, keyAt, size);
         resolve(press.modifiers);
       }
-      if (keys.length > 0) give(); else wake = give;
+      if (keys.length > 0) {
+        give();
+      } else {
+        wake = give;
+        running(false);
+      }
     });
   }
 
   function ended_() {
     ended = true;
+    document.body.dataset.program = 'ended';
     stopBlinking();
     paint(plain);
     var line = element('ended');

@@ -1,6 +1,7 @@
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <string_view>
@@ -35,6 +36,14 @@ void to_rgba(const Image& picture, std::vector<std::uint8_t>& out) {
 }
 
 }  // namespace
+
+WebBackend::WebBackend() {
+  // Emscripten's C library starts with a file creation mask of 0777, under
+  // which every file the program creates would be unreadable, to the
+  // program itself too (a saved TEMP.DAT could not be read back); this is
+  // the mask a desktop starts programs with.
+  ::umask(022);
+}
 
 void WebBackend::show(const PcScreen& screen, bool blinking) {
   const Image plain = render_screen(screen, false);

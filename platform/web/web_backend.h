@@ -18,6 +18,7 @@ namespace orbiteka {
 
 class WebBackend : public Backend {
  public:
+  WebBackend();
   // Shows the screen, the cursor blinking while the text screen reads input
   // (the graphics screens show none, as the PC adapter does), and waits for
   // a key or Ctrl-C / Ctrl-Break (interrupt). The page never ends input.
