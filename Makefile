@@ -69,10 +69,14 @@ web: deps
 
 # Drives the page in headless Chromium: tests/web/page_test.mjs, comparing
 # the canvas with orbiteka-script's picture of the same keys.
-web-test: web
+web-test: web tests/web/node_modules/.installed
 	cmake --build $(HOST_BUILD) --target orbiteka-script
-	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/page_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script
+
+# The test's npm packages, as package-lock.json has them.
+tests/web/node_modules/.installed: tests/web/package.json tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	touch $@
 
 web-test-if-tools:
 	@missing=; for tool in $(WEB_TOOLS); do command -v $$tool >/dev/null || missing="$$missing $$tool"; done; \

@@ -97,7 +97,7 @@ test('the methane key script draws the picture orbiteka-script draws and writes 
   await page.close();
 });
 
-test('an uploaded .DAT file is read through the files menu', async () => {
+test('an uploaded .DAT file is kept over a reload and read through the files menu', async () => {
   const page = await openPage(browser, server.url);
   const upload = path.join(work, 'SALT.DAT');
   fs.copyFileSync(path.join(source, 'molecules', 'NACL.DAT'), upload);
@@ -106,7 +106,10 @@ test('an uploaded .DAT file is read through the files menu', async () => {
   await page.waitForFunction(() => [...document.querySelectorAll('#files option')]
       .some((option) => option.value === 'SALT.DAT'));
   await filesStored(page);
+  await page.reload();
+  await settled(page);
   const files = await pageFiles(page);
+  assert.ok(files['SALT.DAT'], 'the uploaded file is gone after a reload');
   assert.ok(files['SALT.DAT'].equals(fs.readFileSync(upload)), 'the uploaded file differs');
 
   // The files menu lists the folder's .DAT files sorted; Down moves to SALT.DAT.
@@ -124,8 +127,16 @@ test('an uploaded .DAT file is read through the files menu', async () => {
 test('F1 shows the help, Ctrl-C and Q end the program with a line that says how to start again', async () => {
   const page = await openPage(browser, server.url);
   const folder = folderWith('keys', exampleMolecules());
+  // Every key press the canvas takes is kept from the browser (F1 would
+  // open the browser's help).
+  await page.evaluate(() => {
+    window.keyPresses = [];
+    document.addEventListener('keydown', (event) => window.keyPresses.push(event), true);
+  });
   await typeKeys(page, '4<f1>');
   await assertSamePicture(page, '4<f1>', folder, 'help');
+  assert.deepEqual(await page.evaluate(() => window.keyPresses.map((e) => [e.key, e.defaultPrevented])),
+      [['4', true], ['F1', true]]);
 
   const endedLine = () => page.$eval('#ended', (line) => (line.hidden ? '' : line.textContent));
   await page.reload();
