@@ -1,5 +1,6 @@
 # ORBITEKA build entry points.
-#   make        install missing packages, build build/orbiteka and build/orbiteka-script
+#   make        install missing packages, build build/orbiteka, build/orbiteka-script and
+#               build/orbiteka-convert
 #   make run    the same, then start the program
 #   make test   install, build the sanitized test configuration, run every test
 #   make bench  build and run the benchmarks
@@ -19,7 +20,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target orbiteka orbiteka-script
+	cmake --build $(BUILD) -j $(JOBS) --target orbiteka orbiteka-script orbiteka-convert
 
 # Installs every package of packages.txt that dpkg does not know as installed.
 deps:
@@ -87,7 +88,7 @@ web-test-if-tools:
 	fi
 
 format:
-	find store platform geometry chemistry shell app tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find store platform geometry chemistry shell exchange app tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(WEB_BUILD) tests/web/node_modules

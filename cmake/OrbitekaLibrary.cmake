@@ -16,16 +16,23 @@ function(orbiteka_library name dir)
   endif()
 endfunction()
 
-# orbiteka_tests(NAME DIR LINKS...): one GoogleTest executable of every .cpp in DIR.
+# orbiteka_tests(NAME DIR LINKS... [PROPERTIES PROP VALUE...]): one GoogleTest executable
+# of every .cpp in DIR; the ctest properties go to each of its tests.
 function(orbiteka_tests name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PROPERTIES")
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(sources)
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
       ORBITEKA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
       ORBITEKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       ORBITEKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+    if(arg_PROPERTIES)
+      gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+        PROPERTIES ${arg_PROPERTIES})
+    else()
+      gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+    endif()
   endif()
 endfunction()

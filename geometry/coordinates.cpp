@@ -118,6 +118,13 @@ bool shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
   return true;
 }
 
+void place_group_atoms(MoleculeStore& store, const AddFile& group) {
+  rotate_atoms(store, 'X', group.angle_x, 1);
+  rotate_atoms(store, 'Y', group.angle_y, 1);
+  rotate_atoms(store, 'Z', group.angle_z, 1);
+  shift_atoms(store, group.x, group.y, group.z, 1);
+}
+
 std::optional<Point3> rotate_point(char axis, int c, double angle_rad, int x, int y, int z) {
   const double dx = x - c;
   const double dy = y - c;

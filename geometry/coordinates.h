@@ -57,6 +57,13 @@ bool shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first);
 // middle of the drawing. An unknown axis leaves the atoms where they are.
 // False, with nothing moved, when a coordinate would leave the 16-bit range.
 bool rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first);
+// Lays a group's molecule, just read from its file into the store, where
+// the group stands: its atoms turned about X, then Y, then Z by the group's
+// angles, then shifted by its offset, each step as rotate_atoms and
+// shift_atoms do it (a step that would leave the coordinate range moves
+// nothing and the next still runs). How the refresh, the group command and
+// the exports place a group.
+void place_group_atoms(MoleculeStore& store, const AddFile& group);
 // The integer point (x, y, z) rotated about the axis through the centre c
 // by the angle in radians; nullopt for an axis other than 'X', 'Y', 'Z'. The
 // result is not limited to the 16-bit range.

@@ -457,6 +457,12 @@ int PcScreen::height_px() const {
 int PcScreen::cell_height_px() const {
   return height_px() == 350 ? 14 : 8;
 }
+int PcScreen::virtual_rows_per_pixel() const {
+  return in_graphics() ? mode_info(m_mode)->rows_per_pixel : 0;
+}
+int PcScreen::virtual_columns_per_pixel() const {
+  return in_graphics() ? mode_info(m_mode)->columns_per_pixel : 0;
+}
 int PcScreen::columns() const {
   return kCols;
 }

@@ -84,6 +84,11 @@ class PcScreen {
   int height_px() const;       // 200, or 350 in mode 5 and text mode
   int cell_height_px() const;  // 8, or 14 in mode 5 and text mode
   int columns() const;         // 80, or 40 in the 320-wide modes
+  // Virtual units (draw_line's 0..31999) per pixel row and per pixel column
+  // in the graphics mode: 160 and 50 at 200 lines, 92 and 50 at 350; 0 in
+  // text mode.
+  int virtual_rows_per_pixel() const;
+  int virtual_columns_per_pixel() const;
   std::uint8_t pixel(int x, int y) const;  // colour number; 0 outside
   // The colour that draw_line most recently lit in the cell's pixels since
   // the cell was last written, 0 when none (or outside the screen). The

@@ -3,6 +3,7 @@
 // still has the renderer.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/render.h"
@@ -11,5 +12,8 @@ namespace orbiteka {
 
 // Writes the picture as a PNG file; false on failure.
 bool write_png(const Image& image, const std::string& path);
+// The picture as the bytes of a PNG file; nullopt for an empty picture or
+// when encoding fails.
+std::optional<std::string> encode_png(const Image& image);
 
 }  // namespace orbiteka

@@ -260,6 +260,16 @@ Image fit_four_by_three(const Image& picture, int width, int height) {
   return out;
 }
 
+Image scale_picture(const Image& picture, int width, int height) {
+  Image out;
+  out.width = std::max(0, width);
+  out.height = std::max(0, height);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  if (is_whole(picture) && out.width > 0 && out.height > 0)
+    fit_frame_rows(picture, out, Frame{0, 0, out.width, out.height}, 0, out.height);
+  return out;
+}
+
 RowBand refit_rows(const Image& picture, Image& out, int first_row, int last_row) {
   const Frame frame = four_by_three_frame(out.width, out.height);
   if (out.width <= 0 || out.height <= 0 ||

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ Image fit_four_by_three(const Image& picture, int width, int height);
 // The same into out at out's width and height, reusing its pixels (a
 // window drawn again and again at one size).
 void fit_four_by_three(const Image& picture, Image& out);
+// The whole picture laid onto a width x height image, each axis stretched
+// on its own (map_axis): for a part of the screen shown at its true shape.
+Image scale_picture(const Image& picture, int width, int height);
 // Rows top .. top + height - 1 of an image.
 struct RowBand {
   int top = 0;

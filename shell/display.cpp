@@ -52,6 +52,14 @@ const Location* location_of(const MoleculeStore& store, Int16 atom_no) {
   return ref ? &store.atomlocation.at(*ref).location : nullptr;
 }
 
+// Paints the list into the current window and keeps a copy where the
+// program asks for one.
+void show(Program& program, const DrawList& list) {
+  paint(program.io, list);
+  if (program.drawing_record)
+    program.drawing_record->insert(program.drawing_record->end(), list.begin(), list.end());
+}
+
 // Whether the shown view is one of the six: without one nothing can be
 // placed on the screen.
 bool view_known(const MoleculeStore& store) {
@@ -85,7 +93,7 @@ void collect_and_draw_atoms(Program& program) {
     describe_atom(picture, store, monitor, atom.atom_no, at.x, at.y, at.z, atom_size(at.radius),
                   at.colour);
   }
-  paint(program.io, picture);
+  show(program, picture);
 
   store.atomlocation.requeue_matching(
       [](const AtomLocation& a) { return a.state == kAtomCollected; },
@@ -105,7 +113,7 @@ void draw_bonds(Program& program) {
     describe_bond(picture, store, monitor, from->x, from->y, from->z, to->x, to->y, to->z,
                   orbital.orbital.mark);
   }
-  paint(program.io, picture);
+  show(program, picture);
 }
 
 // The molecule now in the store, drawn over window 3 as it is.
@@ -125,7 +133,8 @@ void draw_molecule(Program& program) {
   if (io.screen().in_graphics()) {
     if (switches_match(program, kGridMarks, kGridMarks)) draw_grid_marks(program);
     if (switches_match(program, kDividerLine, kDividerLine))
-      io.draw_line(kGridTop, kCentreColumn, kDividerBottom, kCentreColumn, kDividerColour);
+      show(program,
+           {DrawLine{kGridTop, kCentreColumn, kDividerBottom, kCentreColumn, kDividerColour}});
   }
 
   // Eight characters in the four-column legend window: two rows, the cursor
@@ -163,10 +172,7 @@ bool draw_groups(Program& program) {
       break;
     }
     show_view_bar(program);
-    rotate_atoms(store, 'X', group.angle_x, 1);
-    rotate_atoms(store, 'Y', group.angle_y, 1);
-    rotate_atoms(store, 'Z', group.angle_z, 1);
-    shift_atoms(store, group.x, group.y, group.z, 1);
+    place_group_atoms(store, group);
     draw_molecule(program);
     clear_molecule(store);
   }
@@ -201,11 +207,13 @@ void draw_grid_marks(Program& program) {
   Services& io = program.io;
   if (!io.screen().in_graphics()) return;
   io.shift_window(window::kWork);
+  DrawList marks;
   for (int column = kGridLeft; column <= kGridRight; column += kGridColumnStep)
     for (int row = kGridTop; row <= kGridBottom; row += kGridRowStep)
-      io.draw_line(row, column, row, column + kMarkLength, kGridColour);
-  io.draw_line(kCentre, kGridLeft, kCentre, kGridRight, kGridColour);
-  io.draw_line(kGridTop, kCentreColumn, kGridBottom, kCentreColumn, kGridColour);
+      marks.push_back(DrawLine{row, column, row, column + kMarkLength, kGridColour});
+  marks.push_back(DrawLine{kCentre, kGridLeft, kCentre, kGridRight, kGridColour});
+  marks.push_back(DrawLine{kGridTop, kCentreColumn, kGridBottom, kCentreColumn, kGridColour});
+  show(program, marks);
 }
 
 void draw_atoms(Program& program) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "geometry/drawing.h"
 #include "platform/services.h"
 #include "store/molecule_store.h"
 
@@ -34,6 +35,10 @@ struct Program {
   std::string held_status;
   // The command table, given by the program's entry.
   std::span<const Command> commands;
+  // When set, every draw list the refresh and the grid marks paint in the
+  // work window is appended here as well: the view as data, for pictures
+  // drawn outside the screen (vector graphics). The program leaves it unset.
+  DrawList* drawing_record = nullptr;
 };
 
 }  // namespace orbiteka

@@ -28,6 +28,20 @@ struct MonitorChoice {
 };
 constexpr std::array<MonitorChoice, 4> kMonitors = {{{2, 0, 7}, {4, 3, 0}, {5, 3, 0}, {0, 0, 0}}};
 
+}  // namespace
+
+bool switch_monitor(Services& io, int choice) {
+  if (choice < 1 || choice > static_cast<int>(kMonitors.size())) return false;
+  const MonitorChoice& m = kMonitors[static_cast<std::size_t>(choice - 1)];
+  if (m.mode == 0) {
+    io.leave_graphics();
+    return true;
+  }
+  return io.enter_graphics(m.mode, m.palette, m.background);
+}
+
+namespace {
+
 // Shows the monitor menu and switches the screen; false for an invalid choice.
 bool choose_monitor(Program& program) {
   Services& io = program.io;
@@ -42,14 +56,7 @@ bool choose_monitor(Program& program) {
   io.write_text(" Select Monitor : ");
   const auto c = io.read_char();
   if (!c) return false;
-  const int choice = *c - 48;
-  if (choice < 1 || choice > 4) return false;
-  const MonitorChoice& m = kMonitors[choice - 1];
-  if (m.mode == 0)
-    io.leave_graphics();
-  else if (!io.enter_graphics(m.mode, m.palette, m.background))
-    return false;
-  return true;
+  return switch_monitor(io, *c - 48);
 }
 
 // Moves the active command (or the shown view) one step along its cycle.

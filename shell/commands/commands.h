@@ -14,6 +14,12 @@ namespace orbiteka {
 // choice, Ctrl-Break or the end of keyboard input).
 int run_program(Services& services);
 
+// Switches the screen as the monitor menu's choice 1 to 4 does: 1 the
+// two-colour 640x200 mode, 2 the sixteen-colour 640x200 mode, 3 the
+// sixteen-colour 640x350 mode, 4 text. False for any other number or a mode
+// the screen cannot show.
+bool switch_monitor(Services& io, int choice);
+
 // Runs the first rule of the dispatch table whose key matches.
 bool dispatch_key(Program& program, const Key& key);
 

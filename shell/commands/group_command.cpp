@@ -177,10 +177,7 @@ bool attach_further_group(Program& program) {
   if (!group) return false;
   const AddFile target_group = *group;
   if (!read_molecule_keeping_settings(program, target_group.file_name)) return false;
-  rotate_atoms(store, 'X', target_group.angle_x, 1);
-  rotate_atoms(store, 'Y', target_group.angle_y, 1);
-  rotate_atoms(store, 'Z', target_group.angle_z, 1);
-  shift_atoms(store, target_group.x, target_group.y, target_group.z, 1);
+  place_group_atoms(store, target_group);
   const auto joined_atom = select_atom_by_space(program);
   if (!joined_atom) return false;
 

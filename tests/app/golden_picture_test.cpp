@@ -77,11 +77,15 @@ TEST(GoldenPicture, ExamplesOnTheGraphicsMonitors) {
   }
 }
 
-// The manual paged over methane on the 640x350 monitor: the text covers the
-// drawing cell by cell.
+// A page of help text paged over methane on the 640x350 monitor: the text
+// covers the drawing cell by cell. The page is a fixed one of the current
+// folder, which the viewer takes before the manual, so that the picture
+// does not change with the manual's wording.
 TEST(GoldenPicture, HelpTextOverAMolecule) {
   TempDir dir;
   std::filesystem::copy_file(kExamples / "METHANE.DAT", dir.path() / "TEMP.DAT");
+  std::filesystem::copy_file(std::filesystem::path(ORBITEKA_TEST_DATA_DIR) / "help_page.txt",
+                             dir.path() / "ORBA.DOC");
   ASSERT_TRUE(picture(dir, "3r<f1>"));
   expect_golden(dir, "methane_help_monitor3");
 }

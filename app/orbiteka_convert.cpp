@@ -1,0 +1,176 @@
+// orbiteka-convert: a molecule file out to the chemistry world's formats
+// (through Open Babel), or as a worksheet picture (PNG or SVG) of the view
+// the program draws.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "exchange/babel/babel_writer.h"
+#include "exchange/structure.h"
+#include "exchange/worksheet/worksheet_picture.h"
+#include "platform/files.h"
+#include "platform/png_file.h"
+#include "platform/render.h"
+
+namespace {
+
+using namespace orbiteka;
+
+constexpr const char* kUsage =
+    "usage: orbiteka-convert [--format NAME] MOLECULE.DAT OUT.EXT\n"
+    "       orbiteka-convert MOLECULE.DAT OUT.png|OUT.svg [--view Fnt|Top|Rht|Lft|Bot|Bak]\n"
+    "                        [--monitor 1|2|3] [--grid] [--numbers] [--scale N]\n"
+    "       orbiteka-convert --list-formats\n"
+    "Writes the molecule in the format its extension names (xyz, mol, sdf, pdb,\n"
+    "cml, smi or any other that Open Babel writes; --format NAME names one):\n"
+    "the placed atoms in atom-number order, in angstrom, with the charges of\n"
+    "the ions, and a bond of order 1 + pi bonds for each sigma bond. A file\n"
+    "with groups gives the structure the display composes.\n"
+    "png and svg are worksheet pictures of the work window at the monitor's\n"
+    "4:3 shape, drawn as the program draws the view: --view the direction\n"
+    "(default the file's), --monitor the monitor menu's choice (default 3),\n"
+    "--grid the grid marks, --numbers atom numbers for discs, --scale the size\n"
+    "(default 2: 1168 pixels across).\n";
+
+constexpr std::string_view kViews[] = {"Fnt", "Top", "Rht", "Lft", "Bot", "Bak"};
+constexpr int kLargestScale = 16;
+
+// One line on standard error; the exit status says what kind of failure.
+int fail(const std::string& why, int status = 1) {
+  std::cerr << "orbiteka-convert: " << why << "\n";
+  return status;
+}
+int usage_error(const std::string& why) {
+  return fail(why + " (see --help)", 2);
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::optional<int> small_number(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+bool is_picture(const std::string& format) {
+  return format == "png" || format == "svg";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::string> format;
+  std::vector<std::string> names;
+  WorksheetOptions picture;
+  bool picture_option = false;
+  bool list = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--list-formats") {
+      list = true;
+      continue;
+    }
+    if (arg == "--grid" || arg == "--numbers") {
+      (arg == "--grid" ? picture.grid : picture.numbers) = true;
+      picture_option = true;
+      continue;
+    }
+    if (arg == "--format" || arg == "--view" || arg == "--monitor" || arg == "--scale") {
+      if (i + 1 >= argc) return usage_error(arg + " needs a value");
+      const std::string value = argv[++i];
+      if (arg == "--format") {
+        format = lower(value);
+        continue;
+      }
+      picture_option = true;
+      if (arg == "--view") {
+        const auto view = std::find_if(std::begin(kViews), std::end(kViews), [&](auto v) {
+          return lower(std::string(v)) == lower(value);
+        });
+        if (view == std::end(kViews))
+          return usage_error("unknown view \"" + value + "\": Fnt, Top, Rht, Lft, Bot or Bak");
+        picture.view = std::string(*view);
+      } else if (arg == "--monitor") {
+        const auto monitor = small_number(value, 1, 3);
+        if (!monitor) return usage_error("unknown monitor \"" + value + "\": 1, 2 or 3");
+        picture.monitor = *monitor;
+      } else {
+        const auto scale = small_number(value, 1, kLargestScale);
+        if (!scale)
+          return usage_error("--scale takes a whole number from 1 to " +
+                             std::to_string(kLargestScale) + ", not \"" + value + "\"");
+        picture.scale = *scale;
+      }
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-') return usage_error("unknown option " + arg);
+    names.push_back(arg);
+  }
+
+  if (list) {
+    if (!names.empty() || format || picture_option)
+      return usage_error("--list-formats takes nothing else");
+    std::cout << "png -- worksheet picture (PNG)\nsvg -- worksheet picture (SVG)\n";
+    for (const OutputFormat& f : output_formats())
+      if (!is_picture(f.name)) std::cout << f.name << " -- " << f.description << "\n";
+    return 0;
+  }
+  if (names.size() != 2) return usage_error("give a molecule file and an output file");
+  const std::string& in_name = names[0];
+  const std::string& out_name = names[1];
+
+  if (!format) {
+    const auto slash = out_name.find_last_of('/');
+    const auto dot = out_name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot + 1 == out_name.size())
+      return usage_error(out_name + " has no extension to name a format; give --format");
+    format = lower(out_name.substr(dot + 1));
+  }
+  if (!is_picture(*format) && !writes_format(*format))
+    return usage_error("unknown format \"" + *format + "\" (--list-formats shows them)");
+  if (!is_picture(*format) && picture_option)
+    return usage_error("--view, --monitor, --grid, --numbers and --scale are for png and svg");
+
+  Files files;
+  const StructureResult read = read_structure(files, in_name);
+  if (!read.structure) return fail(read.failure.why);
+
+  std::string bytes;
+  if (is_picture(*format)) {
+    const auto drawn = draw_worksheet(files, in_name, picture);
+    if (!drawn) return fail("cannot draw " + in_name);
+    if (*format == "svg") {
+      bytes = drawn->svg;
+    } else {
+      const auto png = encode_png(drawn->picture);
+      if (!png) return fail("cannot make the picture of " + in_name);
+      bytes = *png;
+    }
+  } else {
+    const Structure& structure = *read.structure;
+    if (structure.unplaced > 0)
+      std::cerr << "orbiteka-convert: " << structure.unplaced
+                << (structure.unplaced == 1 ? " atom has" : " atoms have") << " no place and "
+                << (structure.unplaced == 1 ? "is" : "are") << " left out\n";
+    std::string why;
+    const auto text = structure_text(structure, *format, why);
+    if (!text) return fail(why);
+    bytes = *text;
+  }
+  if (!files.replace_file(out_name, bytes)) return fail("cannot write " + out_name);
+  return 0;
+}

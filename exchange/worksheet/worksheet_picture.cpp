@@ -1,0 +1,170 @@
+#include "exchange/worksheet/worksheet_picture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "exchange/structure.h"
+#include "exchange/svg_picture.h"
+#include "platform/key_script.h"
+#include "platform/number_format.h"
+#include "platform/services.h"
+#include "shell/commands/commands.h"
+#include "shell/display.h"
+#include "shell/screen_layout.h"
+
+namespace orbiteka {
+
+namespace {
+
+constexpr int kCellWidthPx = 8;
+// The 4:3 monitor: the screen's 640 columns span 640 picture units across,
+// its lines 480 units down.
+constexpr double kShapedHeight = 480;
+constexpr int kTwoColourMode = 2;
+constexpr int kLitPixel = 1;
+
+std::string hex(Rgb c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+// The current directory, put back when the drawing is done: the refresh
+// reads group files from the current directory, so the drawing is made in
+// the molecule file's folder.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) {
+    std::error_code error;
+    m_before = std::filesystem::current_path(error);
+    if (!folder.empty()) std::filesystem::current_path(folder, error);
+  }
+  ~InFolder() {
+    std::error_code error;
+    if (!m_before.empty()) std::filesystem::current_path(m_before, error);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path m_before;
+};
+
+// The cells of the work window (rows, columns inside it) that hold the
+// numbers of the labels.
+bool covered_by_label(const DrawList& list, int row, int col) {
+  for (const DrawItem& item : list) {
+    const auto* label = std::get_if<DrawLabel>(&item);
+    if (!label || label->row != row) continue;
+    const int length = static_cast<int>(format_integer(label->number).size());
+    if (col >= label->col && col < label->col + length) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& file_name,
+                                               const WorksheetOptions& options) {
+  const std::filesystem::path path(file_name);
+  InFolder in_folder(path.parent_path().string());
+  const std::string name = path.filename().string();
+
+  ScriptBackend no_keys({});
+  Services io(no_keys, files);
+  Program program(io);
+  insert_startup_records(program.store);
+  if (options.monitor < 1 || options.monitor > 3 || !switch_monitor(io, options.monitor))
+    return std::nullopt;
+  build_work_screen(program);
+  if (read_molecule_file(files, name, program.store)) return std::nullopt;
+  if (options.view) program.store.viewshown.replace({*options.view});
+  Int16 flags = display_flags(program.store);
+  if (options.grid) flags |= kGridMarks;
+  if (options.numbers) flags |= kNumberAtoms;
+  program.store.grid.replace({flags});
+
+  // A refresh with groups clears the molecule's name from the store.
+  const Symbol title = molecule_name(program.store);
+  DrawList drawing;
+  program.drawing_record = &drawing;
+  io.shift_window(window::kWork);
+  if (!refresh_display(program)) return std::nullopt;
+  program.drawing_record = nullptr;
+
+  // The work window's inner area: its first cell is where the cursor goes
+  // at its row 0, column 0.
+  PcScreen& screen = io.screen();
+  screen.shift_window(window::kWork);
+  screen.set_cursor(0, 0);
+  const int top_cell = screen.cursor_screen_row(), left_cell = screen.cursor_screen_col();
+  const int rows = screen.inner_height(), cols = screen.inner_width();
+  const int cell_height = screen.cell_height_px();
+  const double pixel_height = kShapedHeight / screen.height_px();
+
+  WorksheetPicture out;
+  const Image whole = render_screen(screen);
+  Image area;
+  area.width = cols * kCellWidthPx;
+  area.height = rows * cell_height;
+  area.pixels.reserve(static_cast<std::size_t>(area.width) * area.height);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x)
+      area.pixels.push_back(whole.at(left_cell * kCellWidthPx + x, top_cell * cell_height + y));
+  const int scale = options.scale;
+  out.picture = scale_picture(area, area.width * scale,
+                              static_cast<int>(std::lround(area.height * pixel_height * scale)));
+
+  const bool two_colour = screen.graphics_mode() == kTwoColourMode;
+  SvgPalette palette;
+  for (int c = 0; c < 16; ++c) {
+    const auto value = static_cast<std::uint8_t>(two_colour ? c & 1 : c);
+    palette.lines[static_cast<std::size_t>(c)] = hex(pixel_colour(screen, value));
+    palette.text[static_cast<std::size_t>(c)] =
+        hex(two_colour ? pixel_colour(screen, kLitPixel) : pc_colour(c));
+  }
+  palette.background = hex(pixel_colour(screen, 0));
+
+  // The texts of the window (the molecule's name), run by run, but for the
+  // atom numbers, which the draw list holds.
+  std::vector<SvgText> texts;
+  for (int r = 0; r < rows; ++r) {
+    SvgText run;
+    const auto flush = [&] {
+      if (!run.text.empty()) texts.push_back(run);
+      run.text.clear();
+    };
+    for (int c = 0; c < cols; ++c) {
+      const Cell& cell = screen.cell(top_cell + r, left_cell + c);
+      const std::string colour =
+          hex(two_colour ? pixel_colour(screen, kLitPixel) : pc_colour(cell.attr & 0x0F));
+      if (cell.ch == ' ' || cell.ch == 0 || covered_by_label(drawing, r, c) ||
+          (!run.text.empty() && colour != run.colour)) {
+        flush();
+        if (cell.ch == ' ' || cell.ch == 0 || covered_by_label(drawing, r, c)) continue;
+      }
+      if (run.text.empty()) {
+        run.row = r;
+        run.col = c;
+        run.colour = colour;
+      }
+      run.text.push_back(static_cast<char>(cell.ch));
+    }
+    flush();
+  }
+
+  SvgArea svg_area;
+  svg_area.width_px = area.width;
+  svg_area.height_px = area.height;
+  svg_area.columns_per_pixel = screen.virtual_columns_per_pixel();
+  svg_area.rows_per_pixel = screen.virtual_rows_per_pixel();
+  svg_area.cell_height_px = cell_height;
+  svg_area.pixel_height = pixel_height;
+  svg_area.scale = scale;
+  out.svg = svg_picture(drawing, texts, svg_area, palette, title);
+  return out;
+}
+
+}  // namespace orbiteka

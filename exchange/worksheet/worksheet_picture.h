@@ -1,0 +1,35 @@
+// Worksheet pictures of a molecule file: the program's own refresh run on
+// the in-memory screen with the monitor, view and switches asked for, and
+// the work window taken from it at the monitor's true 4:3 shape, as pixels
+// (a PNG) and as vector graphics from the refresh's draw lists (an SVG).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/render.h"
+
+namespace orbiteka {
+
+struct WorksheetOptions {
+  int monitor = 3;                  // the monitor menu's choice 1, 2 or 3
+  std::optional<std::string> view;  // "Fnt", "Top", ...; the file's own view when unset
+  bool grid = false;                // grid marks over the drawing
+  bool numbers = false;             // atom numbers in place of discs
+  int scale = 2;                    // output pixels per picture unit
+};
+
+struct WorksheetPicture {
+  Image picture;    // the work window, width 584 x scale at 4:3
+  std::string svg;  // the same view as an SVG document
+};
+
+// Draws the molecule file (its groups read from its folder) and gives both
+// pictures; nullopt when the file or a group's file cannot be read or the
+// monitor cannot be shown. The switches are added to the file's own. The
+// current directory is the same afterwards.
+std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& file_name,
+                                               const WorksheetOptions& options);
+
+}  // namespace orbiteka
