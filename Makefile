@@ -7,6 +7,8 @@
 #   make examples  write the example molecules anew from their key scripts
 #   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 #   make soak   play SOAK_KEYS random keys into the program in seeded runs
+#   make web    the program as a web page: build-web/index.html and its script
+#   make web-test  the same, then drive the page in headless Chromium
 
 BUILD      := build
 TEST_BUILD := build-test
@@ -16,9 +18,12 @@ SOAK_BUILD := build-soak
 FUZZ_SECONDS ?= 600
 SOAK_KEYS  ?= 1000000
 SOAK_SEEDS ?= 100
+WEB_BUILD  := build-web
+# The native build whose font embedder the web build runs.
+HOST_BUILD ?= $(BUILD)
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test bench fuzz soak examples format clean
+.PHONY: all deps run test bench fuzz soak examples web web-test web-test-if-tools format clean
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -43,6 +48,7 @@ test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORBITEKA_SANITIZE=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory web-test-if-tools HOST_BUILD=$(TEST_BUILD)
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -80,8 +86,44 @@ soak: deps
 examples: all
 	cd molecules && for keys in *.keys; do ../$(BUILD)/orbiteka-script --keys-file $$keys >/dev/null || exit 1; done
 
+# Debian's emcc runs its JavaScript optimizer on node with Debian's acorn.
+WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+# The tools the page and its test need, beyond those of the native build.
+WEB_TOOLS := emcc emcmake node npm chromium
+
+# The web page, built with emscripten: build-web/index.html and
+# build-web/orbiteka.js, which holds the WebAssembly, the help files and the
+# example molecules. The VGA fonts are embedded by the native font embedder.
+web: deps
+	cmake -S . -B $(HOST_BUILD) >/dev/null
+	cmake --build $(HOST_BUILD) --target orbiteka-font-embed
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+	  -DORBITEKA_FONT_EMBED=$(abspath $(HOST_BUILD))/platform/orbiteka-font-embed >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Drives the page in headless Chromium: tests/web/page_test.mjs, comparing
+# the canvas with orbiteka-script's picture of the same keys.
+web-test: web tests/web/node_modules/.installed
+	cmake --build $(HOST_BUILD) --target orbiteka-script
+	node tests/web/page_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script
+
+# The test's npm packages, as package-lock.json has them.
+tests/web/node_modules/.installed: tests/web/package.json tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	touch $@
+
+web-test-if-tools:
+	@missing=; for tool in $(WEB_TOOLS); do command -v $$tool >/dev/null || missing="$$missing $$tool"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "SKIPPED the web page test: missing$$missing (packages.txt installs them)"; \
+	else \
+	  $(MAKE) --no-print-directory web-test HOST_BUILD=$(HOST_BUILD); \
+	fi
+
 format:
 	find store platform geometry chemistry shell exchange app tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD) $(WEB_BUILD) \
+	  tests/web/node_modules

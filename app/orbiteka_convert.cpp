@@ -13,6 +13,7 @@
 #include "exchange/structure.h"
 #include "exchange/worksheet/worksheet_picture.h"
 #include "platform/files.h"
+#include "platform/png_file.h"
 #include "platform/render.h"
 
 namespace {

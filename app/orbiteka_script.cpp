@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/key_script.h"
+#include "platform/png_file.h"
 #include "platform/render.h"
 #include "platform/services.h"
 #include "shell/commands/commands.h"

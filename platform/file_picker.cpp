@@ -38,6 +38,7 @@ constexpr std::uint8_t kMoreBelow = 0x1F;  // a down-pointing triangle
 // A list row: the pointer, a blank, the name, a blank, and the column that
 // shows whether the list goes on above or below.
 constexpr int kNameWidth = kInnerWidth - 4;
+static_assert(2 + kNameWidth + 1 + 1 == kInnerWidth, "a list row fills the list's width");
 
 class Picker {
  public:

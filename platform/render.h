@@ -33,11 +33,6 @@ Rgb pixel_colour(const PcScreen& screen, std::uint8_t value);
 Image render_screen(const PcScreen& screen, bool show_cursor = false);
 // One glyph row (bit 7 is the leftmost pixel) of a character, 8 or 14 rows high.
 std::uint8_t glyph_row(std::uint8_t ch, int row, int cell_height);
-// Writes the picture as a PNG file; false on failure.
-bool write_png(const Image& image, const std::string& path);
-// The picture as the bytes of a PNG file; nullopt for an empty picture or
-// when encoding fails.
-std::optional<std::string> encode_png(const Image& image);
 
 // --- Showing a picture at the shape of the PC's 4:3 monitor.
 //

@@ -333,7 +333,8 @@ std::size_t direction_table_size() {
 }
 
 std::optional<ElementRow> find_element(std::string_view symbol) {
-  const auto it = std::ranges::find(kElements, symbol, &ElementRow::symbol);
+  const auto it = std::find_if(kElements.begin(), kElements.end(),
+                               [symbol](const ElementRow& row) { return row.symbol == symbol; });
   if (it == kElements.end()) return std::nullopt;
   return *it;
 }
@@ -378,7 +379,7 @@ LobeAngles lobe_direction(std::string_view bond_mark, std::string_view name_tail
 }
 
 bool electron_pair_rule(int n1, int n2, std::string_view key) {
-  return std::ranges::any_of(kPairCases, [&](const PairCase& c) {
+  return std::any_of(kPairCases.begin(), kPairCases.end(), [&](const PairCase& c) {
     return c.n1 == n1 && c.n2 == n2 && (c.any_key || c.key == key);
   });
 }

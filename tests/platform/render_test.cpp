@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/png_file.h"
+
 namespace orbiteka {
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_file.h"
 #include "platform/render.h"
 #include "tests/shell/script_run.h"
 

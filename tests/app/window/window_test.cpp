@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/png_file.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/app/app_run.h"

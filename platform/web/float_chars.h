@@ -1,0 +1,89 @@
+// The floating-point std::to_chars and std::from_chars for the web build:
+// the C++ library that Debian's emscripten ships (libc++ 13) declares them
+// but has none. The build puts this header in front of every source file
+// (-include), so the rest of the program uses the standard functions as on
+// the desktop. The C library's printf and strtod round exactly, so the
+// texts are the ones std::to_chars gives: the shortest that reads back as
+// the same double, or the value correctly rounded to the precision.
+#pragma once
+
+#include <charconv>
+
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace std {
+
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
+                                int precision) {
+  const char* conversion = nullptr;
+  if (format == chars_format::scientific) {
+    conversion = "%.*e";
+  } else if (format == chars_format::fixed) {
+    conversion = "%.*f";
+  } else if (format == chars_format::general) {
+    conversion = "%.*g";
+  } else {
+    return {first, errc::invalid_argument};
+  }
+  char text[512];
+  const int length = snprintf(text, sizeof text, conversion, precision, value);
+  if (length < 0 || length >= static_cast<int>(sizeof text) || length > last - first) {
+    return {last, errc::value_too_large};
+  }
+  memcpy(first, text, static_cast<size_t>(length));
+  return {first + length, errc()};
+}
+
+// The shortest text that reads back as the value (scientific or general).
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
+  if (format != chars_format::scientific && format != chars_format::general) {
+    return {first, errc::invalid_argument};
+  }
+  const char* conversion = format == chars_format::scientific ? "%.*e" : "%.*g";
+  const int least = format == chars_format::scientific ? 0 : 1;
+  char text[64];
+  for (int precision = least; precision <= 17; ++precision) {
+    snprintf(text, sizeof text, conversion, precision, value);
+    if (strtod(text, nullptr) == value || precision == 17) break;
+  }
+  const auto length = static_cast<ptrdiff_t>(strlen(text));
+  if (length > last - first) return {last, errc::value_too_large};
+  memcpy(first, text, static_cast<size_t>(length));
+  return {first + length, errc()};
+}
+
+// Reads a decimal real as std::from_chars does: no leading blanks or '+';
+// a value beyond a double's range is result_out_of_range and leaves value.
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format format = chars_format::general) {
+  if (format != chars_format::general || first == last || *first == '+' || *first == ' ' ||
+      *first == '\t' || *first == '\n' || *first == '\r' || *first == '\f' || *first == '\v') {
+    return {first, errc::invalid_argument};
+  }
+  string text(first, last);
+  // strtod would also read hexadecimal; here "0x1" is the number 0.
+  const size_t sign = text[0] == '-' ? 1 : 0;
+  if (text.size() > sign + 1 && text[sign] == '0' &&
+      (text[sign + 1] == 'x' || text[sign + 1] == 'X')) {
+    text.resize(sign + 1);
+  }
+  char* end = nullptr;
+  errno = 0;
+  const double read = strtod(text.c_str(), &end);
+  if (end == text.c_str()) return {first, errc::invalid_argument};
+  const char* stop = first + (end - text.c_str());
+  if (errno == ERANGE) return {stop, errc::result_out_of_range};
+  value = read;
+  return {stop, errc()};
+}
+
+}  // namespace std
+
+#endif
