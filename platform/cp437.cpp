@@ -113,6 +113,42 @@ void append_utf8(std::string& out, char32_t ch) {
   }
 }
 
+std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos) {
+  if (pos >= text.size()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  std::size_t extra = 0;
+  char32_t ch = lead;
+  if (lead < 0x80) {
+    extra = 0;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    ch = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    ch = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    ch = lead & 0x07;
+  } else {
+    ++pos;
+    return std::nullopt;
+  }
+  for (std::size_t k = 1; k <= extra; ++k) {
+    if (pos + k >= text.size()) {
+      ++pos;
+      return std::nullopt;
+    }
+    const auto next = static_cast<unsigned char>(text[pos + k]);
+    if ((next & 0xC0) != 0x80) {
+      ++pos;
+      return std::nullopt;
+    }
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  pos += extra + 1;
+  return ch;
+}
+
 std::string cp437_to_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

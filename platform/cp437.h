@@ -3,6 +3,7 @@
 // cells on a Unicode terminal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
 // Appends the UTF-8 form of a Unicode character.
 void append_utf8(std::string& out, char32_t ch);
+// Reads the Unicode character whose UTF-8 form starts at pos and moves pos
+// past it. Malformed bytes give nothing and move pos on by one byte, so a
+// reader that goes on finds the next good character.
+std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos);
 // The UTF-8 form of a text of PC bytes.
 std::string cp437_to_utf8(std::string_view bytes);
 

@@ -124,37 +124,9 @@ std::optional<KeyEvent> key_of(const SDL_Keysym& key) {
 // Decodes UTF-8 text into Unicode characters; malformed bytes are skipped.
 template <typename Each>
 void for_each_utf8(std::string_view text, Each each) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t extra = 0;
-    char32_t ch = lead;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      ch = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      ch = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      ch = lead & 0x07;
-    } else if (lead >= 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t k = 1;
-    for (; k <= extra && i + k < text.size(); ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) break;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (k <= extra) {
-      ++i;
-      continue;
-    }
-    each(ch);
-    i += extra + 1;
-  }
+  std::size_t pos = 0;
+  while (pos < text.size())
+    if (const std::optional<char32_t> ch = next_utf8(text, pos)) each(*ch);
 }
 
 // The rows in which two pictures of one size differ (none: height 0).

@@ -50,30 +50,9 @@ const std::array<NamedKey, 14> kNamedKeys = {{
 // The one Unicode character a UTF-8 text holds; nothing for none, more than
 // one, or malformed bytes.
 std::optional<char32_t> single_character(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t extra = 0;
-  char32_t ch = lead;
-  if (lead < 0x80) {
-    extra = 0;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    ch = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    ch = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    ch = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() != extra + 1) return std::nullopt;
-  for (std::size_t k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[k]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    ch = (ch << 6) | (next & 0x3F);
-  }
+  std::size_t pos = 0;
+  const std::optional<char32_t> ch = next_utf8(text, pos);
+  if (!ch || pos != text.size()) return std::nullopt;
   return ch;
 }
 

@@ -69,5 +69,43 @@ TEST(Cp437, Utf8Encoding) {
   EXPECT_EQ(cp437_to_utf8(std::string_view("a\0b", 3)), "a b");
 }
 
+// Decoding reads every good character and steps over malformed bytes one at
+// a time, so that the good characters after them are still read.
+TEST(Cp437, Utf8DecodingSkipsMalformedBytes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::u32string want;
+  };
+  const Case cases[] = {
+      {"every length", "A\xC3\xA9\xE2\x94\x80\xF0\x9F\x98\x80", U"A\u00E9\u2500\U0001F600"},
+      {"stray continuation",
+       "\x80"
+       "B",
+       U"B"},
+      {"invalid lead",
+       "\xFF"
+       "C",
+       U"C"},
+      {"lead without its continuation",
+       "\xC3"
+       "D",
+       U"D"},
+      {"cut at the end", "E\xE2\x94", U"E"},
+      {"empty", "", U""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u32string got;
+    std::size_t pos = 0;
+    while (pos < c.text.size()) {
+      const std::size_t before = pos;
+      if (const auto ch = next_utf8(c.text, pos)) got.push_back(*ch);
+      ASSERT_GT(pos, before);
+    }
+    EXPECT_EQ(got, c.want);
+  }
+}
+
 }  // namespace
 }  // namespace orbiteka
