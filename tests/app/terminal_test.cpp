@@ -73,6 +73,17 @@ class TerminalRun : public ::testing::Test {
         << "the pane does not show " << first_text << ":\n"
         << tmux("capture-pane -p").output;
   }
+  // The process number start_orbiteka wrote, once it is there (0 if never).
+  pid_t orbiteka_pid() {
+    pid_t pid = 0;
+    poll_until(
+        [&] {
+          pid = std::atoi(read_file(m_dir.path() / "orbiteka.pid").c_str());
+          return pid > 0;
+        },
+        kTimeout);
+    return pid;
+  }
   // Waits until orbiteka has ended and the shell has run the commands after it.
   void expect_terminal_restored(const std::string& how) {
     SCOPED_TRACE(how);
@@ -349,13 +360,8 @@ TEST_F(TerminalRun, CtrlCEndsTheProgramAndRestoresTheTerminal) {
 
 TEST_F(TerminalRun, SigtermRestoresTheTerminalAndEndsAsTheSignalWould) {
   start_orbiteka();
-  pid_t pid = 0;
-  ASSERT_TRUE(poll_until(
-      [&] {
-        pid = std::atoi(read_file(m_dir.path() / "orbiteka.pid").c_str());
-        return pid > 0;
-      },
-      kTimeout));
+  const pid_t pid = orbiteka_pid();
+  ASSERT_GT(pid, 0) << "orbiteka.pid was never written";
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   expect_terminal_restored("after SIGTERM");
   EXPECT_EQ(exit_status(), 128 + SIGTERM);
@@ -366,13 +372,8 @@ TEST_F(TerminalRun, SigtermRestoresTheTerminalAndEndsAsTheSignalWould) {
 TEST_F(TerminalRun, ClosedTerminalAtAPromptLeavesTheFilesWhole) {
   write_file(m_dir.path() / "TEMP.DAT", "old\r\n");
   start_orbiteka();
-  pid_t pid = 0;
-  ASSERT_TRUE(poll_until(
-      [&] {
-        pid = std::atoi(read_file(m_dir.path() / "orbiteka.pid").c_str());
-        return pid > 0;
-      },
-      kTimeout));
+  const pid_t pid = orbiteka_pid();
+  ASSERT_GT(pid, 0) << "orbiteka.pid was never written";
   tmux("send-keys 4");
   ASSERT_TRUE(poll_until([&] { return pane_shows("Enter Letter for Command"); }, kTimeout));
   tmux("send-keys f w");
