@@ -2,9 +2,8 @@
 
 #include <png.h>
 
-#include <cstdint>
 #include <cstring>
-#include <vector>
+#include <fstream>
 
 namespace orbiteka {
 
@@ -35,26 +34,12 @@ std::optional<std::string> encode_png(const Image& image) {
 }
 
 bool write_png(const Image& image, const std::string& path) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
-    return false;
-  }
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(image.pixels.size() * 3);
-  for (const Rgb& p : image.pixels) {
-    bytes.push_back(p.r);
-    bytes.push_back(p.g);
-    bytes.push_back(p.b);
-  }
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr);
-  png_image_free(&png);
-  return ok != 0;
+  const std::optional<std::string> bytes = encode_png(image);
+  if (!bytes) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+  out.close();
+  return static_cast<bool>(out);
 }
 
 }  // namespace orbiteka
