@@ -425,6 +425,31 @@ int main(int argc, char** argv) {
       }
       std::printf("save %10.3f ms\n", total / times);
     }
+    if (only == "load") {
+      session.restore();
+      double total = 0;
+      for (int i = 0; i < times; ++i) {
+        MoleculeStore store;
+        const double start = cpu_ms();
+        load_store(session.files(), "CHAIN.DAT", store);
+        total += cpu_ms() - start;
+      }
+      std::printf("load %10.3f ms\n", total / times);
+    }
+    if (only == "raw") {
+      session.restore();
+      double write_total = 0, read_total = 0;
+      for (int i = 0; i < times; ++i) {
+        double start = cpu_ms();
+        session.files().replace_file("RAW.DAT", session.text());
+        write_total += cpu_ms() - start;
+        start = cpu_ms();
+        if (!session.files().read_file("CHAIN.DAT", std::size_t{1} << 28)) std::abort();
+        read_total += cpu_ms() - start;
+      }
+      std::printf("raw write %10.3f ms\nraw read %10.3f ms\n", write_total / times,
+                  read_total / times);
+    }
     return 0;
   }
   std::vector<Row> rows(bench_commands().size());
