@@ -267,32 +267,98 @@ std::vector<std::string> Files::list_files(std::string_view mask) const {
   return names;
 }
 
-std::optional<std::string> Files::read_file(const std::string& name, std::size_t max_bytes) const {
-  const std::optional<std::string> path = locate(name);
-  if (!path || !is_regular_file(*path)) return std::nullopt;
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::string bytes;
-  char buffer[4096];
-  bool ok = true;
-  while (true) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    bytes.append(buffer, n);
-    if (bytes.size() > max_bytes) {
-      ok = false;
-      break;
+namespace {
+
+// Reads from the file until `count` bytes are in or the file ends; the
+// number read, or -1 on a read error.
+ssize_t read_up_to(int fd, char* into, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, into + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
     }
-    if (n < sizeof buffer) {
-      ok = !std::ferror(file);
-      break;
-    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
   }
-  std::fclose(file);
-  if (!ok) return std::nullopt;
+  return static_cast<ssize_t>(done);
+}
+
+// A file opened for reading, closed when it goes out of scope.
+class ReadFile {
+ public:
+  explicit ReadFile(const std::string& name) {
+    const std::optional<std::string> path = locate(name);
+    if (!path || !is_regular_file(*path)) return;
+    m_fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+  ~ReadFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  int fd() const { return m_fd; }
+  // The size the file has now, or 0 when unknown.
+  std::size_t size() const {
+    struct stat st {};
+    return ::fstat(m_fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  }
+
+ private:
+  int m_fd = -1;
+};
+
+// The size of a piece handed to a PieceReader.
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+
+}  // namespace
+
+std::optional<std::string> Files::read_file(const std::string& name, std::size_t max_bytes) const {
+  const ReadFile file(name);
+  if (file.fd() < 0) return std::nullopt;
+  // Room for the whole file as it is now, plus one byte to see whether it
+  // has grown since; a file that grows on is read on in pieces.
+  const std::size_t expected = file.size();
+  if (expected > max_bytes) return std::nullopt;
+  std::string bytes;
+  std::size_t used = 0;
+  std::size_t want = expected + 1;
+  for (;;) {
+    bytes.resize(used + want);
+    const ssize_t n = read_up_to(file.fd(), bytes.data() + used, want);
+    if (n < 0) return std::nullopt;
+    used += static_cast<std::size_t>(n);
+    if (used > max_bytes) return std::nullopt;
+    if (static_cast<std::size_t>(n) < want) break;
+    want = kPieceBytes;
+  }
+  bytes.resize(used);
   return bytes;
 }
 
+bool Files::read_file_in_pieces(const std::string& name, std::size_t max_bytes,
+                                const PieceReader& take) const {
+  const ReadFile file(name);
+  if (file.fd() < 0 || file.size() > max_bytes) return false;
+  std::string piece(kPieceBytes, '\0');
+  std::size_t total = 0;
+  for (;;) {
+    const ssize_t n = read_up_to(file.fd(), piece.data(), piece.size());
+    if (n < 0) return false;
+    if (n == 0) return true;
+    total += static_cast<std::size_t>(n);
+    if (total > max_bytes) return false;
+    if (!take(std::string_view(piece.data(), static_cast<std::size_t>(n)))) return false;
+  }
+}
+
 bool Files::replace_file(const std::string& name, std::string_view bytes) const {
+  return replace_file_in_pieces(name, [bytes](const PieceWriter& write) { return write(bytes); });
+}
+
+bool Files::replace_file_in_pieces(
+    const std::string& name, const std::function<bool(const PieceWriter& write)>& produce) const {
   const std::optional<std::string> path = locate(name);
   if (!path) return false;
   const std::size_t slash = path->rfind('/');
@@ -315,7 +381,12 @@ bool Files::replace_file(const std::string& name, std::string_view bytes) const 
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
 
-  bool ok = write_all(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  bool written = true;
+  const PieceWriter write = [fd, &written](std::string_view piece) {
+    written = written && write_all(fd, piece);
+    return written;
+  };
+  bool ok = produce(write) && written && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(temp.c_str(), path->c_str()) != 0) ok = false;
   if (!ok) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,10 +55,24 @@ class Files {
   // Whole-file helpers for the molecule file.
   // Reads at most max_bytes of the file; nullopt when it cannot be opened or is longer.
   std::optional<std::string> read_file(const std::string& name, std::size_t max_bytes) const;
+  // Hands the file's bytes to `take` in pieces of a few dozen kilobytes, in
+  // order, so that a large file need not be held whole. false when the file
+  // cannot be opened, is longer than max_bytes (then nothing is handed over),
+  // a read fails, or `take` returns false to stop.
+  using PieceReader = std::function<bool(std::string_view piece)>;
+  bool read_file_in_pieces(const std::string& name, std::size_t max_bytes,
+                           const PieceReader& take) const;
   // Writes the bytes to a temporary file in the same directory, flushes it to
   // disk and renames it over the target; the old file stays intact on failure.
   // A read-only target (no write permission for anyone) is not replaced.
   bool replace_file(const std::string& name, std::string_view bytes) const;
+  // The same with the bytes made piece by piece: `produce` hands each piece,
+  // in order, to the writer it is given, which returns false once writing has
+  // failed; `produce` returns false when it failed or gave up. The target is
+  // replaced only when both succeeded.
+  using PieceWriter = std::function<bool(std::string_view piece)>;
+  bool replace_file_in_pieces(const std::string& name,
+                              const std::function<bool(const PieceWriter& write)>& produce) const;
 
   // The name under which the file exists: as written, or the one entry of
   // the directory that equals it without regard to case.

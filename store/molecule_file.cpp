@@ -122,146 +122,193 @@ char* write_real(char* out, double value) {
   return out;
 }
 
-// Builds the file text in one buffer. Each step first makes room for the
-// most bytes it can write, then writes them directly.
+// Writes one record at a raw position, without blanks, fields separated by
+// commas. The caller has made room for the most bytes the record can take
+// (record_room), so no step checks the end.
+class Out {
+ public:
+  explicit Out(char* at) : m_p(at) {}
+  char* end() const { return m_p; }
+
+  // Names and punctuation, written as they stand.
+  template <std::size_t N>
+  Out& put(const char (&literal)[N]) {
+    std::memcpy(m_p, literal, N - 1);
+    m_p += N - 1;
+    return *this;
+  }
+  Out& put(char c) {
+    *m_p++ = c;
+    return *this;
+  }
+  // The digits format_integer gives: "-32768" at most.
+  [[gnu::always_inline]] Out& integer(Int16 value) {
+    unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+    if (value < 0) *m_p++ = '-';
+    if (magnitude < 10) {
+      *m_p++ = static_cast<char>('0' + magnitude);
+      return *this;
+    }
+    char digits[5];
+    int count = 0;
+    for (; magnitude != 0; magnitude /= 10)
+      digits[count++] = static_cast<char>('0' + magnitude % 10);
+    while (count > 0) *m_p++ = digits[--count];
+    return *this;
+  }
+  Out& real(double value) {
+    m_p = write_real(m_p, value);
+    return *this;
+  }
+  // A symbol or string between double quotes; LF, quote and backslash are
+  // escaped so that the record stays on one line and reads back the same.
+  [[gnu::always_inline]] Out& text(std::string_view value) {
+    *m_p++ = '"';
+    for (const char c : value) {
+      if (c == '\n' || c == '"' || c == '\\') [[unlikely]] {
+        *m_p++ = '\\';
+        *m_p++ = c == '\n' ? 'n' : c;
+      } else {
+        *m_p++ = c;
+      }
+    }
+    *m_p++ = '"';
+    return *this;
+  }
+
+ private:
+  char* m_p;
+};
+
+// The most bytes a record takes: its names, punctuation, integers and reals
+// fit in kFixedRoom, and each text takes at most twice its bytes and quotes.
+constexpr std::size_t kFixedRoom = 256;
+template <class... Texts>
+std::size_t record_room(const Texts&... texts) {
+  return kFixedRoom + (... + (2 * texts.size() + 2));
+}
+inline std::size_t record_room() {
+  return kFixedRoom;
+}
+
+// Builds the file text in a buffer. Without a piece writer the buffer grows
+// to hold the whole text; with one, a full buffer is handed to the writer
+// and used again, so a large file costs one small buffer.
 class Writer {
  public:
   explicit Writer(std::size_t expected_bytes) { m_buf.resize(expected_bytes); }
+  Writer(std::size_t piece_bytes, const Files::PieceWriter& write) : m_write(&write) {
+    m_buf.resize(piece_bytes);
+  }
 
   // The text written, without the unused room.
   std::string take() {
     m_buf.resize(m_len);
     return std::move(m_buf);
   }
-
-  // Starts a record or compound: its name and the opening parenthesis.
-  Writer& open(std::string_view name) {
-    char* p = room(name.size() + 1);
-    std::memcpy(p, name.data(), name.size());
-    p[name.size()] = '(';
-    m_len += name.size() + 1;
-    m_first = true;
-    return *this;
-  }
-  Writer& close() {
-    *room(1) = ')';
-    ++m_len;
-    m_first = false;
-    return *this;
-  }
-  Writer& integer(Int16 value) {
-    separate();
-    // The digits format_integer gives, written in place: "-32768" at most.
-    char* p = room(6);
-    m_len += static_cast<std::size_t>(std::to_chars(p, p + 6, value).ptr - p);
-    return *this;
-  }
-  Writer& real(double value) {
-    separate();
-    char* p = room(kMaxRealBytes);
-    m_len += static_cast<std::size_t>(write_real(p, value) - p);
-    return *this;
-  }
-  // A symbol or string between double quotes; LF, quote and backslash are
-  // escaped so that the record stays on one line and reads back the same.
-  Writer& text(std::string_view value) {
-    separate();
-    char* const start = room(2 * value.size() + 2);
-    char* out = start;
-    *out++ = '"';
-    for (const char c : value) {
-      if (c == '\n' || c == '"' || c == '\\') {
-        *out++ = '\\';
-        *out++ = c == '\n' ? 'n' : c;
-      } else {
-        *out++ = c;
-      }
-    }
-    *out++ = '"';
-    m_len += static_cast<std::size_t>(out - start);
-    return *this;
-  }
-  // A compound field: a comma when needed, then its name and parenthesis.
-  Writer& compound(std::string_view name) {
-    separate();
-    return open(name);
-  }
-  void end_line() {
-    char* p = room(2);
-    p[0] = '\r';
-    p[1] = '\n';
-    m_len += 2;
+  // Hands what is left to the piece writer; false when any write failed.
+  bool finish() {
+    flush();
+    return m_written;
   }
 
- private:
-  // Where the next `bytes` bytes go, growing the buffer when they do not fit.
-  char* room(std::size_t bytes) {
+  // Where a record of at most `bytes` bytes is written; `done` takes its end.
+  Out record(std::size_t bytes) {
     if (m_buf.size() - m_len < bytes) [[unlikely]]
       grow(bytes);
-    return m_buf.data() + m_len;
+    return Out(m_buf.data() + m_len);
   }
+  void done(const Out& out) { m_len = static_cast<std::size_t>(out.end() - m_buf.data()); }
+
+ private:
   [[gnu::noinline]] void grow(std::size_t bytes) {
-    m_buf.resize(std::max(2 * m_buf.size(), m_len + bytes));
+    if (m_write != nullptr) flush();
+    if (m_buf.size() - m_len < bytes) m_buf.resize(std::max(2 * m_buf.size(), m_len + bytes));
   }
-  void separate() {
-    if (!m_first) {
-      *room(1) = ',';
-      ++m_len;
-    }
-    m_first = false;
+  void flush() {
+    if (m_len == 0) return;
+    // Once a write has failed the rest is dropped: the file will not be used.
+    m_written = m_written && (*m_write)(std::string_view(m_buf.data(), m_len));
+    m_len = 0;
   }
 
   std::string m_buf;
   std::size_t m_len = 0;
-  bool m_first = true;
+  const Files::PieceWriter* m_write = nullptr;
+  bool m_written = true;
 };
 
+// Each kind's record line, without its line end.
 void write_fields(Writer& w, const ChemicalName& r) {
-  w.open("chemical_name").text(r.name).close();
+  Out out = w.record(record_room(r.name));
+  w.done(out.put("chemical_name(").text(r.name).put(')'));
 }
 
 void write_fields(Writer& w, const Chemical& r) {
-  w.open("chemical").compound("a").integer(r.atom_no).text(r.element);
-  w.compound("o").text(r.orbital.name).integer(r.orbital.electrons).text(r.orbital.mark);
-  w.integer(r.orbital.partner).close().close().close();
+  const Orbital& o = r.orbital;
+  Out out = w.record(record_room(r.element, o.name, o.mark));
+  out.put("chemical(a(").integer(r.atom_no).put(',').text(r.element).put(",o(").text(o.name);
+  out.put(',').integer(o.electrons).put(',').text(o.mark).put(',').integer(o.partner);
+  w.done(out.put(")))"));
 }
 
 void write_fields(Writer& w, const AtomLocation& r) {
   const Location& l = r.location;
-  w.open("atomlocation").integer(r.atom_no).compound("l").integer(l.x).integer(l.y).integer(l.z);
-  w.real(l.radius).real(l.turn_x).real(l.turn_y).real(l.turn_z).integer(l.colour).close();
-  w.integer(r.state).close();
+  Out out = w.record(record_room());
+  out.put("atomlocation(").integer(r.atom_no).put(",l(").integer(l.x).put(',').integer(l.y);
+  out.put(',').integer(l.z).put(',').real(l.radius).put(',').real(l.turn_x).put(',');
+  out.real(l.turn_y).put(',').real(l.turn_z).put(',').integer(l.colour).put("),");
+  w.done(out.integer(r.state).put(')'));
 }
 
 void write_fields(Writer& w, const CommandActive& r) {
-  w.open("commandactive").text(r.command).close();
+  Out out = w.record(record_room(r.command));
+  w.done(out.put("commandactive(").text(r.command).put(')'));
 }
-
 void write_fields(Writer& w, const ViewShown& r) {
-  w.open("viewshown").text(r.view).close();
+  Out out = w.record(record_room(r.view));
+  w.done(out.put("viewshown(").text(r.view).put(')'));
 }
 void write_fields(Writer& w, const Grid& r) {
-  w.open("grid").integer(r.flags).close();
+  Out out = w.record(record_room());
+  w.done(out.put("grid(").integer(r.flags).put(')'));
 }
 void write_fields(Writer& w, const Number& r) {
-  w.open("number").integer(r.counter).close();
+  Out out = w.record(record_room());
+  w.done(out.put("number(").integer(r.counter).put(')'));
 }
 void write_fields(Writer& w, const AtomCount& r) {
-  w.open("atom_count").integer(r.next).close();
+  Out out = w.record(record_room());
+  w.done(out.put("atom_count(").integer(r.next).put(')'));
 }
 
 void write_fields(Writer& w, const BondList& r) {
-  w.open("bondlist").integer(r.cand_no).integer(r.atom1).integer(r.atom2);
-  w.text(r.orbital1).text(r.orbital2).text(r.mark).close();
+  Out out = w.record(record_room(r.orbital1, r.orbital2, r.mark));
+  out.put("bondlist(").integer(r.cand_no).put(',').integer(r.atom1).put(',').integer(r.atom2);
+  out.put(',').text(r.orbital1).put(',').text(r.orbital2).put(',').text(r.mark);
+  w.done(out.put(')'));
 }
 
 void write_fields(Writer& w, const ValenceList& r) {
-  w.open("valencelist").integer(r.atom_no).integer(r.order).integer(r.valence).close();
+  Out out = w.record(record_room());
+  out.put("valencelist(").integer(r.atom_no).put(',').integer(r.order).put(',');
+  w.done(out.integer(r.valence).put(')'));
 }
 
 void write_fields(Writer& w, const AddFile& r) {
-  w.open("addfile").integer(r.group_no).text(r.file_name).integer(r.x).integer(r.y).integer(r.z);
-  w.real(r.angle_x).real(r.angle_y).real(r.angle_z).integer(r.state).close();
+  Out out = w.record(record_room(r.file_name));
+  out.put("addfile(").integer(r.group_no).put(',').text(r.file_name).put(',').integer(r.x);
+  out.put(',').integer(r.y).put(',').integer(r.z).put(',').real(r.angle_x).put(',');
+  out.real(r.angle_y).put(',').real(r.angle_z).put(',').integer(r.state);
+  w.done(out.put(')'));
+}
+
+// One record and its line end.
+template <class Record>
+void write_line(Writer& w, const Record& r) {
+  write_fields(w, r);
+  Out out = w.record(2);
+  w.done(out.put("\r\n"));
 }
 
 // A generous guess of the bytes per record, so that the output string grows
@@ -440,10 +487,7 @@ bool read_fields(Line& in, AddFile& r) {
 // Reads the rest of a record of the list's kind and appends it.
 template <class Record>
 bool read_into(Line& in, RecordList<Record>& list) {
-  Record record;
-  if (!read_fields(in, record)) return false;
-  list.append_back(std::move(record));
-  return true;
+  return list.append_back_filled([&in](Record& record) { return read_fields(in, record); });
 }
 
 // Reads one line (without its line end and without CR bytes) as a record and
@@ -461,18 +505,89 @@ bool read_line(std::string_view text, MoleculeStore& store) {
   return read;
 }
 
+// Reads file text given in pieces, line by line, appending each record to
+// its list. Lines end at LF; CR bytes are ignored wherever they stand. A line
+// cut at the end of a piece waits for the rest in the next one. Reading stops
+// at the first bad line.
+class StoreParser {
+ public:
+  explicit StoreParser(MoleculeStore& store) : m_store(store) {}
+
+  // Reads every whole line of the piece; false once a line was bad.
+  bool feed(std::string_view piece) {
+    if (m_bad) return false;
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    if (!m_carry.empty()) {
+      const char* lf = find_lf(p, end);
+      m_carry.append(p, lf ? lf : end);
+      if (!lf) return true;
+      if (!read(m_carry)) return false;
+      m_carry.clear();
+      p = lf + 1;
+    }
+    while (p < end) {
+      const char* lf = find_lf(p, end);
+      if (!lf) {
+        m_carry.assign(p, end);
+        break;
+      }
+      if (!read(std::string_view(p, static_cast<std::size_t>(lf - p)))) return false;
+      p = lf + 1;
+    }
+    return true;
+  }
+  // Reads the text after the last LF, if any, and tells how reading went.
+  ParseResult finish() {
+    if (!m_bad && !m_carry.empty()) read(m_carry);
+    m_carry.clear();
+    return ParseResult{!m_bad && m_lines > 0, m_lines};
+  }
+
+ private:
+  static const char* find_lf(const char* p, const char* end) {
+    return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+  }
+  bool read(std::string_view line) {
+    // The usual CR LF end costs no copy; CR bytes elsewhere do.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (std::memchr(line.data(), '\r', line.size()) != nullptr) {
+      m_without_cr.clear();
+      for (char c : line)
+        if (c != '\r') m_without_cr.push_back(c);
+      line = m_without_cr;
+    }
+    if (!read_line(line, m_store)) {
+      m_bad = true;
+      return false;
+    }
+    ++m_lines;
+    return true;
+  }
+
+  MoleculeStore& m_store;
+  std::string m_carry;       // the start of a line cut at the end of a piece
+  std::string m_without_cr;  // a line's bytes with its CR bytes removed, when it has any
+  std::size_t m_lines = 0;
+  bool m_bad = false;
+};
+
+void write_store(Writer& w, const MoleculeStore& store) {
+  store.for_each_list([&](const auto& list) {
+    for (const auto& record : list) write_line(w, record);
+  });
+}
+
+// The buffer a save formats into and hands to the file piece by piece.
+constexpr std::size_t kSavePieceBytes = std::size_t{256} << 10;
+
 }  // namespace
 
 std::string format_store(const MoleculeStore& store) {
   std::size_t records = 0;
   store.for_each_list([&](const auto& list) { records += list.size(); });
   Writer w(records * kBytesPerRecord);
-  store.for_each_list([&](const auto& list) {
-    for (const auto& record : list) {
-      write_fields(w, record);
-      w.end_line();
-    }
-  });
+  write_store(w, store);
   return w.take();
 }
 
@@ -483,39 +598,27 @@ std::string format_record(const Chemical& record) {
 }
 
 ParseResult parse_store_text(std::string_view text, MoleculeStore& store) {
-  ParseResult result;
-  std::string without_cr;  // a line's bytes with its CR bytes removed, when it has any
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    const char* lf =
-        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    const char* line_end = lf ? lf : end;
-    std::string_view line(p, static_cast<std::size_t>(line_end - p));
-    // The usual CR LF end costs no copy; CR bytes elsewhere do.
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (std::memchr(line.data(), '\r', line.size()) != nullptr) {
-      without_cr.clear();
-      for (char c : line)
-        if (c != '\r') without_cr.push_back(c);
-      line = without_cr;
-    }
-    if (!read_line(line, store)) return result;
-    ++result.lines_read;
-    p = lf ? lf + 1 : end;
-  }
-  result.ok = result.lines_read > 0;
-  return result;
+  StoreParser parser(store);
+  parser.feed(text);
+  return parser.finish();
 }
 
 bool save_store(Files& files, const std::string& file_name, const MoleculeStore& store) {
-  return files.replace_file(file_name, format_store(store));
+  return files.replace_file_in_pieces(file_name, [&store](const Files::PieceWriter& write) {
+    Writer w(kSavePieceBytes, write);
+    write_store(w, store);
+    return w.finish();
+  });
 }
 
 bool load_store(Files& files, const std::string& file_name, MoleculeStore& store) {
-  const std::optional<std::string> text = files.read_file(file_name, kMaxFileBytes);
-  if (!text) return false;
-  return parse_store_text(*text, store).ok;
+  // The file is parsed as it is read, piece by piece, so that a large file
+  // is never held whole.
+  StoreParser parser(store);
+  if (!files.read_file_in_pieces(file_name, kMaxFileBytes,
+                                 [&parser](std::string_view piece) { return parser.feed(piece); }))
+    return false;
+  return parser.finish().ok;
 }
 
 namespace {

@@ -77,6 +77,24 @@ class RecordList {
     return Ref{key};
   }
 
+  // Puts a record after all others of its kind, made in its place by
+  // `fill`, which gets a default record to fill in and returns false to give
+  // up, in which case the list stays as it was. Spares the reader of a file
+  // building each record aside and moving it in.
+  template <class Fill>
+  bool append_back_filled(Fill&& fill) {
+    Record* made = m_pool.make_default();
+    if (!fill(*made)) {
+      m_pool.destroy(made);
+      return false;
+    }
+    const Key key = m_next_back++;
+    if constexpr (HasAtomNo<Record>) atom_keys(made->atom_no).push_back(Entry{key, made});
+    m_index.push_back(Entry{key, made});
+    ++m_live;
+    return true;
+  }
+
   // Removes the first record; false when the list is empty.
   bool remove_first() {
     if (m_index.empty()) return false;
@@ -343,11 +361,9 @@ class RecordList {
     ~Pool() = default;
 
     Record* make(Record&& record) {
-      if (m_free.empty()) grow();
-      Place* place = m_free.back();
-      m_free.pop_back();
-      return std::construct_at(&place->record, std::move(record));
+      return std::construct_at(&take_place()->record, std::move(record));
     }
+    Record* make_default() { return std::construct_at(&take_place()->record); }
     void destroy(Record* record) {
       std::destroy_at(record);
       m_free.push_back(reinterpret_cast<Place*>(record));
@@ -360,6 +376,12 @@ class RecordList {
       Record record;
     };
     static constexpr std::size_t kChunk = 256;
+    Place* take_place() {
+      if (m_free.empty()) grow();
+      Place* place = m_free.back();
+      m_free.pop_back();
+      return place;
+    }
     void grow() {
       m_chunks.push_back(std::make_unique<Place[]>(kChunk));
       Place* chunk = m_chunks.back().get();
@@ -411,12 +433,16 @@ class RecordList {
     const Record& operator*() const { return *(*m_index)[m_pos].record; }
     Values& operator++() {
       ++m_pos;
+      // A pass over a whole list (saving) touches each record once and would
+      // wait for each from memory: ask for a record a few places ahead.
+      if (m_pos + kAhead < m_index->size()) __builtin_prefetch((*m_index)[m_pos + kAhead].record);
       skip();
       return *this;
     }
     bool operator==(const Values& other) const { return m_pos == other.m_pos; }
 
    private:
+    static constexpr std::size_t kAhead = 8;
     void skip() {
       while (m_pos < m_index->size() && (*m_index)[m_pos].record == nullptr) ++m_pos;
     }

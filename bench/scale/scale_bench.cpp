@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -415,45 +416,42 @@ int main(int argc, char** argv) {
       std::printf("%-20s %10.3f ms\n", command.name, total / times);
     }
     if (only == "limit") std::printf("span-fill limit %10.3f ms\n", span_fill_ms(atoms));
-    if (only == "save") {
+    // The file figures alone: mean and best of the runs.
+    const auto time_file_work = [&](const char* name, auto&& setup, auto&& work) {
       session.restore();
-      double total = 0;
+      double total = 0, best = 1e300;
       for (int i = 0; i < times; ++i) {
+        setup();
         const double start = cpu_ms();
-        save_store(session.files(), "SAVE.DAT", session.store());
-        total += cpu_ms() - start;
+        work();
+        const double t = cpu_ms() - start;
+        total += t;
+        best = std::min(best, t);
       }
-      std::printf("save %10.3f ms\n", total / times);
-    }
+      std::printf("%-10s %10.3f ms mean %10.3f ms best\n", name, total / times, best);
+    };
+    if (only == "save")
+      time_file_work(
+          "save", [] {}, [&] { save_store(session.files(), "SAVE.DAT", session.store()); });
     if (only == "load") {
-      session.restore();
-      double total = 0;
-      for (int i = 0; i < times; ++i) {
-        MoleculeStore store;
-        const double start = cpu_ms();
-        load_store(session.files(), "CHAIN.DAT", store);
-        total += cpu_ms() - start;
-      }
-      std::printf("load %10.3f ms\n", total / times);
+      std::optional<MoleculeStore> store;
+      time_file_work(
+          "load", [&] { store.emplace(); },
+          [&] { load_store(session.files(), "CHAIN.DAT", *store); });
     }
     if (only == "raw") {
-      session.restore();
-      double write_total = 0, read_total = 0;
-      for (int i = 0; i < times; ++i) {
-        double start = cpu_ms();
-        session.files().replace_file("RAW.DAT", session.text());
-        write_total += cpu_ms() - start;
-        start = cpu_ms();
-        if (!session.files().read_file("CHAIN.DAT", std::size_t{1} << 28)) std::abort();
-        read_total += cpu_ms() - start;
-      }
-      std::printf("raw write %10.3f ms\nraw read %10.3f ms\n", write_total / times,
-                  read_total / times);
+      time_file_work(
+          "raw write", [] {}, [&] { session.files().replace_file("RAW.DAT", session.text()); });
+      time_file_work(
+          "raw read", [] {},
+          [&] {
+            if (!session.files().read_file("CHAIN.DAT", std::size_t{1} << 28)) std::abort();
+          });
     }
     return 0;
   }
   std::vector<Row> rows(bench_commands().size());
-  double limit[3], files_ms[3][4], bytes_per_record[3], peak_per_record[3];
+  double limit[3], files_ms[3][4], fill_ms[3], bytes_per_record[3], peak_per_record[3];
   std::size_t records[3];
 
   for (int s = 0; s < 3; ++s) {
@@ -522,6 +520,17 @@ int main(int argc, char** argv) {
       records[s] = count;
       bytes_per_record[s] = static_cast<double>(g_heap_live - before) / static_cast<double>(count);
       peak_per_record[s] = static_cast<double>(g_heap_peak - before) / static_cast<double>(count);
+
+      // What no load can go below: writing the loaded store's heap bytes
+      // once, into memory that is already the program's.
+      std::vector<char> heap(g_heap_live - before, 0);
+      fill_ms[s] = best_of([] {},
+                           [&] {
+                             const double start = cpu_ms();
+                             std::memset(heap.data(), s + 1, heap.size());
+                             asm volatile("" : : "r"(heap.data()) : "memory");
+                             return cpu_ms() - start;
+                           });
     }
   }
 
@@ -568,10 +577,15 @@ int main(int argc, char** argv) {
   std::printf("%-20s %8.1fx %8.1fx %8.1fx   < %gx at 10k         %s\n", "save / raw write",
               ratio(files_ms[0][0], files_ms[0][1]), ratio(files_ms[1][0], files_ms[1][1]),
               save_ratio, kFileFactor, verdict(save_ratio < kFileFactor));
-  std::printf("%-20s %8.1fx %8.1fx %8.1fx   < %gx at 10k         %s\n\n", "load / raw read",
+  std::printf("%-20s %8.1fx %8.1fx %8.1fx   < %gx at 10k         %s\n", "load / raw read",
               ratio(files_ms[0][2], files_ms[0][3]), ratio(files_ms[1][2], files_ms[1][3]),
               load_ratio, kFileFactor, verdict(load_ratio < kFileFactor));
   all_met = all_met && save_ratio < kFileFactor && load_ratio < kFileFactor;
+  std::printf("%-20s %9.3f %9.3f %9.3f   (the store's heap bytes written once)\n",
+              "store bytes written", fill_ms[0], fill_ms[1], fill_ms[2]);
+  std::printf("%-20s %8.1fx %8.1fx %8.1fx   (the least a load can cost, beside the raw read)\n\n",
+              "written / raw read", ratio(fill_ms[0], files_ms[0][3]),
+              ratio(fill_ms[1], files_ms[1][3]), ratio(fill_ms[2], files_ms[2][3]));
 
   std::printf("%-20s %9s %9s %9s   %s\n", "heap per record", "100", "1000", "10000", "target");
   std::printf("%-20s %9zu %9zu %9zu\n", "store records", records[0], records[1], records[2]);

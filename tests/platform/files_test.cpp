@@ -287,5 +287,80 @@ TEST_F(FilesTest, ReplaceFileKeepsTheOldFileWhenWritingFails) {
   EXPECT_EQ(entries(m_dir), std::vector<std::string>{"keep.dat"});
 }
 
+// The pieces come in order and make up the file; a file longer than the
+// limit hands over nothing; the reader can stop.
+TEST_F(FilesTest, ReadFileInPieces) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  put("big.dat", bytes);
+  std::string got;
+  int pieces = 0;
+  EXPECT_TRUE(m_files.read_file_in_pieces("BIG.DAT", bytes.size(), [&](std::string_view piece) {
+    got += piece;
+    ++pieces;
+    return true;
+  }));
+  EXPECT_EQ(got, bytes);
+  EXPECT_GT(pieces, 1);
+
+  int calls = 0;
+  const auto count = [&calls](std::string_view) { return ++calls, true; };
+  EXPECT_FALSE(m_files.read_file_in_pieces("big.dat", bytes.size() - 1, count));
+  EXPECT_FALSE(m_files.read_file_in_pieces("missing.dat", 10, count));
+  fs::create_directory("dir.dat");
+  EXPECT_FALSE(m_files.read_file_in_pieces("dir.dat", 10, count));
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(m_files.read_file_in_pieces("big.dat", bytes.size(), [&calls](std::string_view) {
+    ++calls;
+    return false;
+  }));
+  EXPECT_EQ(calls, 1);
+  put("empty.dat", "");
+  EXPECT_TRUE(m_files.read_file_in_pieces("empty.dat", 0, count));
+  EXPECT_EQ(calls, 1);
+}
+
+// Pieces written one after the other make the file; a producer that gives
+// up leaves the old file and no temporary file behind.
+TEST_F(FilesTest, ReplaceFileInPieces) {
+  put("m.dat", "old");
+  EXPECT_TRUE(m_files.replace_file_in_pieces("m.dat", [](const Files::PieceWriter& write) {
+    return write("one,") && write("") && write("two");
+  }));
+  EXPECT_EQ(get("m.dat"), "one,two");
+  EXPECT_FALSE(m_files.replace_file_in_pieces("m.dat", [](const Files::PieceWriter& write) {
+    write("half");
+    return false;
+  }));
+  EXPECT_EQ(get("m.dat"), "one,two");
+  EXPECT_EQ(entries(m_dir), std::vector<std::string>{"m.dat"});
+}
+
+// A write that fails part-way through the pieces is noticed even when the
+// producer carries on regardless.
+TEST_F(FilesTest, ReplaceFileInPiecesNoticesAFailedWrite) {
+  put("keep.dat", "old");
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string piece(3000, 'n');
+  const bool replaced =
+      m_files.replace_file_in_pieces("keep.dat", [&](const Files::PieceWriter& write) {
+        write(piece);
+        write(piece);
+        write("end");
+        return true;
+      });
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(get("keep.dat"), "old");
+  EXPECT_EQ(entries(m_dir), std::vector<std::string>{"keep.dat"});
+}
+
 }  // namespace
 }  // namespace orbiteka

@@ -548,5 +548,55 @@ TEST_F(MoleculeFileOnDisk, FailedSaveLeavesTheOldFileIntact) {
   EXPECT_TRUE(store == every_kind_store());
 }
 
+// Large files are written and read in pieces: lines that cross from one
+// piece to the next, CR bytes anywhere and a last line without its end must
+// read exactly as the whole text does, and the save must be the text the
+// whole store formats to.
+TEST_F(MoleculeFileOnDisk, LargeFilesReadAndWriteAsTheWholeText) {
+  const std::string fixture = read_test_file("every_kind.DAT");
+  std::string text;
+  while (text.size() < (std::size_t{3} << 20)) text += fixture;
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::string with_cr;
+  for (char c : text) {
+    with_cr.push_back(c);
+    if (c == ',') with_cr.push_back('\r');
+  }
+  const Case cases[] = {
+      {"CR LF", text},
+      {"LF only", without_cr(text)},
+      {"CR bytes inside the lines", with_cr},
+      {"last line without its end", text.substr(0, text.size() - 2)},
+  };
+  const Parsed whole = parse(text);
+  ASSERT_TRUE(whole.result.ok);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path("BIG.DAT"), std::ios::binary) << c.text;
+    MoleculeStore loaded;
+    ASSERT_TRUE(load_store(m_files, path("BIG.DAT"), loaded));
+    EXPECT_TRUE(loaded == whole.store);
+  }
+  ASSERT_TRUE(save_store(m_files, path("SAVED.DAT"), whole.store));
+  EXPECT_TRUE(contents(path("SAVED.DAT")) == format_store(whole.store));
+}
+
+// A bad line far into a large file stops the load there; the records before
+// it stay, as with a small file.
+TEST_F(MoleculeFileOnDisk, BadLineDeepInALargeFile) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "number(" + std::to_string(i % 1000) + ")\r\n";
+  const std::size_t good = 40000;
+  text += "number(x)\r\ngrid(1)\r\n";
+  std::ofstream(path("BAD.DAT"), std::ios::binary) << text;
+  MoleculeStore store;
+  EXPECT_FALSE(load_store(m_files, path("BAD.DAT"), store));
+  EXPECT_EQ(store.number.size(), good);
+  EXPECT_TRUE(store.grid.empty());
+}
+
 }  // namespace
 }  // namespace orbiteka
