@@ -180,8 +180,9 @@ class Out {
   char* m_p;
 };
 
-// The most bytes a record takes: its names, punctuation, integers and reals
-// fit in kFixedRoom, and each text takes at most twice its bytes and quotes.
+// The most bytes a record takes: its names, punctuation, integers, reals and
+// line end fit in kFixedRoom (200 at most), and each text takes at most twice
+// its bytes and quotes.
 constexpr std::size_t kFixedRoom = 256;
 template <class... Texts>
 std::size_t record_room(const Texts&... texts) {
@@ -219,6 +220,12 @@ class Writer {
     return Out(m_buf.data() + m_len);
   }
   void done(const Out& out) { m_len = static_cast<std::size_t>(out.end() - m_buf.data()); }
+  // CR LF after the record just written, in the room made for it.
+  void end_line() {
+    m_buf[m_len] = '\r';
+    m_buf[m_len + 1] = '\n';
+    m_len += 2;
+  }
 
  private:
   [[gnu::noinline]] void grow(std::size_t bytes) {
@@ -307,8 +314,7 @@ void write_fields(Writer& w, const AddFile& r) {
 template <class Record>
 void write_line(Writer& w, const Record& r) {
   write_fields(w, r);
-  Out out = w.record(2);
-  w.done(out.put("\r\n"));
+  w.end_line();
 }
 
 // A generous guess of the bytes per record, so that the output string grows
