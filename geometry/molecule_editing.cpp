@@ -42,17 +42,14 @@ bool delete_atom(MoleculeStore& store, Int16 n) {
   while (const auto ref = store.chemical.find_first_of_atom(n)) store.chemical.remove_record(*ref);
   while (const auto ref = store.valencelist.find_first_of_atom(n))
     store.valencelist.remove_record(*ref);
-  // The bonds to the deleted atom are broken: each orbital becomes free.
-  for (;;) {
-    const auto ref =
-        store.chemical.find_first([n](const Chemical& c) { return c.orbital.partner == n; });
-    if (!ref) break;
-    Chemical freed = store.chemical.at(*ref);
-    store.chemical.remove_record(*ref);
-    freed.orbital.mark = kFreeMark;
-    freed.orbital.partner = 0;
-    store.chemical.insert_front(std::move(freed));
-  }
+  // The bonds to the deleted atom are broken: each orbital becomes free and
+  // goes to the front, as when taken one by one from the front of the list.
+  store.chemical.requeue_matching([n](const Chemical& c) { return c.orbital.partner == n; },
+                                  [](Chemical& c) {
+                                    c.orbital.mark = kFreeMark;
+                                    c.orbital.partner = 0;
+                                  },
+                                  End::front);
 
   // Atoms n + 1 ... last move down one number: always atom n + 1, then each
   // following atom as long as it has orbital records.

@@ -185,7 +185,11 @@ class RecordList {
   // Removes every record.
   void clear() {
     for (std::size_t i = 0; i < m_index.size(); ++i)
-      if (m_index[i].record) m_pool.destroy(m_index[i].record);
+      if (m_index[i].record) std::destroy_at(m_index[i].record);
+    // The places go back all at once, so records made from now on lie in
+    // memory in the order they are made, and whole-list passes over them
+    // (saving, drawing) read memory front to back.
+    m_pool.release();
     m_index.clear();
     m_by_atom.clear();
     m_live = 0;
@@ -367,6 +371,11 @@ class RecordList {
     void destroy(Record* record) {
       std::destroy_at(record);
       m_free.push_back(reinterpret_cast<Place*>(record));
+    }
+    // Gives up every place; the records in them must have been destroyed.
+    void release() {
+      m_chunks.clear();
+      m_free = {};
     }
 
    private:

@@ -54,6 +54,15 @@ TEST_F(Chain, DeletingAnInnerAtomRenumbersEverythingAbove) {
   EXPECT_EQ(bonds, (std::multiset<std::string>{"1s2>0free", "1p>0free", "2s1>0free", "2s2>3",
                                                "2p>0free", "3s1>2", "3p>0free"}));
 
+  // Freed orbitals go to the front in the order they were found, and the
+  // renumbered atoms' records follow them to the front, atom by atom.
+  std::vector<std::string> order;
+  for (const Chemical& c : store.chemical)
+    order.push_back(std::to_string(c.atom_no) + c.orbital.name + ">" +
+                    std::to_string(c.orbital.partner));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"3p>0", "3s1>2", "2p>0", "2s2>3", "2s1>0", "1s2>0", "1p>0"}));
+
   // Positions follow their atoms.
   std::vector<std::pair<int, int>> places;
   for (const AtomLocation& a : store.atomlocation) places.emplace_back(a.atom_no, a.location.x);
