@@ -341,8 +341,12 @@ class Line {
     ++m_p;
     return true;
   }
-  // A compound field: the exact one-letter name, then '('.
-  bool open(std::string_view compound_name) { return name() == compound_name && expect('('); }
+  // A compound field: its one-letter name, then '(' (which ends a name).
+  bool open(char compound_name) {
+    if (m_end - m_p < 2 || m_p[0] != compound_name || m_p[1] != '(') return false;
+    m_p += 2;
+    return true;
+  }
   bool comma() { return expect(','); }
   bool close() { return expect(')'); }
 
@@ -441,15 +445,15 @@ bool read_fields(Line& in, ChemicalName& r) {
 
 bool read_fields(Line& in, Chemical& r) {
   Orbital& o = r.orbital;
-  return in.open("a") && in.integer(r.atom_no) && in.comma() && in.text(r.element) && in.comma() &&
-         in.open("o") && in.text(o.name) && in.comma() && in.integer(o.electrons) && in.comma() &&
+  return in.open('a') && in.integer(r.atom_no) && in.comma() && in.text(r.element) && in.comma() &&
+         in.open('o') && in.text(o.name) && in.comma() && in.integer(o.electrons) && in.comma() &&
          in.text(o.mark) && in.comma() && in.integer(o.partner) && in.close() && in.close() &&
          in.close();
 }
 
 bool read_fields(Line& in, AtomLocation& r) {
   Location& l = r.location;
-  return in.integer(r.atom_no) && in.comma() && in.open("l") && in.integer(l.x) && in.comma() &&
+  return in.integer(r.atom_no) && in.comma() && in.open('l') && in.integer(l.x) && in.comma() &&
          in.integer(l.y) && in.comma() && in.integer(l.z) && in.comma() && in.real(l.radius) &&
          in.comma() && in.real(l.turn_x) && in.comma() && in.real(l.turn_y) && in.comma() &&
          in.real(l.turn_z) && in.comma() && in.integer(l.colour) && in.close() && in.comma() &&
