@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -269,22 +270,38 @@ TEST_F(FilesTest, ReplaceFileFailsWithoutHarm) {
   EXPECT_EQ(entries(m_dir), (std::vector<std::string>{"keep.dat", "taken.dat"}));
 }
 
+// A file size limit makes the write itself fail, even for root: whole or in
+// pieces (where the producer carries on regardless), the old file stays and
+// no temporary file is left.
 TEST_F(FilesTest, ReplaceFileKeepsTheOldFileWhenWritingFails) {
-  put("keep.dat", "old");
-  // A file size limit makes the write itself fail, even for root.
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool replaced = m_files.replace_file("keep.dat", std::string(100000, 'n'));
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  const std::string piece(3000, 'n');
+  const std::function<bool(const Files&)> writes[] = {
+      [](const Files& files) { return files.replace_file("keep.dat", std::string(100000, 'n')); },
+      [&piece](const Files& files) {
+        return files.replace_file_in_pieces("keep.dat", [&piece](const Files::PieceWriter& write) {
+          write(piece);
+          write(piece);
+          write("end");
+          return true;
+        });
+      },
+  };
+  for (const auto& replace : writes) {
+    put("keep.dat", "old");
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit small = old_limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool replaced = replace(m_files);
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
 
-  EXPECT_FALSE(replaced);
-  EXPECT_EQ(get("keep.dat"), "old");
-  EXPECT_EQ(entries(m_dir), std::vector<std::string>{"keep.dat"});
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(get("keep.dat"), "old");
+    EXPECT_EQ(entries(m_dir), std::vector<std::string>{"keep.dat"});
+  }
 }
 
 // The pieces come in order and make up the file; a file longer than the
@@ -334,32 +351,6 @@ TEST_F(FilesTest, ReplaceFileInPieces) {
   }));
   EXPECT_EQ(get("m.dat"), "one,two");
   EXPECT_EQ(entries(m_dir), std::vector<std::string>{"m.dat"});
-}
-
-// A write that fails part-way through the pieces is noticed even when the
-// producer carries on regardless.
-TEST_F(FilesTest, ReplaceFileInPiecesNoticesAFailedWrite) {
-  put("keep.dat", "old");
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string piece(3000, 'n');
-  const bool replaced =
-      m_files.replace_file_in_pieces("keep.dat", [&](const Files::PieceWriter& write) {
-        write(piece);
-        write(piece);
-        write("end");
-        return true;
-      });
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
-
-  EXPECT_FALSE(replaced);
-  EXPECT_EQ(get("keep.dat"), "old");
-  EXPECT_EQ(entries(m_dir), std::vector<std::string>{"keep.dat"});
 }
 
 }  // namespace
