@@ -33,7 +33,7 @@ constexpr std::array<ViewName, 6> kViews = {{
 }};
 
 const ViewName* find_view(const MoleculeStore& store) {
-  // The name read where it stands: this runs for every atom drawn.
+  // The name read where it stands.
   const ViewShown* record = store.viewshown.first();
   const std::string_view shown = record ? std::string_view(record->view) : "Fnt";
   for (const ViewName& v : kViews)
@@ -53,10 +53,14 @@ int clamped_difference(int a, int b) {
   return wrap16(a - b);
 }
 
-std::optional<ViewPoint> project_to_view(const MoleculeStore& store, int x, int y, int z) {
+ShownView::ShownView(const MoleculeStore& store) : m_flags(display_flags(store)) {
   const ViewName* v = find_view(store);
-  if (!v) return std::nullopt;
-  switch (v->view) {
+  if (v) m_view = static_cast<int>(v - kViews.data());
+}
+
+std::optional<ViewPoint> ShownView::project(int x, int y, int z) const {
+  if (m_view < 0) return std::nullopt;
+  switch (kViews[static_cast<std::size_t>(m_view)].view) {
     case View::front:
       return ViewPoint{x, y, z};
     case View::left:
@@ -71,6 +75,16 @@ std::optional<ViewPoint> project_to_view(const MoleculeStore& store, int x, int 
       return ViewPoint{clamped_difference(kMirror, x), y, clamped_difference(kMirror, z)};
   }
   return std::nullopt;
+}
+
+ScaledPoint ShownView::scale(int x, int y, int z, int s) const {
+  if ((m_flags & kExpandView) == 0) return {x, y, z, s};
+  // Integer division cuts towards zero.
+  return {x / 2 + kScaleCentre, y / 2 + kScaleCentre, z / 2 + kScaleCentre, s / 2};
+}
+
+std::optional<ViewPoint> project_to_view(const MoleculeStore& store, int x, int y, int z) {
+  return ShownView(store).project(x, y, z);
 }
 
 std::optional<Point3> view_to_model(const MoleculeStore& store, int h, int v, int d) {
@@ -94,9 +108,7 @@ std::optional<Point3> view_to_model(const MoleculeStore& store, int h, int v, in
 }
 
 ScaledPoint to_display_scale(const MoleculeStore& store, int x, int y, int z, int s) {
-  if (!expand_view(store)) return {x, y, z, s};
-  // Integer division cuts towards zero.
-  return {x / 2 + kScaleCentre, y / 2 + kScaleCentre, z / 2 + kScaleCentre, s / 2};
+  return ShownView(store).scale(x, y, z, s);
 }
 
 Point3 from_display_scale(const MoleculeStore& store, int x, int y, int z) {

@@ -30,6 +30,23 @@ struct ScaledPoint {
   int x = 0, y = 0, z = 0, s = 0;
   bool operator==(const ScaledPoint&) const = default;
 };
+
+// The shown view and the display switches as the store holds them now,
+// read once for the many points of one drawing; project and scale give
+// what project_to_view and to_display_scale give while the viewshown and
+// grid records stay as they were.
+class ShownView {
+ public:
+  explicit ShownView(const MoleculeStore& store);
+  bool known() const { return m_view >= 0; }
+  std::optional<ViewPoint> project(int x, int y, int z) const;
+  ScaledPoint scale(int x, int y, int z, int s) const;
+  Int16 flags() const { return m_flags; }
+
+ private:
+  int m_view = -1;  // the view's place in the order the views are tested; -1 none
+  Int16 m_flags = 0;
+};
 // With the expand-view switch on, halves the point about 12600 and the size;
 // otherwise returns them unchanged.
 ScaledPoint to_display_scale(const MoleculeStore& store, int x, int y, int z, int s);
