@@ -144,12 +144,22 @@ class RecordList {
       const Key key = end == End::front ? m_next_front-- : m_next_back++;
       if constexpr (HasAtomNo<Record>) {
         auto& old_keys = m_by_atom[atom_no];
-        old_keys.erase(key_in(old_keys, entry.key));
-        auto& keys = atom_keys(entry.record->atom_no);
-        if (end == End::front)
-          keys.insert(keys.begin(), Entry{key, entry.record});
-        else
-          keys.push_back(Entry{key, entry.record});
+        const auto old = key_in(old_keys, entry.key);
+        const Entry now{key, entry.record};
+        // The record stays with its atom and already stands at the end of
+        // the atom's records it goes to (an atom's only record): its entry
+        // changes in place.
+        if (entry.record->atom_no == atom_no &&
+            (end == End::front ? old == old_keys.begin() : old + 1 == old_keys.end())) {
+          *old = now;
+        } else {
+          old_keys.erase(old);
+          auto& keys = atom_keys(entry.record->atom_no);
+          if (end == End::front)
+            keys.insert(keys.begin(), now);
+          else
+            keys.push_back(now);
+        }
       }
       moved.push_back(Entry{key, entry.record});
     }
