@@ -111,14 +111,16 @@ void draw_bonds(Program& program) {
   const Monitor monitor = monitor_of(program.io);
   const ShownView view(store);
   DrawList picture;
-  for (const Chemical& orbital : store.chemical) {
-    if (orbital.orbital.partner == 0) continue;
+  // The atom and partner of each orbital come from the index, so the pass
+  // does not read the orbital records (the mark goes on by reference).
+  store.chemical.for_each_summary([&](OrbitalSummary orbital, const Chemical& record) {
+    if (orbital.partner == 0) return;
     const Location* from = location_of(store, orbital.atom_no);
-    const Location* to = location_of(store, orbital.orbital.partner);
-    if (!from || !to) continue;
+    const Location* to = location_of(store, orbital.partner);
+    if (!from || !to) return;
     describe_bond(picture, view, monitor, from->x, from->y, from->z, to->x, to->y, to->z,
-                  orbital.orbital.mark);
-  }
+                  record.orbital.mark);
+  });
   show(program, picture);
 }
 

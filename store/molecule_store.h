@@ -43,6 +43,31 @@ concept HasAtomNo = requires(const Record& r) {
   { r.atom_no } -> std::convertible_to<Int16>;
 };
 
+// What the chemical list's index keeps of each orbital beside its key: a
+// pass over the bonds reads these and not the records.
+struct OrbitalSummary {
+  Int16 atom_no = 0;
+  Int16 partner = 0;
+};
+inline OrbitalSummary index_summary(const Chemical& orbital) {
+  return {orbital.atom_no, orbital.orbital.partner};
+}
+
+// A kind whose list's index keeps a small summary of each record.
+template <class Record>
+concept HasSummary = requires(const Record& r) {
+  index_summary(r);
+};
+// The summary of a record; an empty one for the other kinds.
+struct NoSummary {};
+template <class Record>
+auto summary_of(const Record& record) {
+  if constexpr (HasSummary<Record>)
+    return index_summary(record);
+  else
+    return NoSummary{};
+}
+
 template <class Record>
 class RecordList {
  public:
@@ -62,7 +87,7 @@ class RecordList {
       auto& keys = atom_keys(atom_no);
       keys.insert(keys.begin(), Entry{key, made});
     }
-    m_index.push_front(Entry{key, made});
+    m_index.push_front(Entry{key, made, summary_of(*made)});
     ++m_live;
     return Ref{key};
   }
@@ -72,7 +97,7 @@ class RecordList {
     const Int16 atom_no = atom_no_of(record);
     Record* made = m_pool.make(std::move(record));
     if constexpr (HasAtomNo<Record>) atom_keys(atom_no).push_back(Entry{key, made});
-    m_index.push_back(Entry{key, made});
+    m_index.push_back(Entry{key, made, summary_of(*made)});
     ++m_live;
     return Ref{key};
   }
@@ -113,6 +138,7 @@ class RecordList {
       }
     }
     *entry.record = std::move(record);
+    entry.summary = summary_of(*entry.record);
     return true;
   }
   // Takes every record that matches out of the list, front to back, and
@@ -161,7 +187,7 @@ class RecordList {
             keys.push_back(now);
         }
       }
-      moved.push_back(Entry{key, entry.record});
+      moved.push_back(Entry{key, entry.record, summary_of(*entry.record)});
     }
     if (moved.empty()) return;
     if (end == End::front) {
@@ -240,6 +266,19 @@ class RecordList {
     }
   }
 
+  // Calls visit(summary, record) for every record, front to back, with the
+  // summary the index keeps of it: a pass that goes by the summaries does
+  // not touch the records it passes over. The list must not change during
+  // the pass.
+  template <class Visit>
+  requires HasSummary<Record>
+  void for_each_summary(Visit&& visit) const {
+    for (std::size_t i = 0; i < m_index.size(); ++i) {
+      const Entry& entry = m_index[i];
+      if (entry.record) visit(entry.summary, *entry.record);
+    }
+  }
+
   // The first record for which match(record) holds.
   template <class Match>
   std::optional<Ref> find_first(Match&& match) const {
@@ -279,10 +318,14 @@ class RecordList {
   }
 
  private:
-  // One index entry: the key and the record, or nullptr once removed.
+  // One index entry: the key and the record, or nullptr once removed; for
+  // a kind with a summary, the record's summary (kept in the list's index,
+  // not in the per-atom lists), else nothing.
+  using Summary = decltype(summary_of(std::declval<const Record&>()));
   struct Entry {
     Key key;
     Record* record;
+    [[no_unique_address]] Summary summary{};
   };
 
   // A sequence of entries that grows at both ends (a vector with room kept
