@@ -8,13 +8,19 @@ namespace orbiteka {
 
 namespace {
 
-// The mirror constants: 26400 for five views, 21692 for the top view.
-constexpr int kMirror = 26400;
-constexpr int kTopMirror = 21692;
+constexpr int kMirror = kViewMirror;
+constexpr int kTopMirror = kTopViewMirror;
 // The display point the expand-view halving keeps in place.
 constexpr int kScaleCentre = kModelCentre;
 
 enum class View { front, left, bottom, top, right, back };
+// ShownView knows them by their numbers.
+static_assert(static_cast<int>(View::front) == ShownView::kFront &&
+              static_cast<int>(View::left) == ShownView::kLeft &&
+              static_cast<int>(View::bottom) == ShownView::kBottom &&
+              static_cast<int>(View::top) == ShownView::kTop &&
+              static_cast<int>(View::right) == ShownView::kRight &&
+              static_cast<int>(View::back) == ShownView::kBack);
 
 struct ViewName {
   std::string_view name;
@@ -55,26 +61,7 @@ int clamped_difference(int a, int b) {
 
 ShownView::ShownView(const MoleculeStore& store) : m_flags(display_flags(store)) {
   const ViewName* v = find_view(store);
-  if (v) m_view = static_cast<int>(v - kViews.data());
-}
-
-std::optional<ViewPoint> ShownView::project(int x, int y, int z) const {
-  if (m_view < 0) return std::nullopt;
-  switch (kViews[static_cast<std::size_t>(m_view)].view) {
-    case View::front:
-      return ViewPoint{x, y, z};
-    case View::left:
-      return ViewPoint{z, y, clamped_difference(kMirror, x)};
-    case View::bottom:
-      return ViewPoint{x, z, clamped_difference(kMirror, y)};
-    case View::top:
-      return ViewPoint{x, clamped_difference(kTopMirror, z), y};
-    case View::right:
-      return ViewPoint{clamped_difference(kMirror, z), y, x};
-    case View::back:
-      return ViewPoint{clamped_difference(kMirror, x), y, clamped_difference(kMirror, z)};
-  }
-  return std::nullopt;
+  if (v) m_view = static_cast<int>(v->view);
 }
 
 ScaledPoint ShownView::scale(int x, int y, int z, int s) const {
