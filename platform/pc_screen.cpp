@@ -23,6 +23,15 @@ constexpr std::uint8_t kVertical = 0xB3;
 constexpr int kCellWidthPx = 8;
 constexpr int kTabStop = 8;
 
+// A row of a glyph (its leftmost pixel the high bit) as its eight pixels
+// in order: 0xFF where the glyph is lit, 0 elsewhere.
+constexpr auto kGlyphRowMasks = [] {
+  std::array<std::array<std::uint8_t, kCellWidthPx>, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int x = 0; x < kCellWidthPx; ++x) masks[bits][x] = (bits & (0x80 >> x)) != 0 ? 0xFF : 0;
+  return masks;
+}();
+
 // One row of the graphics mode table.
 struct ModeInfo {
   int video_mode;
@@ -295,13 +304,17 @@ void PcScreen::paint_glyph(int row, int col) const {
   const std::uint8_t fg = mode_info(m_mode)->colours == 2
                               ? std::uint8_t{1}
                               : static_cast<std::uint8_t>(value.attr & 0x0F);
-  for (int gy = 0; gy < ch; ++gy) {
+  // Each glyph row's eight pixels at once: its mask with the colour in every
+  // byte.
+  const std::uint64_t colour = 0x0101010101010101ull * fg;
+  std::uint8_t* line =
+      m_pixels.data() + static_cast<std::ptrdiff_t>(row * ch) * width_px() + col * kCellWidthPx;
+  for (int gy = 0; gy < ch; ++gy, line += width_px()) {
     const std::uint8_t bits = ch == 14 ? kVgaFont14[value.ch][gy] : kVgaFont8[value.ch][gy];
-    auto line = m_pixels.begin() + static_cast<std::ptrdiff_t>(row * ch + gy) * width_px() +
-                col * kCellWidthPx;
-    for (int gx = 0; gx < kCellWidthPx; ++gx) {
-      line[gx] = (bits & (0x80 >> gx)) != 0 ? fg : std::uint8_t{0};
-    }
+    std::uint64_t pixels;
+    std::memcpy(&pixels, kGlyphRowMasks[bits].data(), sizeof pixels);
+    pixels &= colour;
+    std::memcpy(line, &pixels, sizeof pixels);
   }
 }
 
@@ -470,8 +483,8 @@ void PcScreen::draw_discs(std::span<const ScreenDisc> discs) {
   paint_pending_text();
   if (discs.empty()) return;
   if (m_disc_rows.empty()) {
-    m_disc_rows.resize(256);
-    m_disc_columns.resize(64);
+    m_disc_rows.resize(kDiscRowSlots);
+    m_disc_columns.resize(kDiscColumnSlots);
   }
   const LineArea area = line_area();
   if (area.rows_per_pixel == 92 && area.columns_per_pixel == 50) {
@@ -484,6 +497,29 @@ void PcScreen::draw_discs(std::span<const ScreenDisc> discs) {
 }
 
 namespace {
+
+// Sets the n bytes from p on to the value: the short runs of a disc's rows
+// in a few overlapping stores rather than a call.
+[[gnu::always_inline]] inline void fill_run(std::uint8_t* p, int n, std::uint8_t value) {
+  if (n > 64) {
+    std::memset(p, value, static_cast<std::size_t>(n));
+    return;
+  }
+  std::uint8_t pattern[16];
+  std::memset(pattern, value, sizeof pattern);
+  if (n >= 16) {
+    for (int i = 0; i + 16 < n; i += 16) std::memcpy(p + i, pattern, 16);
+    std::memcpy(p + n - 16, pattern, 16);
+  } else if (n >= 8) {
+    std::memcpy(p, pattern, 8);
+    std::memcpy(p + n - 8, pattern, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, pattern, 4);
+    std::memcpy(p + n - 4, pattern, 4);
+  } else {
+    for (int i = 0; i < n; ++i) p[i] = value;
+  }
+}
 
 // The quotient rounded down (C++ division rounds towards zero).
 int floor_div(long long a, int b) {
@@ -498,8 +534,8 @@ const PcScreen::DiscRows& PcScreen::disc_rows(int remainder, int height, int ste
                                               int rows_per_pixel) {
   const auto slot = static_cast<std::size_t>(
       (static_cast<unsigned>(remainder) * 7u + static_cast<unsigned>(height) * 31u +
-       static_cast<unsigned>(step) * 131u + static_cast<unsigned>(pairs)) %
-      m_disc_rows.size());
+       static_cast<unsigned>(step) * 131u + static_cast<unsigned>(pairs)) &
+      (kDiscRowSlots - 1));
   DiscRows& rows = m_disc_rows[slot];
   if (rows.known && rows.rows_per_pixel == rows_per_pixel && rows.remainder == remainder &&
       rows.height == height && rows.step == step && rows.pairs == pairs)
@@ -536,8 +572,8 @@ const PcScreen::DiscColumns& PcScreen::disc_columns(std::span<const int> profile
   const int pairs = static_cast<int>(profile.size());
   const auto slot = static_cast<std::size_t>((static_cast<unsigned>(width_step) * 61u +
                                               static_cast<unsigned>(remainder) * 3u +
-                                              static_cast<unsigned>(pairs)) %
-                                             m_disc_columns.size());
+                                              static_cast<unsigned>(pairs)) &
+                                             (kDiscColumnSlots - 1));
   DiscColumns& columns = m_disc_columns[slot];
   if (columns.known && columns.columns_per_pixel == columns_per_pixel && columns.pairs == pairs &&
       columns.width_step == width_step && columns.remainder == remainder &&
@@ -610,32 +646,40 @@ bool PcScreen::fill_disc_rows(const LineArea& area, const ScreenDisc& disc) {
 
   const std::uint8_t value =
       static_cast<std::uint8_t>(area.colours == 2 ? (disc.colour & 1) : (disc.colour & 15));
-  const int y0 = area.top + bottom_pixel;
-  const int x0 = area.left + centre_pixel;
+  // All in locals: the bytes written could be anything to the compiler, and
+  // would make it read again whatever lies in memory.
+  const int area_top = area.top, area_bottom = area.bottom;
+  const int left = area.left, right = area.right - 1;
+  const int y0 = area_top + bottom_pixel;
+  const int x0 = left + centre_pixel;
   const int stride = width_px();
   const int cell_height = area.cell_height;
-  // The cells of the current row of cells that the disc covers.
-  int cell_row = -1, first = 0, last = -1;
-  const auto mark = [&] {
-    // Drawing in colour 0 only erases; it is no colour of its own to show.
-    if (value == 0 || first > last) return;
-    std::uint8_t* drawn = &m_drawn[cell_row * kCols];
-    std::fill(drawn + first / kCellWidthPx, drawn + last / kCellWidthPx + 1, value);
-  };
-  for (int i = 0; i < rows.count; ++i) {
-    const int y = y0 + rows.offset[i];
-    if (y < area.top) continue;
-    if (y >= area.bottom) break;
-    const int pair = rows.pair[i];
-    const int lo = std::max(x0 + columns.from[pair], area.left);
-    const int hi = std::min(x0 + columns.to[pair], area.right - 1);
+  std::uint8_t* const pixels = m_pixels.data();
+  std::uint8_t* const drawn = m_drawn.data();
+  const int* const offsets = rows.offset.data();
+  const int* const row_pairs = rows.pair.data();
+  const int* const from = columns.from.data();
+  const int* const to = columns.to.data();
+  const int count = rows.count;
+  // The cells of the current row of cells that the disc covers; the rows
+  // come in ascending order, so a row of cells ends at a known pixel row.
+  // Drawing in colour 0 only erases; it is no colour of its own to show.
+  int cell_row = -1, cells_end = 0, first = 0, last = -1;
+  for (int i = 0; i < count; ++i) {
+    const int y = y0 + offsets[i];
+    if (y < area_top) continue;
+    if (y >= area_bottom) break;
+    const int pair = row_pairs[i];
+    const int lo = std::max(x0 + from[pair], left);
+    const int hi = std::min(x0 + to[pair], right);
     if (lo > hi) continue;
-    std::memset(m_pixels.data() + static_cast<std::ptrdiff_t>(y) * stride + lo, value,
-                static_cast<std::size_t>(hi - lo + 1));
-    const int row_of_cells = y / cell_height;
-    if (row_of_cells != cell_row) {
-      mark();
-      cell_row = row_of_cells;
+    fill_run(pixels + static_cast<std::ptrdiff_t>(y) * stride + lo, hi - lo + 1, value);
+    if (y >= cells_end) {
+      if (value != 0 && first <= last)
+        std::fill(drawn + cell_row * kCols + first / kCellWidthPx,
+                  drawn + cell_row * kCols + last / kCellWidthPx + 1, value);
+      cell_row = y / cell_height;
+      cells_end = (cell_row + 1) * cell_height;
       first = lo;
       last = hi;
     } else {
@@ -643,7 +687,9 @@ bool PcScreen::fill_disc_rows(const LineArea& area, const ScreenDisc& disc) {
       last = std::max(last, hi);
     }
   }
-  mark();
+  if (value != 0 && first <= last)
+    std::fill(drawn + cell_row * kCols + first / kCellWidthPx,
+              drawn + cell_row * kCols + last / kCellWidthPx + 1, value);
   return true;
 }
 

@@ -223,6 +223,7 @@ class PcScreen {
   // reach, as offsets from the centre's pixel column. Both are known by all
   // that decides them, the scale of the mode included.
   static constexpr int kMaxDiscPairs = 32;
+  static constexpr unsigned kDiscRowSlots = 256, kDiscColumnSlots = 64;  // powers of 2
   struct DiscRows {
     bool known = false;
     int rows_per_pixel = 0, remainder = 0, height = 0, step = 0, pairs = 0;
