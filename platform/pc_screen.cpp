@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/vga_font.h"
@@ -508,8 +509,13 @@ namespace {
   std::uint8_t pattern[16];
   std::memset(pattern, value, sizeof pattern);
   if (n >= 16) {
-    for (int i = 0; i + 16 < n; i += 16) std::memcpy(p + i, pattern, 16);
+    // Two stores from the ends cover up to 32 bytes, four up to 64.
+    std::memcpy(p, pattern, 16);
     std::memcpy(p + n - 16, pattern, 16);
+    if (n > 32) {
+      std::memcpy(p + 16, pattern, 16);
+      std::memcpy(p + n - 32, pattern, 16);
+    }
   } else if (n >= 8) {
     std::memcpy(p, pattern, 8);
     std::memcpy(p + n - 8, pattern, 8);
