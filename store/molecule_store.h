@@ -87,7 +87,7 @@ class RecordList {
       auto& keys = atom_keys(atom_no);
       keys.insert(keys.begin(), Entry{key, made});
     }
-    m_index.push_front(Entry{key, made, summary_of(*made)});
+    m_index.push_front(IndexEntry{key, made, summary_of(*made)});
     ++m_live;
     return Ref{key};
   }
@@ -97,7 +97,7 @@ class RecordList {
     const Int16 atom_no = atom_no_of(record);
     Record* made = m_pool.make(std::move(record));
     if constexpr (HasAtomNo<Record>) atom_keys(atom_no).push_back(Entry{key, made});
-    m_index.push_back(Entry{key, made, summary_of(*made)});
+    m_index.push_back(IndexEntry{key, made, summary_of(*made)});
     ++m_live;
     return Ref{key};
   }
@@ -128,13 +128,13 @@ class RecordList {
   bool rewrite(Ref ref, Record record) {
     const auto pos = position(ref.key);
     if (!pos) return false;
-    Entry& entry = m_index[*pos];
+    IndexEntry& entry = m_index[*pos];
     if constexpr (HasAtomNo<Record>) {
       if (entry.record->atom_no != record.atom_no) {
         auto& old_keys = m_by_atom[entry.record->atom_no];
         old_keys.erase(key_in(old_keys, ref.key));
         auto& new_keys = m_by_atom[record.atom_no];
-        new_keys.insert(key_in(new_keys, ref.key), entry);
+        new_keys.insert(key_in(new_keys, ref.key), Entry{entry.key, entry.record});
       }
     }
     *entry.record = std::move(record);
@@ -156,10 +156,10 @@ class RecordList {
       requeue_one_by_one(match, change, end);
       return;
     }
-    std::vector<Entry> kept, moved;
+    std::vector<IndexEntry> kept, moved;
     kept.reserve(m_live);
     for (std::size_t i = 0; i < m_index.size(); ++i) {
-      const Entry entry = m_index[i];
+      const IndexEntry entry = m_index[i];
       if (!entry.record) continue;
       if (!match(*entry.record)) {
         kept.push_back(entry);
@@ -187,7 +187,7 @@ class RecordList {
             keys.push_back(now);
         }
       }
-      moved.push_back(Entry{key, entry.record, summary_of(*entry.record)});
+      moved.push_back(IndexEntry{key, entry.record, summary_of(*entry.record)});
     }
     if (moved.empty()) return;
     if (end == End::front) {
@@ -274,7 +274,7 @@ class RecordList {
   requires HasSummary<Record>
   void for_each_summary(Visit&& visit) const {
     for (std::size_t i = 0; i < m_index.size(); ++i) {
-      const Entry& entry = m_index[i];
+      const IndexEntry& entry = m_index[i];
       if (entry.record) visit(entry.summary, *entry.record);
     }
   }
@@ -318,11 +318,15 @@ class RecordList {
   }
 
  private:
-  // One index entry: the key and the record, or nullptr once removed; for
-  // a kind with a summary, the record's summary (kept in the list's index,
-  // not in the per-atom lists), else nothing.
-  using Summary = decltype(summary_of(std::declval<const Record&>()));
+  // One entry of an atom's records: the key and the record.
   struct Entry {
+    Key key;
+    Record* record;
+  };
+  // One entry of the list's index: the key and the record, or nullptr once
+  // removed; for a kind with a summary, the record's summary, else nothing.
+  using Summary = decltype(summary_of(std::declval<const Record&>()));
+  struct IndexEntry {
     Key key;
     Record* record;
     [[no_unique_address]] Summary summary{};
@@ -334,23 +338,23 @@ class RecordList {
    public:
     std::size_t size() const { return m_entries.size() - m_head; }
     bool empty() const { return size() == 0; }
-    Entry& operator[](std::size_t i) { return m_entries[m_head + i]; }
-    const Entry& operator[](std::size_t i) const { return m_entries[m_head + i]; }
-    Entry& front() { return m_entries[m_head]; }
-    const Entry& front() const { return m_entries[m_head]; }
-    Entry& back() { return m_entries.back(); }
-    void push_back(Entry e) { m_entries.push_back(e); }
-    void push_front(Entry e) {
+    IndexEntry& operator[](std::size_t i) { return m_entries[m_head + i]; }
+    const IndexEntry& operator[](std::size_t i) const { return m_entries[m_head + i]; }
+    IndexEntry& front() { return m_entries[m_head]; }
+    const IndexEntry& front() const { return m_entries[m_head]; }
+    IndexEntry& back() { return m_entries.back(); }
+    void push_back(IndexEntry e) { m_entries.push_back(e); }
+    void push_front(IndexEntry e) {
       if (m_head == 0) {
         const std::size_t room = std::max<std::size_t>(16, size());
-        m_entries.insert(m_entries.begin(), room, Entry{0, nullptr});
+        m_entries.insert(m_entries.begin(), room, IndexEntry{0, nullptr});
         m_head = room;
       }
       m_entries[--m_head] = e;
     }
     void pop_front() { ++m_head; }
     // Takes the entries, all live, as they stand.
-    void assign(std::vector<Entry>&& entries) {
+    void assign(std::vector<IndexEntry>&& entries) {
       m_entries = std::move(entries);
       m_head = 0;
     }
@@ -361,7 +365,7 @@ class RecordList {
     }
     // Drops the emptied entries, keeping the order.
     void compact() {
-      std::erase_if(m_entries, [](const Entry& e) { return e.record == nullptr; });
+      std::erase_if(m_entries, [](const IndexEntry& e) { return e.record == nullptr; });
       m_head = 0;
     }
     // Binary searches over the keys of [0, size()).
@@ -369,19 +373,19 @@ class RecordList {
       const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(m_head);
       return static_cast<std::size_t>(
           std::lower_bound(first, m_entries.end(), key,
-                           [](const Entry& e, Key k) { return e.key < k; }) -
+                           [](const IndexEntry& e, Key k) { return e.key < k; }) -
           first);
     }
     std::size_t upper_bound(Key key) const {
       const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(m_head);
       return static_cast<std::size_t>(
           std::upper_bound(first, m_entries.end(), key,
-                           [](Key k, const Entry& e) { return k < e.key; }) -
+                           [](Key k, const IndexEntry& e) { return k < e.key; }) -
           first);
     }
 
    private:
-    std::vector<Entry> m_entries;  // the entries before m_head are spare room
+    std::vector<IndexEntry> m_entries;  // the entries before m_head are spare room
     std::size_t m_head = 0;
   };
 
@@ -579,7 +583,7 @@ class RecordList {
   }
 
   void erase_at(std::size_t pos) {
-    Entry& entry = m_index[pos];
+    IndexEntry& entry = m_index[pos];
     if constexpr (HasAtomNo<Record>) {
       auto& list = m_by_atom[entry.record->atom_no];
       list.erase(key_in(list, entry.key));
