@@ -28,15 +28,6 @@ bool near_zero(double v) {
 
 }  // namespace
 
-int round_half_up(double v) {
-  const double r = std::floor(v + 0.5);
-  // Far outside the 16-bit range the result is meaningless anyway; keep the
-  // conversion defined.
-  if (!(r > -2147483648.0)) return INT32_MIN;
-  if (!(r < 2147483647.0)) return INT32_MAX;
-  return static_cast<int>(r);
-}
-
 Int16 wrap16(long v) {
   return static_cast<Int16>(static_cast<std::uint16_t>(static_cast<unsigned long>(v)));
 }

@@ -4,6 +4,7 @@
 // its list, so one pass over atoms 1..n leaves the list in the order n, ..., 1.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "store/molecule_store.h"
@@ -30,8 +31,18 @@ struct Angles3 {
 inline constexpr double kDegreesPerRadian = 57.29578;
 
 // How a real becomes a coordinate: the largest integer not greater than
-// v + 0.5 (2.5 gives 3, -2.5 gives -2, -2.7 gives -3).
-int round_half_up(double v);
+// v + 0.5 (2.5 gives 3, -2.5 gives -2, -2.7 gives -3). Far outside the 16-bit
+// range the result is meaningless anyway: INT32_MIN below -2147483647 (and
+// for NaN), INT32_MAX from 2147483647 on. Inline, without a call to floor:
+// it runs for every atom and bond drawn.
+inline int round_half_up(double v) {
+  const double shifted = v + 0.5;
+  if (!(shifted >= -2147483647.0)) return INT32_MIN;
+  if (!(shifted < 2147483647.0)) return INT32_MAX;
+  // Truncation, one less for a negative number with a fraction: the floor.
+  const auto whole = static_cast<long long>(shifted);
+  return static_cast<int>(static_cast<double>(whole) > shifted ? whole - 1 : whole);
+}
 // The value as the program's 16-bit integer, wrapping modulo 65536.
 Int16 wrap16(long v);
 

@@ -25,24 +25,23 @@ double atom_row(int v) {
 }
 
 // A model point scaled and projected into the shown view.
-std::optional<ViewPoint> shown_point(const MoleculeStore& store, int x, int y, int z, int& s) {
-  const ScaledPoint scaled = to_display_scale(store, x, y, z, s);
+std::optional<ViewPoint> shown_point(const ShownView& view, int x, int y, int z, int& s) {
+  const ScaledPoint scaled = view.scale(x, y, z, s);
   s = scaled.s;
-  return project_to_view(store, scaled.x, scaled.y, scaled.z);
+  return view.project(scaled.x, scaled.y, scaled.z);
 }
 
-// The chords of a disc with the profile, each pair moving in from the top
-// and bottom edges, given to emit(row, col1, col2, colour) in drawing order.
-template <std::size_t N, typename Emit>
-void for_each_chord(const std::array<int, N>& profile, int width_step, const DrawDisc& d,
-                    Emit&& emit) {
-  const double t = d.centre_row;
-  int low = round_half_up(t + 180.0 * d.size);   // bottom edge
-  int high = round_half_up(t - 180.0 * d.size);  // top edge
-  for (const int p : profile) {
-    low -= 9 * width_step;
-    high += 9 * width_step;
-    const int half = p * width_step;
+// The chords of a disc, each pair moving in from the bottom and top edges,
+// given to emit(row, col1, col2, colour) in drawing order.
+template <typename Emit>
+void for_each_disc_chord(const DrawDisc& d, Emit&& emit) {
+  const DiscPairs pairs = disc_pairs(d);
+  int low = pairs.bottom;
+  int high = pairs.top;
+  for (const int p : pairs.profile) {
+    low -= pairs.step;
+    high += pairs.step;
+    const int half = p * pairs.width_step;
     if (!d.ring) {
       emit(low, d.h + half, d.h - half, d.colour);
       emit(high, d.h + half, d.h - half, d.colour);
@@ -54,14 +53,6 @@ void for_each_chord(const std::array<int, N>& profile, int width_step, const Dra
       emit(high, d.h + half - 120, d.h - half + 200, 0);
     }
   }
-}
-
-template <typename Emit>
-void for_each_disc_chord(const DrawDisc& disc, Emit&& emit) {
-  if (disc.size < kLargeAtom)
-    for_each_chord(kSmallProfile, 2 * disc.size, disc, emit);
-  else
-    for_each_chord(kLargeProfile, disc.size, disc, emit);
 }
 
 // The text cell of the view point (h, v).
@@ -77,14 +68,19 @@ DrawLabel label_at(int h, int v, int number) {
 
 void describe_atom(DrawList& list, const MoleculeStore& store, Monitor monitor, int number, int x,
                    int y, int z, int s, int colour) {
+  describe_atom(list, ShownView(store), monitor, number, x, y, z, s, colour);
+}
+
+void describe_atom(DrawList& list, const ShownView& view, Monitor monitor, int number, int x, int y,
+                   int z, int s, int colour) {
   int size = s;
-  const auto p = shown_point(store, x, y, z, size);
+  const auto p = shown_point(view, x, y, z, size);
   if (!p) return;
   if (monitor == Monitor::text) {
     list.push_back(label_at(p->h, p->v, number));
     return;
   }
-  if (display_flags(store) & kNumberAtoms) {
+  if (view.flags() & kNumberAtoms) {
     DrawLabel label = label_at(p->h, p->v, number);
     label.coloured = true;
     label.colour = colour;
@@ -92,6 +88,19 @@ void describe_atom(DrawList& list, const MoleculeStore& store, Monitor monitor, 
     return;
   }
   list.push_back(DrawDisc{atom_row(p->v), p->h, size, colour, monitor == Monitor::two_colour});
+}
+
+DiscPairs disc_pairs(const DrawDisc& disc) {
+  const bool large = disc.size >= kLargeAtom;
+  const int width_step = large ? disc.size : 2 * disc.size;
+  DiscPairs pairs;
+  pairs.bottom = round_half_up(disc.centre_row + 180.0 * disc.size);
+  pairs.top = round_half_up(disc.centre_row - 180.0 * disc.size);
+  pairs.step = 9 * width_step;
+  pairs.centre = disc.h;
+  pairs.profile = large ? std::span<const int>(kLargeProfile) : std::span<const int>(kSmallProfile);
+  pairs.width_step = width_step;
+  return pairs;
 }
 
 std::vector<DrawLine> disc_lines(const DrawDisc& disc) {
@@ -115,10 +124,15 @@ void append_disc_chords(std::vector<DiscChord>& chords, const DrawDisc& disc) {
 
 void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, int x1, int y1,
                    int z1, int x2, int y2, int z2, const Symbol& mark) {
+  describe_bond(list, ShownView(store), monitor, x1, y1, z1, x2, y2, z2, mark);
+}
+
+void describe_bond(DrawList& list, const ShownView& view, Monitor monitor, int x1, int y1, int z1,
+                   int x2, int y2, int z2, const Symbol& mark) {
   (void)mark;  // every bond kind is the same line
   int unused = 1;
-  const auto a = shown_point(store, x1, y1, z1, unused);
-  const auto b = shown_point(store, x2, y2, z2, unused);
+  const auto a = shown_point(view, x1, y1, z1, unused);
+  const auto b = shown_point(view, x2, y2, z2, unused);
   if (!a || !b || monitor == Monitor::text) return;
   list.push_back(
       DrawLine{round_half_up(atom_row(a->v)), a->h, round_half_up(atom_row(b->v)), b->h, 15});
@@ -127,7 +141,7 @@ void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, 
 void describe_atom_marker(DrawList& list, const MoleculeStore& store, int x, int y, int z,
                           double factor, int colour) {
   int half = round_half_up(factor * 1600);
-  const auto p = shown_point(store, x, y, z, half);
+  const auto p = shown_point(ShownView(store), x, y, z, half);
   if (!p) return;
   describe_view_cross(list, p->h, p->v, half, colour);
 }

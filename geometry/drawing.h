@@ -7,9 +7,11 @@
 // list. Also the depth sort that orders atoms before drawing.
 #pragma once
 
+#include <span>
 #include <variant>
 #include <vector>
 
+#include "geometry/views.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
@@ -52,10 +54,15 @@ using DrawList = std::vector<DrawItem>;
 // Nothing when the shown view is unknown.
 void describe_atom(DrawList& list, const MoleculeStore& store, Monitor monitor, int number, int x,
                    int y, int z, int s, int colour);
+// The same with the view and switches read beforehand, for many atoms.
+void describe_atom(DrawList& list, const ShownView& view, Monitor monitor, int number, int x, int y,
+                   int z, int s, int colour);
 // Adds the white bond line between two model points; nothing on the text
 // monitor.
 void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, int x1, int y1,
                    int z1, int x2, int y2, int z2, const Symbol& mark);
+void describe_bond(DrawList& list, const ShownView& view, Monitor monitor, int x1, int y1, int z1,
+                   int x2, int y2, int z2, const Symbol& mark);
 // Adds the X-shaped cross of half-size round(factor * 1600) at the model
 // point (halved with expand view). Lines on every monitor, so callers keep
 // it off the text screen.
@@ -77,6 +84,19 @@ struct DiscChord {
 // for a filled disc (not a ring) every one is in the disc's colour, so they
 // paint the same pixels in any order.
 void append_disc_chords(std::vector<DiscChord>& chords, const DrawDisc& disc);
+// The same chords as pairs moving in from the disc's edges: for k = 1 ..
+// profile.size(), the chords at rows `bottom - k * step` and `top + k * step`,
+// each from column `centre + half` to `centre - half` with half =
+// profile[k - 1] * width_step. The profile is the program's own, alive for
+// as long as the program runs.
+struct DiscPairs {
+  int bottom = 0, top = 0;
+  int step = 0;
+  int centre = 0;
+  std::span<const int> profile;
+  int width_step = 0;
+};
+DiscPairs disc_pairs(const DrawDisc& disc);
 
 // The (item, key) pairs of a flat list in ascending order of key; pairs of
 // equal key come out in the reverse of their order in the list. A list of

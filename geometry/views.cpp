@@ -8,13 +8,19 @@ namespace orbiteka {
 
 namespace {
 
-// The mirror constants: 26400 for five views, 21692 for the top view.
-constexpr int kMirror = 26400;
-constexpr int kTopMirror = 21692;
+constexpr int kMirror = kViewMirror;
+constexpr int kTopMirror = kTopViewMirror;
 // The display point the expand-view halving keeps in place.
 constexpr int kScaleCentre = kModelCentre;
 
 enum class View { front, left, bottom, top, right, back };
+// ShownView knows them by their numbers.
+static_assert(static_cast<int>(View::front) == ShownView::kFront &&
+              static_cast<int>(View::left) == ShownView::kLeft &&
+              static_cast<int>(View::bottom) == ShownView::kBottom &&
+              static_cast<int>(View::top) == ShownView::kTop &&
+              static_cast<int>(View::right) == ShownView::kRight &&
+              static_cast<int>(View::back) == ShownView::kBack);
 
 struct ViewName {
   std::string_view name;
@@ -33,7 +39,7 @@ constexpr std::array<ViewName, 6> kViews = {{
 }};
 
 const ViewName* find_view(const MoleculeStore& store) {
-  // The name read where it stands: this runs for every atom drawn.
+  // The name read where it stands.
   const ViewShown* record = store.viewshown.first();
   const std::string_view shown = record ? std::string_view(record->view) : "Fnt";
   for (const ViewName& v : kViews)
@@ -53,24 +59,19 @@ int clamped_difference(int a, int b) {
   return wrap16(a - b);
 }
 
-std::optional<ViewPoint> project_to_view(const MoleculeStore& store, int x, int y, int z) {
+ShownView::ShownView(const MoleculeStore& store) : m_flags(display_flags(store)) {
   const ViewName* v = find_view(store);
-  if (!v) return std::nullopt;
-  switch (v->view) {
-    case View::front:
-      return ViewPoint{x, y, z};
-    case View::left:
-      return ViewPoint{z, y, clamped_difference(kMirror, x)};
-    case View::bottom:
-      return ViewPoint{x, z, clamped_difference(kMirror, y)};
-    case View::top:
-      return ViewPoint{x, clamped_difference(kTopMirror, z), y};
-    case View::right:
-      return ViewPoint{clamped_difference(kMirror, z), y, x};
-    case View::back:
-      return ViewPoint{clamped_difference(kMirror, x), y, clamped_difference(kMirror, z)};
-  }
-  return std::nullopt;
+  if (v) m_view = static_cast<int>(v->view);
+}
+
+ScaledPoint ShownView::scale(int x, int y, int z, int s) const {
+  if ((m_flags & kExpandView) == 0) return {x, y, z, s};
+  // Integer division cuts towards zero.
+  return {x / 2 + kScaleCentre, y / 2 + kScaleCentre, z / 2 + kScaleCentre, s / 2};
+}
+
+std::optional<ViewPoint> project_to_view(const MoleculeStore& store, int x, int y, int z) {
+  return ShownView(store).project(x, y, z);
 }
 
 std::optional<Point3> view_to_model(const MoleculeStore& store, int h, int v, int d) {
@@ -94,9 +95,7 @@ std::optional<Point3> view_to_model(const MoleculeStore& store, int h, int v, in
 }
 
 ScaledPoint to_display_scale(const MoleculeStore& store, int x, int y, int z, int s) {
-  if (!expand_view(store)) return {x, y, z, s};
-  // Integer division cuts towards zero.
-  return {x / 2 + kScaleCentre, y / 2 + kScaleCentre, z / 2 + kScaleCentre, s / 2};
+  return ShownView(store).scale(x, y, z, s);
 }
 
 Point3 from_display_scale(const MoleculeStore& store, int x, int y, int z) {

@@ -16,6 +16,11 @@ struct ViewPoint {
   bool operator==(const ViewPoint&) const = default;
 };
 
+// The mirror constants of the views: 26400 for five views, 21692 for the
+// top view.
+inline constexpr int kViewMirror = 26400;
+inline constexpr int kTopViewMirror = 21692;
+
 // A - B limited to 32767 (tested on the halves, so it cannot overflow); a
 // difference below the 16-bit range wraps.
 int clamped_difference(int a, int b);
@@ -29,6 +34,44 @@ std::optional<Point3> view_to_model(const MoleculeStore& store, int h, int v, in
 struct ScaledPoint {
   int x = 0, y = 0, z = 0, s = 0;
   bool operator==(const ScaledPoint&) const = default;
+};
+
+// The shown view and the display switches as the store holds them now,
+// read once for the many points of one drawing; project and scale give
+// what project_to_view and to_display_scale give while the viewshown and
+// grid records stay as they were.
+class ShownView {
+ public:
+  explicit ShownView(const MoleculeStore& store);
+  bool known() const { return m_view >= 0; }
+  // Inline: it runs for every atom and bond end drawn.
+  std::optional<ViewPoint> project(int x, int y, int z) const {
+    switch (m_view) {
+      case kFront:
+        return ViewPoint{x, y, z};
+      case kLeft:
+        return ViewPoint{z, y, clamped_difference(kViewMirror, x)};
+      case kBottom:
+        return ViewPoint{x, z, clamped_difference(kViewMirror, y)};
+      case kTop:
+        return ViewPoint{x, clamped_difference(kTopViewMirror, z), y};
+      case kRight:
+        return ViewPoint{clamped_difference(kViewMirror, z), y, x};
+      case kBack:
+        return ViewPoint{clamped_difference(kViewMirror, x), y, clamped_difference(kViewMirror, z)};
+      default:
+        return std::nullopt;
+    }
+  }
+  ScaledPoint scale(int x, int y, int z, int s) const;
+  Int16 flags() const { return m_flags; }
+
+  // The six views; kNone for a name that is none of them.
+  enum View { kNone = -1, kFront, kLeft, kBottom, kTop, kRight, kBack };
+
+ private:
+  int m_view = kNone;
+  Int16 m_flags = 0;
 };
 // With the expand-view switch on, halves the point about 12600 and the size;
 // otherwise returns them unchanged.

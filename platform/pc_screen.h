@@ -39,6 +39,19 @@ struct ScreenChord {
   int row = 0, col1 = 0, col2 = 0;
 };
 
+// A filled disc as pairs of chords in one colour, as draw_discs takes it:
+// for k = 1 .. profile.size(), the chords at virtual rows `bottom - k * step`
+// and `top + k * step`, each from column `centre + half` to `centre - half`
+// with half = profile[k - 1] * width_step.
+struct ScreenDisc {
+  int bottom = 0, top = 0;
+  int step = 0;
+  int centre = 0;
+  std::span<const int> profile;
+  int width_step = 0;
+  int colour = 0;
+};
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 7;  // bits 0-3 foreground, 4-6 background, 7 blink
@@ -100,6 +113,11 @@ class PcScreen {
   // the lines that fall in one pixel row are joined and each row is filled
   // once (a disc's chords).
   void draw_chords(std::span<const ScreenChord> chords, int colour);
+  // The discs one after the other, each exactly as draw_chords with its
+  // chords and colour. Discs whose chords fall on the pixels alike (the same
+  // profile and steps, the edges and centre as far from pixel edges) share
+  // the work of placing them.
+  void draw_discs(std::span<const ScreenDisc> discs);
   // 3 in text mode, 6 / 14 / 16 in graphics modes 2 / 4 / 5 (4 and 13 in 1 / 3).
   int video_mode() const;
   int graphics_mode() const;  // 0 in text mode
@@ -187,6 +205,44 @@ class PcScreen {
   LineArea line_area() const;
   template <int RowsPerPixel, int ColumnsPerPixel>
   void fill_chords(const LineArea& area, std::span<const ScreenChord> chords, int colour);
+  template <int RowsPerPixel, int ColumnsPerPixel>
+  void fill_chords_row_by_row(const LineArea& area, std::span<const ScreenChord> chords,
+                              std::uint8_t value);
+  template <int RowsPerPixel, int ColumnsPerPixel>
+  void fill_discs(const LineArea& area, std::span<const ScreenDisc> discs);
+  template <int RowsPerPixel, int ColumnsPerPixel>
+  bool fill_disc_rows(const LineArea& area, const ScreenDisc& disc);
+  template <int RowsPerPixel, int ColumnsPerPixel>
+  void fill_disc_chords(const LineArea& area, const ScreenDisc& disc);
+  // Where the chords of discs fall on the pixels, worked out once for all
+  // the discs that share them. The rows: for a disc whose bottom edge row
+  // lies `remainder` virtual rows below a pixel edge, the pixel rows of its
+  // chords, ascending, as offsets from the pixel row of that edge, each with
+  // the pair of its widest chord. The columns: for a centre `remainder`
+  // columns right of a pixel edge, the pixel columns each pair's chords
+  // reach, as offsets from the centre's pixel column. Both are known by all
+  // that decides them, the scale of the mode included.
+  static constexpr int kMaxDiscPairs = 32;
+  static constexpr unsigned kDiscRowSlots = 256, kDiscColumnSlots = 64;  // powers of 2
+  struct DiscRows {
+    bool known = false;
+    int rows_per_pixel = 0, remainder = 0, height = 0, step = 0, pairs = 0;
+    int count = 0;
+    std::array<int, 2 * kMaxDiscPairs> offset, pair;
+  };
+  struct DiscColumns {
+    bool known = false;
+    int columns_per_pixel = 0, width_step = 0, remainder = 0, pairs = 0;
+    std::array<int, kMaxDiscPairs> profile;
+    // Each pair's chords hold the pixels of the pair before them, so a
+    // pixel row is the run of its widest chord.
+    bool nested = false;
+    int widest = 0;  // the largest half-width, in virtual columns
+    std::array<int, kMaxDiscPairs> from, to;
+  };
+  const DiscRows& disc_rows(int remainder, int height, int step, int pairs, int rows_per_pixel);
+  const DiscColumns& disc_columns(std::span<const int> profile, int width_step, int remainder,
+                                  int columns_per_pixel);
   void add_row_run(RowRuns& runs, int y, int from, int to, std::uint8_t value);
   void fill_row_runs(RowRuns& runs);
   void fill_row(int y, int from, int to, std::uint8_t value);
@@ -205,6 +261,9 @@ class PcScreen {
   mutable int m_pending_cells = 0;
   int m_screen_serial = 0;  // counts mode switches: pixels saved before one are stale
   bool m_input_cursor = false;
+  // Empty until discs are first drawn.
+  std::vector<DiscRows> m_disc_rows;
+  std::vector<DiscColumns> m_disc_columns;
 };
 
 }  // namespace orbiteka

@@ -81,6 +81,7 @@ class Services {
   void draw_chords(std::span<const ScreenChord> chords, int colour) {
     m_screen.draw_chords(chords, colour);
   }
+  void draw_discs(std::span<const ScreenDisc> discs) { m_screen.draw_discs(discs); }
   int peek_video_mode() const { return m_screen.video_mode(); }
   // Writes a line end, "Program interrupted" and two line ends on the screen,
   // shows it, and ends the program.

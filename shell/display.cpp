@@ -71,13 +71,17 @@ bool view_known(const MoleculeStore& store) {
 // at the front of the list.
 void collect_and_draw_atoms(Program& program) {
   MoleculeStore& store = program.store;
+  // The view and switches cannot change while the atoms are drawn.
+  const ShownView view(store);
   std::vector<AtomLocation> collected;
   std::vector<int> depths;  // (index into collected, depth) pairs
+  collected.reserve(store.atomlocation.size());
+  depths.reserve(2 * store.atomlocation.size());
   store.atomlocation.requeue_matching([](const AtomLocation& a) { return a.state == kAtomWaiting; },
                                       [&](AtomLocation& atom) {
                                         atom.state = kAtomCollected;
                                         const Location& at = atom.location;
-                                        const auto seen = project_to_view(store, at.x, at.y, at.z);
+                                        const auto seen = view.project(at.x, at.y, at.z);
                                         depths.push_back(static_cast<int>(collected.size()));
                                         depths.push_back(seen ? seen->d : 0);
                                         collected.push_back(atom);
@@ -87,10 +91,11 @@ void collect_and_draw_atoms(Program& program) {
   const Monitor monitor = monitor_of(program.io);
   DrawList picture;
   const std::vector<int> sorted = sort_by_depth(depths);
+  picture.reserve(sorted.size() / 2);
   for (std::size_t i = 0; i + 1 < sorted.size(); i += 2) {
     const AtomLocation& atom = collected[static_cast<std::size_t>(sorted[i])];
     const Location& at = atom.location;
-    describe_atom(picture, store, monitor, atom.atom_no, at.x, at.y, at.z, atom_size(at.radius),
+    describe_atom(picture, view, monitor, atom.atom_no, at.x, at.y, at.z, atom_size(at.radius),
                   at.colour);
   }
   show(program, picture);
@@ -104,15 +109,18 @@ void collect_and_draw_atoms(Program& program) {
 void draw_bonds(Program& program) {
   const MoleculeStore& store = program.store;
   const Monitor monitor = monitor_of(program.io);
+  const ShownView view(store);
   DrawList picture;
-  for (const Chemical& orbital : store.chemical) {
-    if (orbital.orbital.partner == 0) continue;
+  // The atom and partner of each orbital come from the index, so the pass
+  // does not read the orbital records (the mark goes on by reference).
+  store.chemical.for_each_summary([&](OrbitalSummary orbital, const Chemical& record) {
+    if (orbital.partner == 0) return;
     const Location* from = location_of(store, orbital.atom_no);
-    const Location* to = location_of(store, orbital.orbital.partner);
-    if (!from || !to) continue;
-    describe_bond(picture, store, monitor, from->x, from->y, from->z, to->x, to->y, to->z,
-                  orbital.orbital.mark);
-  }
+    const Location* to = location_of(store, orbital.partner);
+    if (!from || !to) return;
+    describe_bond(picture, view, monitor, from->x, from->y, from->z, to->x, to->y, to->z,
+                  record.orbital.mark);
+  });
   show(program, picture);
 }
 

@@ -27,50 +27,56 @@ Monitor monitor_of(const Services& io) {
 
 void paint(Services& io, const DrawList& list) {
   // Lines (and the chords of rings) go to the screen in batches, in list
-  // order; a filled disc or a label first sends the lines before it.
+  // order; so do the filled discs that follow one another. A batch of one kind is sent before an
+  // item of another kind is painted.
   std::vector<DrawLine> chords;
-  std::vector<DiscChord> disc_chords;
-  std::vector<ScreenChord> screen_chords;
   std::vector<ScreenLine> lines;
+  std::vector<ScreenDisc> discs;
   chords.reserve(80);
-  disc_chords.reserve(40);
-  screen_chords.reserve(40);
-  // A small batch that stays in the cache; sent whenever it is full.
+  // Small batches that stay in the cache; each sent whenever it is full.
   constexpr std::size_t kBatch = 256;
   lines.reserve(kBatch);
-  const auto send = [&] {
+  discs.reserve(kBatch);
+  const auto send_lines = [&] {
     if (!lines.empty()) io.draw_lines(lines);
     lines.clear();
   };
+  const auto send_discs = [&] {
+    if (!discs.empty()) io.draw_discs(discs);
+    discs.clear();
+  };
   const auto add = [&](const DrawLine& l) {
-    if (lines.size() == kBatch) send();
+    if (lines.size() == kBatch) send_lines();
     lines.push_back({l.row1, l.col1, l.row2, l.col2, l.colour});
   };
   for (const DrawItem& item : list) {
     if (const auto* line = std::get_if<DrawLine>(&item)) {
+      send_discs();
       add(*line);
     } else if (const auto* disc = std::get_if<DrawDisc>(&item); disc && !disc->ring) {
       // A filled disc's chords are all of its colour: painted as whole
       // pixel rows, after the lines before it.
-      send();
-      disc_chords.clear();
-      append_disc_chords(disc_chords, *disc);
-      screen_chords.clear();
-      for (const DiscChord& c : disc_chords) screen_chords.push_back({c.row, c.col1, c.col2});
-      io.draw_chords(screen_chords, disc->colour);
+      send_lines();
+      if (discs.size() == kBatch) send_discs();
+      const DiscPairs pairs = disc_pairs(*disc);
+      discs.push_back({pairs.bottom, pairs.top, pairs.step, pairs.centre, pairs.profile,
+                       pairs.width_step, disc->colour});
     } else if (disc) {
+      send_discs();
       chords.clear();
       append_disc_lines(chords, *disc);
       for (const DrawLine& chord : chords) add(chord);
     } else if (const auto* label = std::get_if<DrawLabel>(&item)) {
-      send();
+      send_lines();
+      send_discs();
       io.set_cursor(label->row, label->col);
       if (label->coloured) io.set_attribute(static_cast<std::uint8_t>(label->colour));
       io.write_integer(label->number);
       if (label->coloured) io.set_attribute(kLabelAttributeAfter);
     }
   }
-  send();
+  send_lines();
+  send_discs();
 }
 
 }  // namespace orbiteka

@@ -43,6 +43,31 @@ concept HasAtomNo = requires(const Record& r) {
   { r.atom_no } -> std::convertible_to<Int16>;
 };
 
+// What the chemical list's index keeps of each orbital beside its key: a
+// pass over the bonds reads these and not the records.
+struct OrbitalSummary {
+  Int16 atom_no = 0;
+  Int16 partner = 0;
+};
+inline OrbitalSummary index_summary(const Chemical& orbital) {
+  return {orbital.atom_no, orbital.orbital.partner};
+}
+
+// A kind whose list's index keeps a small summary of each record.
+template <class Record>
+concept HasSummary = requires(const Record& r) {
+  index_summary(r);
+};
+// The summary of a record; an empty one for the other kinds.
+struct NoSummary {};
+template <class Record>
+auto summary_of(const Record& record) {
+  if constexpr (HasSummary<Record>)
+    return index_summary(record);
+  else
+    return NoSummary{};
+}
+
 template <class Record>
 class RecordList {
  public:
@@ -62,7 +87,7 @@ class RecordList {
       auto& keys = atom_keys(atom_no);
       keys.insert(keys.begin(), Entry{key, made});
     }
-    m_index.push_front(Entry{key, made});
+    m_index.push_front(IndexEntry{key, made, summary_of(*made)});
     ++m_live;
     return Ref{key};
   }
@@ -72,7 +97,7 @@ class RecordList {
     const Int16 atom_no = atom_no_of(record);
     Record* made = m_pool.make(std::move(record));
     if constexpr (HasAtomNo<Record>) atom_keys(atom_no).push_back(Entry{key, made});
-    m_index.push_back(Entry{key, made});
+    m_index.push_back(IndexEntry{key, made, summary_of(*made)});
     ++m_live;
     return Ref{key};
   }
@@ -121,16 +146,17 @@ class RecordList {
   bool rewrite(Ref ref, Record record) {
     const auto pos = position(ref.key);
     if (!pos) return false;
-    Entry& entry = m_index[*pos];
+    IndexEntry& entry = m_index[*pos];
     if constexpr (HasAtomNo<Record>) {
       if (entry.record->atom_no != record.atom_no) {
         auto& old_keys = m_by_atom[entry.record->atom_no];
         old_keys.erase(key_in(old_keys, ref.key));
         auto& new_keys = m_by_atom[record.atom_no];
-        new_keys.insert(key_in(new_keys, ref.key), entry);
+        new_keys.insert(key_in(new_keys, ref.key), Entry{entry.key, entry.record});
       }
     }
     *entry.record = std::move(record);
+    entry.summary = summary_of(*entry.record);
     return true;
   }
   // Takes every record that matches out of the list, front to back, and
@@ -148,10 +174,10 @@ class RecordList {
       requeue_one_by_one(match, change, end);
       return;
     }
-    std::vector<Entry> kept, moved;
+    std::vector<IndexEntry> kept, moved;
     kept.reserve(m_live);
     for (std::size_t i = 0; i < m_index.size(); ++i) {
-      const Entry entry = m_index[i];
+      const IndexEntry entry = m_index[i];
       if (!entry.record) continue;
       if (!match(*entry.record)) {
         kept.push_back(entry);
@@ -162,14 +188,24 @@ class RecordList {
       const Key key = end == End::front ? m_next_front-- : m_next_back++;
       if constexpr (HasAtomNo<Record>) {
         auto& old_keys = m_by_atom[atom_no];
-        old_keys.erase(key_in(old_keys, entry.key));
-        auto& keys = atom_keys(entry.record->atom_no);
-        if (end == End::front)
-          keys.insert(keys.begin(), Entry{key, entry.record});
-        else
-          keys.push_back(Entry{key, entry.record});
+        const auto old = key_in(old_keys, entry.key);
+        const Entry now{key, entry.record};
+        // The record stays with its atom and already stands at the end of
+        // the atom's records it goes to (an atom's only record): its entry
+        // changes in place.
+        if (entry.record->atom_no == atom_no &&
+            (end == End::front ? old == old_keys.begin() : old + 1 == old_keys.end())) {
+          *old = now;
+        } else {
+          old_keys.erase(old);
+          auto& keys = atom_keys(entry.record->atom_no);
+          if (end == End::front)
+            keys.insert(keys.begin(), now);
+          else
+            keys.push_back(now);
+        }
       }
-      moved.push_back(Entry{key, entry.record});
+      moved.push_back(IndexEntry{key, entry.record, summary_of(*entry.record)});
     }
     if (moved.empty()) return;
     if (end == End::front) {
@@ -252,6 +288,19 @@ class RecordList {
     }
   }
 
+  // Calls visit(summary, record) for every record, front to back, with the
+  // summary the index keeps of it: a pass that goes by the summaries does
+  // not touch the records it passes over. The list must not change during
+  // the pass.
+  template <class Visit>
+  requires HasSummary<Record>
+  void for_each_summary(Visit&& visit) const {
+    for (std::size_t i = 0; i < m_index.size(); ++i) {
+      const IndexEntry& entry = m_index[i];
+      if (entry.record) visit(entry.summary, *entry.record);
+    }
+  }
+
   // The first record for which match(record) holds.
   template <class Match>
   std::optional<Ref> find_first(Match&& match) const {
@@ -291,10 +340,18 @@ class RecordList {
   }
 
  private:
-  // One index entry: the key and the record, or nullptr once removed.
+  // One entry of an atom's records: the key and the record.
   struct Entry {
     Key key;
     Record* record;
+  };
+  // One entry of the list's index: the key and the record, or nullptr once
+  // removed; for a kind with a summary, the record's summary, else nothing.
+  using Summary = decltype(summary_of(std::declval<const Record&>()));
+  struct IndexEntry {
+    Key key;
+    Record* record;
+    [[no_unique_address]] Summary summary{};
   };
 
   // A sequence of entries that grows at both ends (a vector with room kept
@@ -303,23 +360,23 @@ class RecordList {
    public:
     std::size_t size() const { return m_entries.size() - m_head; }
     bool empty() const { return size() == 0; }
-    Entry& operator[](std::size_t i) { return m_entries[m_head + i]; }
-    const Entry& operator[](std::size_t i) const { return m_entries[m_head + i]; }
-    Entry& front() { return m_entries[m_head]; }
-    const Entry& front() const { return m_entries[m_head]; }
-    Entry& back() { return m_entries.back(); }
-    void push_back(Entry e) { m_entries.push_back(e); }
-    void push_front(Entry e) {
+    IndexEntry& operator[](std::size_t i) { return m_entries[m_head + i]; }
+    const IndexEntry& operator[](std::size_t i) const { return m_entries[m_head + i]; }
+    IndexEntry& front() { return m_entries[m_head]; }
+    const IndexEntry& front() const { return m_entries[m_head]; }
+    IndexEntry& back() { return m_entries.back(); }
+    void push_back(IndexEntry e) { m_entries.push_back(e); }
+    void push_front(IndexEntry e) {
       if (m_head == 0) {
         const std::size_t room = std::max<std::size_t>(16, size());
-        m_entries.insert(m_entries.begin(), room, Entry{0, nullptr});
+        m_entries.insert(m_entries.begin(), room, IndexEntry{0, nullptr});
         m_head = room;
       }
       m_entries[--m_head] = e;
     }
     void pop_front() { ++m_head; }
     // Takes the entries, all live, as they stand.
-    void assign(std::vector<Entry>&& entries) {
+    void assign(std::vector<IndexEntry>&& entries) {
       m_entries = std::move(entries);
       m_head = 0;
     }
@@ -330,7 +387,7 @@ class RecordList {
     }
     // Drops the emptied entries, keeping the order.
     void compact() {
-      std::erase_if(m_entries, [](const Entry& e) { return e.record == nullptr; });
+      std::erase_if(m_entries, [](const IndexEntry& e) { return e.record == nullptr; });
       m_head = 0;
     }
     // Binary searches over the keys of [0, size()).
@@ -338,19 +395,19 @@ class RecordList {
       const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(m_head);
       return static_cast<std::size_t>(
           std::lower_bound(first, m_entries.end(), key,
-                           [](const Entry& e, Key k) { return e.key < k; }) -
+                           [](const IndexEntry& e, Key k) { return e.key < k; }) -
           first);
     }
     std::size_t upper_bound(Key key) const {
       const auto first = m_entries.begin() + static_cast<std::ptrdiff_t>(m_head);
       return static_cast<std::size_t>(
           std::upper_bound(first, m_entries.end(), key,
-                           [](Key k, const Entry& e) { return k < e.key; }) -
+                           [](Key k, const IndexEntry& e) { return k < e.key; }) -
           first);
     }
 
    private:
-    std::vector<Entry> m_entries;  // the entries before m_head are spare room
+    std::vector<IndexEntry> m_entries;  // the entries before m_head are spare room
     std::size_t m_head = 0;
   };
 
@@ -561,7 +618,7 @@ class RecordList {
   }
 
   void erase_at(std::size_t pos) {
-    Entry& entry = m_index[pos];
+    IndexEntry& entry = m_index[pos];
     if constexpr (HasAtomNo<Record>) {
       auto& list = m_by_atom[entry.record->atom_no];
       list.erase(key_in(list, entry.key));

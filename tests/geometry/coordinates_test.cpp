@@ -57,6 +57,32 @@ TEST(Rounding, HalvesGoUpwards) {
   }
 }
 
+// Against the floor of v + 0.5 itself, on reals with every fraction near
+// the halves and the ends of the int range, where the result is pinned.
+TEST(Rounding, IsTheFloorOfTheRealPlusAHalf) {
+  const auto reference = [](double v) {
+    const double r = std::floor(v + 0.5);
+    if (!(r > -2147483648.0)) return INT32_MIN;
+    if (!(r < 2147483647.0)) return INT32_MAX;
+    return static_cast<int>(r);
+  };
+  std::vector<double> values = {0.0,           -0.0,          0.5,           -0.5,
+                                1e-300,        -1e-300,       2147483646.4,  2147483646.5,
+                                2147483647.0,  2147483647.5,  -2147483647.5, -2147483647.6,
+                                -2147483648.5, -2147483649.0, 1e12,          -1e12,
+                                std::nan(""),  INFINITY,      -INFINITY};
+  for (int i = -2000; i <= 2000; ++i) {
+    const double whole = i * 16.25;
+    for (const double fraction : {0.0, 0.4999999999, 0.5, 0.5000000001, 0.7, -0.5, -0.51})
+      values.push_back(whole + fraction);
+    values.push_back(26880 - 1.3 * i * 11);
+  }
+  for (const double v : values) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(round_half_up(v), reference(v));
+  }
+}
+
 TEST(Rounding, SixteenBitWrap) {
   EXPECT_EQ(wrap16(32767), 32767);
   EXPECT_EQ(wrap16(32768), -32768);

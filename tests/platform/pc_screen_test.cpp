@@ -756,6 +756,122 @@ TEST(PcScreenGraphics, BatchOfLinesPaintsAsLineByLine) {
   }
 }
 
+// The chords a disc stands for, in the order ScreenDisc states them.
+std::vector<ScreenChord> chords_of(const ScreenDisc& disc) {
+  std::vector<ScreenChord> chords;
+  for (std::size_t k = 1; k <= disc.profile.size(); ++k) {
+    const int half = disc.profile[k - 1] * disc.width_step;
+    const int along = static_cast<int>(k) * disc.step;
+    chords.push_back({disc.bottom - along, disc.centre + half, disc.centre - half});
+    chords.push_back({disc.top + along, disc.centre + half, disc.centre - half});
+  }
+  return chords;
+}
+
+// draw_discs paints what draw_line paints for every chord of every disc, in
+// order. One screen takes batch after batch, across mode switches, so that
+// the rows and columns it keeps from earlier discs are put to the test:
+// discs of one shape at many positions between pixel edges, and discs of
+// every kind mixed in the same batch (rising, falling and uneven profiles,
+// negative steps and widths, more pairs than it keeps places for, rows and
+// columns below 0 and beyond 31999, centres near the area's edges).
+TEST(PcScreenGraphics, DiscsPaintAsTheirChordsLineByLine) {
+  const std::vector<int> rising = {25,  40,  57,  69,  78,  86,  92,  99,  104, 109,
+                                   113, 116, 119, 121, 124, 126, 127, 128, 129, 130};
+  const std::vector<int> small = {12, 28, 37, 44, 50, 53, 55, 57, 58, 59, 60};
+  const std::vector<int> uneven = {60, 12, 58, 28, 0, 44};
+  const std::vector<int> falling = {130, 100, 70, 40, 10};
+  const std::vector<int> one = {5};
+  const std::vector<int> none;
+  std::vector<int> many(40);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i] = static_cast<int>(3 * i + 1);
+  const std::vector<const std::vector<int>*> profiles = {&rising, &small, &uneven, &falling,
+                                                         &one,    &none,  &many};
+  std::mt19937 random(20261215);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  PcScreen discs, lines;
+  for (int round = 0; round < 24; ++round) {
+    const int mode = round % 3 == 0 ? 4 : 5;
+    if (round % 4 == 0) {
+      for (PcScreen* s : {&discs, &lines}) {
+        ASSERT_TRUE(s->enter_graphics(mode, 3, 0));
+        make_work_window(*s);
+        s->write("text under the discs");
+        s->draw_line(0, 0, 31999, 31999, 9);
+      }
+    }
+    SCOPED_TRACE(testing::Message() << "round " << round << ", mode " << mode);
+    std::vector<ScreenDisc> batch;
+    const bool one_shape = round % 2 == 0;
+    const int count = pick(1, 400);
+    for (int i = 0; i < count; ++i) {
+      ScreenDisc d;
+      const int size = one_shape ? 7 : pick(-3, 60);
+      d.profile = one_shape ? std::span<const int>(rising)
+                            : std::span<const int>(*profiles[pick(0, profiles.size() - 1)]);
+      d.width_step = one_shape ? size : pick(0, 9) == 0 ? -size : size;
+      d.step = 9 * d.width_step;
+      const int centre_row = one_shape ? pick(0, 32000) : pick(-9000, 41000);
+      d.bottom = centre_row + 180 * size + pick(0, 1);
+      d.top = centre_row - 180 * size - pick(0, 1);
+      d.centre = one_shape ? pick(0, 32000) : pick(-9000, 41000);
+      d.colour = pick(0, 3) == 0 ? pick(0, 15) : 4;
+      batch.push_back(d);
+    }
+    discs.draw_discs(batch);
+    for (const ScreenDisc& d : batch)
+      for (const ScreenChord& c : chords_of(d))
+        lines.draw_line(c.row, c.col1, c.row, c.col2, d.colour);
+    for (int y = 0; y < discs.height_px(); ++y)
+      for (int x = 0; x < discs.width_px(); ++x)
+        ASSERT_EQ(discs.pixel(x, y), lines.pixel(x, y)) << x << "," << y;
+    for (int row = 0; row < PcScreen::kRows; ++row)
+      for (int col = 0; col < PcScreen::kCols; ++col)
+        ASSERT_EQ(discs.drawn_colour(row, col), lines.drawn_colour(row, col)) << row << "," << col;
+  }
+}
+
+// The chords of one colour draw_chords takes: nested, apart in one row,
+// crossing the edges of the area, one row or many; the same pixels and
+// drawn cells as draw_line for each.
+TEST(PcScreenGraphics, ChordsOfOneColourPaintAsLineByLine) {
+  std::mt19937 random(77);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (const int mode : {2, 4, 5}) {
+    for (int round = 0; round < 16; ++round) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", round " << round);
+      std::vector<ScreenChord> chords;
+      const int count = pick(1, 90);
+      const int row = pick(-3000, 35000);
+      const int h = pick(-3000, 35000);
+      for (int i = 0; i < count; ++i) {
+        const int half = pick(0, 4000);
+        const int shift = round % 3 == 0 ? pick(-6000, 6000) : 0;  // runs apart
+        chords.push_back({row + pick(-4000, 4000), h + shift + half, h + shift - half});
+      }
+      const int colour = pick(0, 15);
+      PcScreen batch, single;
+      for (PcScreen* s : {&batch, &single}) {
+        ASSERT_TRUE(s->enter_graphics(mode, 3, 0));
+        make_work_window(*s);
+        s->draw_line(0, 31999, 31999, 0, 5);
+      }
+      batch.draw_chords(chords, colour);
+      for (const ScreenChord& c : chords) single.draw_line(c.row, c.col1, c.row, c.col2, colour);
+      for (int y = 0; y < batch.height_px(); ++y)
+        for (int x = 0; x < batch.width_px(); ++x)
+          ASSERT_EQ(batch.pixel(x, y), single.pixel(x, y)) << x << "," << y;
+      for (int r = 0; r < PcScreen::kRows; ++r)
+        for (int c = 0; c < PcScreen::kCols; ++c)
+          ASSERT_EQ(batch.drawn_colour(r, c), single.drawn_colour(r, c)) << r << "," << c;
+    }
+  }
+}
+
 TEST(PcScreenGraphics, PixelOutsideTheScreenIsZero) {
   PcScreen s;
   EXPECT_EQ(s.pixel(0, 0), 0);  // text mode has no pixels

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace orbiteka {
@@ -309,6 +311,89 @@ TEST(RecordList, FindFirstOfAtomMatchesALinearSearch) {
     const auto any_linear =
         list.find_first([&](const ValenceList& r) { return r.atom_no == atom; });
     ASSERT_EQ(list.find_first_of_atom(atom), any_linear);
+  }
+}
+
+// The chemical list's index keeps each orbital's atom and partner: after
+// any mix of inserts at both ends, removals, rewrites, requeues (which may
+// change the atom or the partner) and copies, for_each_summary gives what
+// the records hold, in list order; and each atom's records (which a requeue
+// may change in place) are still the ones a search from the front finds.
+TEST(RecordList, SummariesAndAtomRecordsFollowEveryChange) {
+  std::mt19937 rng(31337);
+  RecordList<Chemical> list;
+  int next = 1;
+  const auto orbital = [&] {
+    return Chemical{
+        Int16(1 + rng() % 5), "C", {"o" + std::to_string(next++), 0, kFreeMark, Int16(rng() % 4)}};
+  };
+  for (int step = 0; step < 1200; ++step) {
+    const std::vector<Chemical> all = list.records();
+    switch (rng() % 7) {
+      case 0:
+        list.append_back(orbital());
+        break;
+      case 1:
+        list.insert_front(orbital());
+        break;
+      case 2:
+        if (!all.empty()) {
+          const Chemical& pick = all[rng() % all.size()];
+          list.remove_record(*list.find_first([&](const Chemical& c) { return c == pick; }));
+        }
+        break;
+      case 3:
+        if (!all.empty()) {
+          const Chemical& pick = all[rng() % all.size()];
+          Chemical changed = pick;
+          changed.orbital.partner = Int16(rng() % 4);
+          if (rng() % 3 == 0) changed.atom_no = Int16(1 + rng() % 5);
+          list.rewrite(*list.find_first([&](const Chemical& c) { return c == pick; }), changed);
+        }
+        break;
+      case 4:
+      case 5: {
+        const Int16 partner = Int16(rng() % 4);
+        const bool move_atom = rng() % 2 == 0;
+        list.requeue_matching([&](const Chemical& c) { return c.orbital.partner == partner; },
+                              [&](Chemical& c) {
+                                c.orbital.partner = Int16(4 + rng() % 3);
+                                if (move_atom) c.atom_no = Int16(1 + rng() % 5);
+                              },
+                              rng() % 2 == 0 ? End::front : End::back);
+        // Partners 4..6 go back to 0..3 now and then, so requeues keep
+        // finding records.
+        list.requeue_matching(
+            [](const Chemical& c) { return c.orbital.partner >= 4; },
+            [&](Chemical& c) { c.orbital.partner = Int16(c.orbital.partner - 4); },
+            rng() % 2 == 0 ? End::front : End::back);
+        break;
+      }
+      default: {
+        const RecordList<Chemical> copy = list;
+        list = copy;
+        break;
+      }
+    }
+    SCOPED_TRACE(step);
+    std::vector<std::pair<Int16, Int16>> summaries, held;
+    list.for_each_summary([&](OrbitalSummary summary, const Chemical& record) {
+      EXPECT_EQ(summary.atom_no, record.atom_no);
+      summaries.emplace_back(summary.atom_no, summary.partner);
+    });
+    for (const Chemical& c : list.records()) held.emplace_back(c.atom_no, c.orbital.partner);
+    ASSERT_EQ(summaries, held);
+    for (Int16 atom = 1; atom <= 5; ++atom) {
+      std::vector<Chemical> of_atom;
+      list.walk_atom(atom, [&](RecordList<Chemical>::Ref, const Chemical& c) {
+        of_atom.push_back(c);
+        return Walk::next;
+      });
+      std::vector<Chemical> filtered;
+      for (const Chemical& c : list.records())
+        if (c.atom_no == atom) filtered.push_back(c);
+      ASSERT_EQ(of_atom, filtered) << "atom " << atom;
+    }
   }
 }
 
