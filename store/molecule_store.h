@@ -92,15 +92,7 @@ class RecordList {
     return Ref{key};
   }
   // Puts the record after all others of its kind.
-  Ref append_back(Record record) {
-    const Key key = m_next_back++;
-    const Int16 atom_no = atom_no_of(record);
-    Record* made = m_pool.make(std::move(record));
-    if constexpr (HasAtomNo<Record>) atom_keys(atom_no).push_back(Entry{key, made});
-    m_index.push_back(IndexEntry{key, made, summary_of(*made)});
-    ++m_live;
-    return Ref{key};
-  }
+  Ref append_back(Record record) { return file_at_back(m_pool.make(std::move(record))); }
 
   // Puts a record after all others of its kind, made in its place by
   // `fill`, which gets a default record to fill in and returns false to give
@@ -113,10 +105,7 @@ class RecordList {
       m_pool.destroy(made);
       return false;
     }
-    const Key key = m_next_back++;
-    if constexpr (HasAtomNo<Record>) atom_keys(made->atom_no).push_back(Entry{key, made});
-    m_index.push_back(Entry{key, made});
-    ++m_live;
+    file_at_back(made);
     return true;
   }
 
@@ -615,6 +604,15 @@ class RecordList {
     while (pos < m_index.size() && !m_index[pos].record) ++pos;
     if (pos == m_index.size()) return std::nullopt;
     return pos;
+  }
+
+  // Files a record just made in the pool as the last of the list.
+  Ref file_at_back(Record* made) {
+    const Key key = m_next_back++;
+    if constexpr (HasAtomNo<Record>) atom_keys(made->atom_no).push_back(Entry{key, made});
+    m_index.push_back(IndexEntry{key, made, summary_of(*made)});
+    ++m_live;
+    return Ref{key};
   }
 
   void erase_at(std::size_t pos) {

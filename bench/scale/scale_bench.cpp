@@ -90,6 +90,8 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace orbiteka {
 namespace {
 
+// How many times the table goes over all the commands at each size.
+constexpr int kCommandPasses = 3;
 constexpr int kSizes[] = {100, 1000, 10000};
 constexpr double kCommandTargetMs1k = 8;
 constexpr double kCommandTargetMs10k = 80;
@@ -205,19 +207,21 @@ std::vector<Span> disc_spans(int atoms) {
   return spans;
 }
 
-double span_fill_ms(int atoms) {
+// `prepare` runs untimed before each run, as for the commands.
+double span_fill_ms(int atoms, const std::function<void()>& prepare) {
   const std::vector<Span> spans = disc_spans(atoms);
   std::vector<unsigned char> frame(640 * 350);
-  return best_of([] {},
-                 [&] {
-                   const double start = cpu_ms();
-                   for (const Span& s : spans)
-                     std::memset(&frame[static_cast<std::size_t>(s.y) * 640 + s.x], kCarbonColour,
-                                 static_cast<std::size_t>(s.length));
-                   asm volatile("" : : "r"(frame.data()) : "memory");
-                   return cpu_ms() - start;
-                 },
-                 20, 200);
+  return best_of(
+      prepare,
+      [&] {
+        const double start = cpu_ms();
+        for (const Span& s : spans)
+          std::memset(&frame[static_cast<std::size_t>(s.y) * 640 + s.x], kCarbonColour,
+                      static_cast<std::size_t>(s.length));
+        asm volatile("" : : "r"(frame.data()) : "memory");
+        return cpu_ms() - start;
+      },
+      20, 200);
 }
 
 // --- Driving the program. -------------------------------------------------
@@ -287,10 +291,22 @@ class Session {
   Files& files() { return m_files; }
   MoleculeStore& store() { return m_program.store; }
 
-  // The molecule and the files as they were at the start.
+  // Writes a buffer larger than the caches, so that every run starts with
+  // the store in memory, not in a cache: put back just before, a store of
+  // 1,000 atoms (under 2 MB) would start in the cache and one of 10,000
+  // atoms (18 MB) would not, and the growth from one to the other would
+  // measure the cache size rather than the work.
+  void sweep_caches() {
+    for (std::size_t i = 0; i < m_sweep.size(); i += 64)
+      m_sweep[i] = static_cast<char>(m_sweep[i] + 1);
+    asm volatile("" : : "r"(m_sweep.data()) : "memory");
+  }
+  // The molecule and the files as they were at the start, and no cache
+  // holding any of it.
   void restore() {
     m_program.store = m_saved;
     write_files();
+    sweep_caches();
   }
 
   // Runs the keys through the command loop; the time until the keys ran
@@ -319,6 +335,7 @@ class Session {
   }
 
   int m_atoms;
+  std::vector<char> m_sweep = std::vector<char>(std::size_t{64} << 20, 0);
   std::string m_text;
   std::filesystem::path m_dir, m_old;
   QueueBackend m_backend;
@@ -415,7 +432,9 @@ int main(int argc, char** argv) {
       }
       std::printf("%-20s %10.3f ms\n", command.name, total / times);
     }
-    if (only == "limit") std::printf("span-fill limit %10.3f ms\n", span_fill_ms(atoms));
+    if (only == "limit")
+      std::printf("span-fill limit %10.3f ms\n",
+                  span_fill_ms(atoms, [&session] { session.sweep_caches(); }));
     // The file figures alone: mean and best of the runs.
     const auto time_file_work = [&](const char* name, auto&& setup, auto&& work) {
       session.restore();
@@ -458,22 +477,29 @@ int main(int argc, char** argv) {
     const int atoms = kSizes[s];
     std::fprintf(stderr, "%d atoms...\n", atoms);
     Session session(atoms);
-    limit[s] = span_fill_ms(atoms);
-    for (std::size_t c = 0; c < bench_commands().size(); ++c) {
-      const BenchCommand& command = bench_commands()[c];
-      const std::string keys = command.keys(atoms);
-      rows[c].name = command.name;
-      rows[c].ms[s] = best_of([&] { session.restore(); },
-                              [&] {
-                                bool at_prompt = false;
-                                const double t = session.run(keys, at_prompt);
-                                if (at_prompt != command.at_prompt) rows[c].ok = false;
-                                return t;
-                              },
-                              3, 150);
-      std::fprintf(stderr, "  %-20s %10.3f ms%s\n", command.name, rows[c].ms[s],
-                   rows[c].ok ? "" : " (not at the prompt)");
+    limit[s] = span_fill_ms(atoms, [&session] { session.sweep_caches(); });
+    // Three passes over all the commands, each keeping the best of its
+    // runs: a command's runs are spread over the whole table's time, so a
+    // burst of load from elsewhere on the machine spoils one pass at most.
+    for (int pass = 0; pass < kCommandPasses; ++pass) {
+      for (std::size_t c = 0; c < bench_commands().size(); ++c) {
+        const BenchCommand& command = bench_commands()[c];
+        const std::string keys = command.keys(atoms);
+        rows[c].name = command.name;
+        const double best = best_of([&] { session.restore(); },
+                                    [&] {
+                                      bool at_prompt = false;
+                                      const double t = session.run(keys, at_prompt);
+                                      if (at_prompt != command.at_prompt) rows[c].ok = false;
+                                      return t;
+                                    },
+                                    2, 60);
+        rows[c].ms[s] = pass == 0 ? best : std::min(rows[c].ms[s], best);
+      }
     }
+    for (const Row& row : rows)
+      std::fprintf(stderr, "  %-20s %10.3f ms%s\n", row.name.c_str(), row.ms[s],
+                   row.ok ? "" : " (not at the prompt)");
 
     // Files: save and load against raw write and read of the same bytes.
     session.restore();
