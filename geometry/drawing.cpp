@@ -115,13 +115,6 @@ void append_disc_lines(std::vector<DrawLine>& lines, const DrawDisc& disc) {
   });
 }
 
-void append_disc_chords(std::vector<DiscChord>& chords, const DrawDisc& disc) {
-  for_each_disc_chord(disc, [&](int row, int col1, int col2, int colour) {
-    (void)colour;
-    chords.push_back({row, col1, col2});
-  });
-}
-
 void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, int x1, int y1,
                    int z1, int x2, int y2, int z2, const Symbol& mark) {
   describe_bond(list, ShownView(store), monitor, x1, y1, z1, x2, y2, z2, mark);

@@ -75,19 +75,10 @@ void describe_view_cross(DrawList& list, int h, int v, int half_size, int colour
 std::vector<DrawLine> disc_lines(const DrawDisc& disc);
 // The same lines added to the end of `lines`.
 void append_disc_lines(std::vector<DrawLine>& lines, const DrawDisc& disc);
-// A horizontal chord at virtual row `row` from column col1 to col2.
-struct DiscChord {
-  int row = 0, col1 = 0, col2 = 0;
-  bool operator==(const DiscChord&) const = default;
-};
-// The chords of disc_lines(disc) without their colour, in the same order:
-// for a filled disc (not a ring) every one is in the disc's colour, so they
-// paint the same pixels in any order.
-void append_disc_chords(std::vector<DiscChord>& chords, const DrawDisc& disc);
-// The same chords as pairs moving in from the disc's edges: for k = 1 ..
-// profile.size(), the chords at rows `bottom - k * step` and `top + k * step`,
-// each from column `centre + half` to `centre - half` with half =
-// profile[k - 1] * width_step. The profile is the program's own, alive for
+// The chords of disc_lines(disc) as pairs moving in from the disc's edges:
+// for k = 1 .. profile.size(), the chords at rows `bottom - k * step` and
+// `top + k * step`, each from column `centre + half` to `centre - half` with
+// half = profile[k - 1] * width_step. The profile is the program's own, alive for
 // as long as the program runs.
 struct DiscPairs {
   int bottom = 0, top = 0;

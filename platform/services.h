@@ -78,9 +78,6 @@ class Services {
     m_screen.draw_line(row1, col1, row2, col2, colour);
   }
   void draw_lines(std::span<const ScreenLine> lines) { m_screen.draw_lines(lines); }
-  void draw_chords(std::span<const ScreenChord> chords, int colour) {
-    m_screen.draw_chords(chords, colour);
-  }
   void draw_discs(std::span<const ScreenDisc> discs) { m_screen.draw_discs(discs); }
   int peek_video_mode() const { return m_screen.video_mode(); }
   // Writes a line end, "Program interrupted" and two line ends on the screen,

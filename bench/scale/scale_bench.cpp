@@ -397,6 +397,37 @@ const std::vector<BenchCommand>& bench_commands() {
   return commands;
 }
 
+// The file figures: the molecule file saved and loaded, and the same bytes
+// written and read raw. `prepare` runs untimed before each timed `work`.
+struct FileWork {
+  const char* name;
+  std::function<void()> prepare;
+  std::function<void()> work;
+};
+struct FileWorks {
+  explicit FileWorks(Session& session) : m_session(session) {}
+  std::vector<FileWork> list() {
+    Session& session = m_session;
+    return {
+        {"save", [] {}, [&session] { save_store(session.files(), "SAVE.DAT", session.store()); }},
+        {"raw write", [] {},
+         [&session] { session.files().replace_file("RAW.DAT", session.text()); }},
+        {"load", [this] { m_loaded.emplace(); },
+         [this, &session] { load_store(session.files(), "CHAIN.DAT", *m_loaded); }},
+        {"raw read", [this] { m_read.reset(); },
+         [this, &session] {
+           m_read = session.files().read_file("CHAIN.DAT", std::size_t{1} << 28);
+           if (!m_read) std::abort();
+         }},
+    };
+  }
+
+ private:
+  Session& m_session;
+  std::optional<MoleculeStore> m_loaded;
+  std::optional<std::string> m_read;
+};
+
 struct Row {
   std::string name;
   double ms[3] = {0, 0, 0};
@@ -435,37 +466,21 @@ int main(int argc, char** argv) {
     if (only == "limit")
       std::printf("span-fill limit %10.3f ms\n",
                   span_fill_ms(atoms, [&session] { session.sweep_caches(); }));
-    // The file figures alone: mean and best of the runs.
-    const auto time_file_work = [&](const char* name, auto&& setup, auto&& work) {
+    // The file figures alone ("save", "load", "raw"): mean and best of the runs.
+    FileWorks file_works(session);
+    for (const FileWork& file : file_works.list()) {
+      if (only.empty() || std::string(file.name).find(only) != 0) continue;
       session.restore();
       double total = 0, best = 1e300;
       for (int i = 0; i < times; ++i) {
-        setup();
+        file.prepare();
         const double start = cpu_ms();
-        work();
+        file.work();
         const double t = cpu_ms() - start;
         total += t;
         best = std::min(best, t);
       }
-      std::printf("%-10s %10.3f ms mean %10.3f ms best\n", name, total / times, best);
-    };
-    if (only == "save")
-      time_file_work(
-          "save", [] {}, [&] { save_store(session.files(), "SAVE.DAT", session.store()); });
-    if (only == "load") {
-      std::optional<MoleculeStore> store;
-      time_file_work(
-          "load", [&] { store.emplace(); },
-          [&] { load_store(session.files(), "CHAIN.DAT", *store); });
-    }
-    if (only == "raw") {
-      time_file_work(
-          "raw write", [] {}, [&] { session.files().replace_file("RAW.DAT", session.text()); });
-      time_file_work(
-          "raw read", [] {},
-          [&] {
-            if (!session.files().read_file("CHAIN.DAT", std::size_t{1} << 28)) std::abort();
-          });
+      std::printf("%-10s %10.3f ms mean %10.3f ms best\n", file.name, total / times, best);
     }
     return 0;
   }
@@ -503,36 +518,15 @@ int main(int argc, char** argv) {
 
     // Files: save and load against raw write and read of the same bytes.
     session.restore();
-    const std::string& text = session.text();
+    FileWorks file_works(session);
+    const std::vector<FileWork> works = file_works.list();
+    for (std::size_t f = 0; f < works.size(); ++f)
+      files_ms[s][f] = best_of(works[f].prepare, [&work = works[f].work] {
+        const double start = cpu_ms();
+        work();
+        return cpu_ms() - start;
+      });
     Files& files = session.files();
-    files_ms[s][0] = best_of([] {},
-                             [&] {
-                               const double start = cpu_ms();
-                               save_store(files, "SAVE.DAT", session.store());
-                               return cpu_ms() - start;
-                             });
-    files_ms[s][1] = best_of([] {},
-                             [&] {
-                               const double start = cpu_ms();
-                               files.replace_file("RAW.DAT", text);
-                               return cpu_ms() - start;
-                             });
-    files_ms[s][2] = best_of([] {},
-                             [&] {
-                               MoleculeStore store;
-                               const double start = cpu_ms();
-                               load_store(files, "CHAIN.DAT", store);
-                               const double t = cpu_ms() - start;
-                               return t;
-                             });
-    files_ms[s][3] = best_of([] {},
-                             [&] {
-                               const double start = cpu_ms();
-                               auto bytes = files.read_file("CHAIN.DAT", std::size_t{1} << 28);
-                               const double t = cpu_ms() - start;
-                               if (!bytes) std::abort();
-                               return t;
-                             });
 
     // Heap: what a store loaded from the file holds, and the most the load
     // needed on the way, per record.

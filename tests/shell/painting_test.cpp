@@ -493,21 +493,5 @@ TEST(DiscRows, PaintTheSamePixelsAsTheChordsLineByLine) {
   }
 }
 
-// The chords of a filled disc are its lines' rows and columns, in order.
-TEST(DiscRows, ChordsAreTheDiscLinesWithoutTheColour) {
-  for (const int size : {1, 6, 7, 20}) {
-    const DrawDisc disc{13880.5, 12600, size, 4, false};
-    std::vector<DiscChord> chords;
-    append_disc_chords(chords, disc);
-    const std::vector<DrawLine> lines = disc_lines(disc);
-    ASSERT_EQ(chords.size(), lines.size()) << "size " << size;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_EQ(lines[i].row1, lines[i].row2);
-      EXPECT_EQ(chords[i], (DiscChord{lines[i].row1, lines[i].col1, lines[i].col2}))
-          << "size " << size << ", chord " << i;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace orbiteka
