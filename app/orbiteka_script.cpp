@@ -17,15 +17,18 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: orbiteka-script [--png FILE [--aspect]] [--keys-file FILE | KEYS]\n"
+    "usage: orbiteka-script [--png FILE [--aspect]] [--notices] [--keys-file FILE | KEYS]\n"
     "Runs ORBITEKA on an in-memory screen with the given keys, then prints the\n"
     "25 screen rows as UTF-8 (and writes the screen as a PNG with --png).\n"
     "The PNG has one pixel for each PC pixel (640x350 or 640x200); with\n"
     "--aspect it is 640x480 instead, the 4:3 shape of the PC's monitor that\n"
-    "the window shows.\n"
+    "the window shows. With --notices the notices the program gave (the\n"
+    "one-line messages a window shows in its title) follow the 25 rows, one\n"
+    "line each.\n"
     "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
     "<down> <left> <right> <f1>..<f10> <home> <end> <pgup> <pgdn> <ins> <del>\n"
-    "<break>, and <lt> for a literal '<'. Newlines in a keys file are ignored.\n";
+    "<break>, <^z> <^y> (Ctrl-Z, Ctrl-Y), and <lt> for a literal '<'.\n"
+    "Newlines in a keys file are ignored.\n";
 
 // The --aspect picture: the PC's 640 columns at the monitor's 4:3.
 constexpr int kShapedWidth = 640;
@@ -44,11 +47,16 @@ int main(int argc, char** argv) {
   std::string keys_text;
   bool have_keys = false;
   bool true_shape = false;
+  bool print_notices = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
+    }
+    if (arg == "--notices") {
+      print_notices = true;
+      continue;
     }
     if (arg == "--aspect") {
       true_shape = true;
@@ -93,6 +101,8 @@ int main(int argc, char** argv) {
 
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();
+  if (print_notices)
+    for (const std::string& notice : backend.notices()) std::cout << notice << "\n";
   if (!png_path.empty()) {
     Image picture = render_screen(shown);
     if (true_shape) picture = fit_four_by_three(picture, kShapedWidth, kShapedHeight);

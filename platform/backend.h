@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace orbiteka {
 
@@ -32,6 +33,14 @@ class Backend {
   virtual KeyEvent wait_key(const PcScreen& screen) = 0;
   // Shows the screen without waiting (the last picture before the end).
   virtual void present(const PcScreen& screen) { (void)screen; }
+  // Shows a notice: one short line of text about what just happened, outside
+  // the PC screen (a window title, a strip, a spare terminal row, a page
+  // panel). It never changes the screen. A backend without such a place
+  // drops it.
+  virtual void show_notice(std::string_view text) { (void)text; }
+  // True when the keys ended because a script ran out of them, rather than
+  // a user closing the window or the terminal.
+  virtual bool input_ran_out() const { return false; }
 };
 
 }  // namespace orbiteka

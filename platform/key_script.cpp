@@ -18,7 +18,7 @@ constexpr KeyEvent interrupt_event() {
   return KeyEvent{KeyEvent::Type::interrupt, 0, 0};
 }
 
-const std::array<NamedKey, 27> kNamedKeys = {{
+const std::array<NamedKey, 29> kNamedKeys = {{
     {"cr", KeyEvent::of_char(code::kEnter)},
     {"esc", KeyEvent::of_char(code::kEsc)},
     {"sp", KeyEvent::of_char(code::kSpace)},
@@ -46,6 +46,8 @@ const std::array<NamedKey, 27> kNamedKeys = {{
     {"f9", KeyEvent::of_extended(scan::kF1 + 8)},
     {"f10", KeyEvent::of_extended(scan::kF1 + 9)},
     {"break", interrupt_event()},
+    {"^z", KeyEvent::of_char(code::kCtrlZ)},
+    {"^y", KeyEvent::of_char(code::kCtrlY)},
 }};
 
 // Key names are taken in either case.

@@ -1,8 +1,8 @@
 // The key notation of scripts that drive the program without a keyboard: a
 // plain character stands for itself; <cr>, <esc>, <sp>, <bs>, <tab>, <up>,
 // <down>, <left>, <right>, <f1> .. <f10>, <home>, <end>, <pgup>, <pgdn>,
-// <del>, <ins> and <break> name keys, <lt> is a literal "<". Newlines are
-// ignored.
+// <del>, <ins> and <break> name keys, <^z> and <^y> are Ctrl-Z and Ctrl-Y,
+// <lt> is a literal "<". Newlines are ignored.
 #pragma once
 
 #include <optional>
@@ -33,11 +33,16 @@ class ScriptBackend : public Backend {
   // The screen at the moment the keys ran out, if they did.
   const std::optional<PcScreen>& last_screen() const { return m_last; }
   std::size_t keys_left() const { return m_keys.size() - m_next; }
+  bool input_ran_out() const override { return m_last.has_value(); }
+  void show_notice(std::string_view text) override { m_notices.emplace_back(text); }
+  // Every notice shown, in order.
+  const std::vector<std::string>& notices() const { return m_notices; }
 
  private:
   std::vector<KeyEvent> m_keys;
   std::size_t m_next = 0;
   std::optional<PcScreen> m_last;
+  std::vector<std::string> m_notices;
 };
 
 }  // namespace orbiteka

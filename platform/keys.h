@@ -42,6 +42,7 @@ namespace code {
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kCtrlY = 25;
 inline constexpr std::uint8_t kCtrlZ = 26;
 inline constexpr std::uint8_t kEsc = 27;
 inline constexpr std::uint8_t kSpace = 32;

@@ -124,7 +124,15 @@ KeyEvent Services::next_key_event() {
   m_screen.set_input_cursor(true);
   const KeyEvent event = m_backend.wait_key(m_screen);
   m_screen.set_input_cursor(false);
-  if (event.type != KeyEvent::Type::key) end_program();
+  switch (event.type) {
+    case KeyEvent::Type::key:
+      break;
+    case KeyEvent::Type::interrupt:
+      end_program(0, ProgramEnded::Cause::interrupt);
+    case KeyEvent::Type::closed:
+      end_program(0, m_backend.input_ran_out() ? ProgramEnded::Cause::script_ended
+                                               : ProgramEnded::Cause::closed);
+  }
   return event;
 }
 
@@ -253,13 +261,13 @@ std::optional<std::int16_t> Services::read_integer() {
   return static_cast<std::int16_t>(negative ? -value : value);
 }
 
-void Services::end_program(int exit_code) {
+void Services::end_program(int exit_code, ProgramEnded::Cause cause) {
   m_screen.new_line();
   m_screen.write("Program interrupted");
   m_screen.new_line();
   m_screen.new_line();
   m_backend.present(m_screen);
-  throw ProgramEnded{exit_code};
+  throw ProgramEnded{exit_code, cause};
 }
 
 }  // namespace orbiteka

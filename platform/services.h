@@ -24,7 +24,12 @@ namespace orbiteka {
 // returns to the operating system: ending the program from inside any prompt
 // is the one non-local exit the program has.
 struct ProgramEnded {
+  // What ended it: the program's own quit, Ctrl-Break, the keyboard closed
+  // (a closed window or terminal, a signal to end), or a key script that
+  // ran out of keys.
+  enum class Cause { quit, interrupt, closed, script_ended };
   int exit_code = 0;
+  Cause cause = Cause::quit;
 };
 
 class Services {
@@ -82,7 +87,12 @@ class Services {
   int peek_video_mode() const { return m_screen.video_mode(); }
   // Writes a line end, "Program interrupted" and two line ends on the screen,
   // shows it, and ends the program.
-  [[noreturn]] void end_program(int exit_code = 0);
+  [[noreturn]] void end_program(int exit_code = 0,
+                                ProgramEnded::Cause cause = ProgramEnded::Cause::quit);
+
+  // --- Notices: one short line outside the PC screen, for outcomes the
+  // screen leaves silent. The backend decides where it shows.
+  void notice(std::string_view text) { m_backend.show_notice(text); }
 
   // --- Files.
   bool open_read(Handle handle, const std::string& name) { return m_files.open_read(handle, name); }
