@@ -103,10 +103,11 @@ web: deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Drives the page in headless Chromium: tests/web/page_test.mjs, comparing
-# the canvas with orbiteka-script's picture of the same keys.
+# the canvas with orbiteka-script's picture of the same keys and the saved
+# picture with orbiteka-convert's.
 web-test: web tests/web/node_modules/.installed
-	cmake --build $(HOST_BUILD) --target orbiteka-script
-	node tests/web/page_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script
+	cmake --build $(HOST_BUILD) --target orbiteka-script orbiteka-convert
+	node tests/web/page_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script $(HOST_BUILD)/orbiteka-convert
 
 # The test's npm packages, as package-lock.json has them.
 tests/web/node_modules/.installed: tests/web/package.json tests/web/package-lock.json

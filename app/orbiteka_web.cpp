@@ -1,6 +1,9 @@
 // orbiteka on a web page: the program on the page's canvas, with the page's
 // keys, in the directory the page keeps in the browser's storage (which
-// the page has made the current directory before the program starts).
+// the page has made the current directory before the program starts). When
+// the program ends, the page offers to start it again: it starts afresh in
+// the same directory, without loading the page again.
+#include "exchange/worksheet/worksheet_picture.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/web/web_backend.h"
@@ -8,10 +11,15 @@
 
 int main() {
   using namespace orbiteka;
-  WebBackend backend;
-  Files files;
-  Services io(backend, files);
-  const int status = run_program(io);
-  backend.program_ended();
-  return status;
+  // The page's "save picture" gives the work window as orbiteka-convert
+  // draws a worksheet picture.
+  constexpr int kPictureScale = 2;
+  WebBackend backend(
+      [](const PcScreen& screen) { return work_window_picture(screen, kPictureScale); });
+  for (;;) {
+    Files files;
+    Services io(backend, files);
+    run_program(io);
+    backend.program_ended();
+  }
 }

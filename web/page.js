@@ -1,28 +1,59 @@
 // The web page's side of the program. emcc puts this script in front of the
 // program's own (--pre-js), so it runs in the program's scope, before the
 // program starts: it keeps the program's current directory in the browser's
-// storage, draws the pictures the program hands over on the canvas, collects
-// the key presses of the canvas for the program, and works the page's file
-// buttons. What a key means and what the screen shows is the program's.
+// storage file by file, draws the pictures the program hands over on the
+// canvas and mirrors the screen's text for assistive technology, collects
+// the key presses of the canvas, the key pad and the device's keyboard for
+// the program, shows its notices, and works the page's buttons. What a key
+// means and what the screen shows is the program's.
 var orbitekaPage = (function () {
   'use strict';
 
-  // The program's current directory, kept in IndexedDB; the example
-  // molecules and help files lie in the script's own files.
+  // The program's current directory; the example molecules and help files
+  // lie in the script's own files.
   var DIR = '/orbiteka';
   var EXAMPLES = '/examples';
   // The text screen's cursor blinks as the PC adapter's did (16 frames on,
   // 16 off at 60 Hz).
   var BLINK_MS = 267;
   // The keys the page takes from the browser besides those that type a
-  // character; the program decides what each means.
+  // character; the program decides what each means. Tab and Shift-Tab move
+  // the focus on through the page, and F11 is the browser's full screen.
   var NAMED_KEYS = [
-    'Enter', 'Escape', 'Backspace', 'Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
+    'Enter', 'Escape', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
     'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete', 'Cancel', 'Pause',
-    'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12'
+    'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F12'
   ];
-  // Modifier bits, as platform/web/web_keys.h reads them.
+  // Modifier bits, as platform/web/web_keys.h reads them; PICTURE in their
+  // place asks the program for a picture of its work window.
   var CTRL = 1, ALT = 2, SHIFT = 4;
+  var PICTURE = -1;
+  // The browser's storage: one record per file, keyed by its path, as
+  // {timestamp, mode, contents} (the layout earlier versions of the page
+  // kept, so their files are still found).
+  var DB_NAME = '/orbiteka';
+  var DB_VERSION = 21;
+  var DB_STORE = 'FILE_DATA';
+  var FILE_MODE = 33188;  // a plain file, rw-r--r--
+  // The device keyboard's field keeps one blank, so that its Backspace
+  // has something to delete.
+  var TYPING_REST = ' ';
+  // The key pad: [key, label, what it does], and the keys it sends.
+  var PAD_KEYS = [
+    ['a', 'A', 'Atom'], ['b', 'B', 'Bond'], ['h', 'H', 'Hybrid'], ['i', 'I', 'Ionize'],
+    ['g', 'G', 'Group'], ['c', 'C', 'Clear'], ['v', 'V', 'View'], ['m', 'M', 'Move'],
+    ['f', 'F', 'Files'], ['s', 'S', 'Setup'], ['d', 'D', 'List'], ['e', 'E', 'Expand'],
+    ['n', 'N', 'Normal'], ['r', 'R', 'Read'], ['w', 'W', 'Write'], ['q', 'Q', 'Quit'],
+    ['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['5', '5'], ['6', '6'], ['7', '7'],
+    ['8', '8'], ['9', '9'], ['0', '0'],
+    ['F1', 'F1', 'Help'], ['F2', 'F2', 'Lessons'], ['F3', 'F3', 'Examples'],
+    ['F4', 'F4', 'TEMP.DAT'],
+    ['ArrowLeft', '\u2190', 'Left'], ['ArrowUp', '\u2191', 'Up'], ['ArrowDown', '\u2193', 'Down'],
+    ['ArrowRight', '\u2192', 'Right'],
+    ['Escape', 'Esc', 'Back'], ['Backspace', '\u232b', 'Delete'], [' ', 'Space', 'Space', 'wide'],
+    ['Enter', 'Enter', 'Enter', 'wide'],
+    ['^z', 'Undo', 'Ctrl-Z'], ['^y', 'Redo', 'Ctrl-Y']
+  ];
 
   var canvas = null;
   var context = null;
@@ -30,12 +61,17 @@ var orbitekaPage = (function () {
   var withCursor = null;
   var cursorShown = false;
   var blinkTimer = null;
+  var shownText = '';
   var keys = [];      // key presses not yet read: {key, modifiers}
   var wake = null;    // resumes the program waiting for a key
   var ended = false;
-  var stored = null;  // what the directory held when last written through
-  var storing = false;
-  var storeAgain = false;
+  var startAgain = null;  // resumes the program's entry after the end
+  var unsaved = false;    // the molecule differs from the last one written or read
+  var db = null;          // the browser's storage, when it keeps files
+  var known = {};         // name -> size and time of the file as the storage has it
+  var storage = Promise.resolve();  // the storage's work, one step after the other
+  var channel = null;     // tells the page's other tabs of the files stored
+  var typingSeen = TYPING_REST;
 
   function element(id) { return document.getElementById(id); }
 
@@ -44,22 +80,55 @@ var orbitekaPage = (function () {
     if (line) line.textContent = text;
   }
 
-  // --- The screen.
+  // --- The layout: the screen at 4:3, as large as the window allows, with
+  // the panel beside it where that leaves the screen the more room, else
+  // under it.
+
+  function remSize() {
+    return parseFloat(getComputedStyle(document.documentElement).fontSize) || 14;
+  }
+
+  function layout() {
+    var width = window.innerWidth;
+    var height = window.innerHeight;
+    var padShown = !element('pad').hidden;
+    var em = remSize();
+    var sideWidth = (padShown ? 21 : 16) * em;
+    // What the panel needs under the screen: its buttons, and the pad's keys.
+    var underHeight = (padShown ? 22 : 11) * em;
+    var beside = Math.min(width - sideWidth, height * 4 / 3);
+    var under = Math.min(width, (height - underHeight) * 4 / 3);
+    var area = element('area');
+    if (under > beside * 1.05) {
+      document.body.dataset.layout = 'under';
+      area.style.height = Math.floor(Math.min(width * 3 / 4 + 10, height - underHeight)) + 'px';
+    } else {
+      document.body.dataset.layout = 'beside';
+      area.style.height = '';
+    }
+    fit();
+  }
 
   // The canvas holds the PC's pixels (640x350 or 640x200); it is shown at
-  // the monitor's 4:3, as large as the area beside the buttons allows, in
-  // whole device pixels and without smoothing, so every PC pixel stays sharp.
+  // the monitor's 4:3, as large as its room allows, in whole device pixels
+  // and without smoothing, so every PC pixel stays sharp.
   function fit() {
     if (!canvas) return;
-    var area = element('area').getBoundingClientRect();
+    var area = element('area');
+    var box = area.getBoundingClientRect();
+    var style = getComputedStyle(area);
+    var padX = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    var padY = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
     var ratio = window.devicePixelRatio || 1;
-    var width = Math.floor(area.width * ratio);
-    var height = Math.floor(area.height * ratio);
+    var width = Math.floor((box.width - padX) * ratio);
+    var height = Math.floor((box.height - padY) * ratio);
     if (width * 3 > height * 4) width = Math.floor(height * 4 / 3);
     height = Math.floor(width * 3 / 4);
     canvas.style.width = (width / ratio) + 'px';
     canvas.style.height = (height / ratio) + 'px';
   }
+
+  // --- The screen.
 
   function paint(pixels) {
     if (!context || !pixels) return;
@@ -73,10 +142,24 @@ var orbitekaPage = (function () {
     blinkTimer = null;
   }
 
+  // The screen's rows as text for assistive technology; the status line
+  // (the last row) is announced when it changes.
+  function mirror(text) {
+    if (text === shownText) return;
+    var before = shownText.split('\n')[24] || '';
+    shownText = text;
+    element('rows').textContent = text;
+    var status = text.split('\n')[24] || '';
+    if (status !== before) element('status-line').textContent = status.trim();
+  }
+
   // Shows a picture of the program's (RGBA bytes at plainAt in its memory);
-  // with cursorAt, the same with the cursor, which then blinks.
-  function show(plainAt, cursorAt, width, height) {
+  // with cursorAt, the same with the cursor, which then blinks. text is the
+  // screen's 25 rows.
+  function show(plainAt, cursorAt, width, height, text) {
     if (!canvas) return;
+    var loading = element('loading');
+    if (loading) loading.remove();
     var bytes = width * height * 4;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -94,27 +177,52 @@ var orbitekaPage = (function () {
         paint(cursorShown ? withCursor : plain);
       }, BLINK_MS);
     }
+    mirror(text);
+  }
+
+  // A notice of the program's: the last few stay in the panel, the newest
+  // announced.
+  function notice(text) {
+    var log = element('notices');
+    var line = document.createElement('p');
+    line.textContent = text;
+    log.appendChild(line);
+    while (log.childNodes.length > 3) log.removeChild(log.firstChild);
   }
 
   // --- The keys.
 
-  function onKey(event) {
-    if (ended || event.metaKey || event.isComposing) return;
-    var typed = Array.from(event.key).length === 1;
-    if (!typed && NAMED_KEYS.indexOf(event.key) < 0) return;
-    // The browser's own use of these keys (help, find, scrolling, the
-    // address bar) is the program's while the canvas has the focus.
-    event.preventDefault();
-    event.stopPropagation();
-    var modifiers = (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) |
-        (event.shiftKey ? SHIFT : 0);
-    keys.push({key: event.key, modifiers: modifiers});
+  // Hands a key press to the program, waking it when it waits for one.
+  function give(key, modifiers) {
+    if (ended) return;
+    keys.push({key: key, modifiers: modifiers});
     if (wake) {
       var resume = wake;
       wake = null;
       running(true);
       resume();
     }
+  }
+
+  function modifiersOf(event) {
+    return (event.ctrlKey ? CTRL : 0) | (event.altKey ? ALT : 0) | (event.shiftKey ? SHIFT : 0);
+  }
+
+  // The key presses the program takes: a typed character (with Ctrl only a
+  // letter, so that the browser keeps its zoom keys), or a named key.
+  function isProgramKey(event) {
+    var typed = Array.from(event.key).length === 1;
+    if (typed) return !event.ctrlKey || /^[a-z]$/i.test(event.key);
+    return NAMED_KEYS.indexOf(event.key) >= 0;
+  }
+
+  function onKey(event) {
+    if (ended || event.metaKey || event.isComposing || !isProgramKey(event)) return;
+    // The browser's own use of these keys (help, find, scrolling, the
+    // address bar) is the program's while the screen has the focus.
+    event.preventDefault();
+    event.stopPropagation();
+    give(event.key, modifiersOf(event));
   }
 
   // The page's body says whether the program is at work or waits for a key
@@ -127,30 +235,143 @@ var orbitekaPage = (function () {
   // bytes at most), its modifiers as the result.
   function nextKey(keyAt, size) {
     return new Promise(function (resolve) {
-      function give() {
+      function take() {
         var press = keys.shift();
         stringToUTF8(press.key, keyAt, size);
         resolve(press.modifiers);
       }
       if (keys.length > 0) {
-        give();
+        take();
       } else {
-        wake = give;
+        wake = take;
         running(false);
       }
     });
   }
 
+  // The device's keyboard types into a field of its own. A soft keyboard
+  // often names its keys "Unidentified" and composes words as they are
+  // typed, so what reaches the program is what changed in the field: each
+  // character added, and a Backspace for each one taken away.
+  function onTypingKey(event) {
+    if (event.key === 'Unidentified' || event.key === 'Process' || event.isComposing ||
+        event.keyCode === 229) {
+      return;
+    }
+    onKey(event);
+  }
+
+  function onTyping(event) {
+    var field = element('typing');
+    var now = field.value;
+    var same = 0;
+    while (same < now.length && same < typingSeen.length && now[same] === typingSeen[same]) ++same;
+    for (var gone = typingSeen.length - same; gone > 0; --gone) give('Backspace', 0);
+    Array.from(now.slice(same)).forEach(function (ch) {
+      give(ch === '\n' ? 'Enter' : ch, 0);
+    });
+    typingSeen = now;
+    if (!event.isComposing) {
+      field.value = typingSeen = TYPING_REST;
+    }
+  }
+
+  function openTyping() {
+    var field = element('typing');
+    field.value = typingSeen = TYPING_REST;
+    field.focus();
+  }
+
+  function buildPad() {
+    var pad = element('pad');
+    PAD_KEYS.forEach(function (entry) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      var label = document.createElement('span');
+      label.textContent = entry[1];
+      button.appendChild(label);
+      if (entry[2] && entry[2] !== entry[1]) {
+        var what = document.createElement('small');
+        what.textContent = entry[2];
+        button.appendChild(what);
+        button.setAttribute('aria-label', entry[1] + ' ' + entry[2]);
+      }
+      if (entry[3]) button.className = entry[3];
+      button.dataset.key = entry[0];
+      pad.appendChild(button);
+    });
+    var typing = document.createElement('button');
+    typing.type = 'button';
+    typing.id = 'keyboard';
+    typing.className = 'wide';
+    typing.textContent = 'Keyboard';
+    typing.setAttribute('aria-label', 'Open the device keyboard');
+    pad.appendChild(typing);
+    var field = document.createElement('input');
+    field.id = 'typing';
+    field.tabIndex = -1;  // reached through its button
+    field.setAttribute('aria-label', 'Type for the program');
+    field.setAttribute('autocomplete', 'off');
+    field.setAttribute('autocapitalize', 'off');
+    field.setAttribute('autocorrect', 'off');
+    field.setAttribute('spellcheck', 'false');
+    pad.appendChild(field);
+    field.addEventListener('keydown', onTypingKey);
+    field.addEventListener('input', onTyping);
+    typing.addEventListener('click', openTyping);
+    pad.addEventListener('click', function (event) {
+      var button = event.target.closest('button[data-key]');
+      if (!button) return;
+      var key = button.dataset.key;
+      if (key[0] === '^') {
+        give(key[1], CTRL);
+      } else {
+        give(key, 0);
+      }
+    });
+    // A mouse click on a key leaves the focus where it was.
+    pad.addEventListener('mousedown', function (event) {
+      if (event.target.closest('button')) event.preventDefault();
+    });
+  }
+
+  function showPad(yes) {
+    element('pad').hidden = !yes;
+    element('pad-switch').setAttribute('aria-expanded', yes ? 'true' : 'false');
+    element('pad-switch').textContent = yes ? 'Hide the key pad' : 'Key pad';
+    document.body.dataset.pad = yes ? 'shown' : 'hidden';
+    layout();
+  }
+
+  function isTouchDevice() {
+    return (navigator.maxTouchPoints || 0) > 0 ||
+        (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  }
+
+  // --- The end, and a new start in the same directory.
+
   function ended_() {
     ended = true;
+    keys = [];
+    wake = null;
     document.body.dataset.program = 'ended';
     stopBlinking();
     paint(plain);
-    var line = element('ended');
-    if (line) {
-      line.textContent = 'program ended, reload to start again';
-      line.hidden = false;
-    }
+    element('ended').hidden = false;
+    element('again').focus();
+    return new Promise(function (resolve) { startAgain = resolve; });
+  }
+
+  function restart() {
+    if (!startAgain) return;
+    var resume = startAgain;
+    startAgain = null;
+    ended = false;
+    unsaved = false;
+    element('ended').hidden = true;
+    running(true);
+    canvas.focus();
+    resume();
   }
 
   // --- The files.
@@ -173,14 +394,29 @@ var orbitekaPage = (function () {
     return names.filter(function (name) { return isFile(dir + '/' + name); }).sort();
   }
 
+  // The folder's files, but for the ones a save writes on its way (their
+  // names start with a dot).
+  function folderFiles() {
+    return filesIn(DIR).filter(function (name) { return name[0] !== '.'; });
+  }
+
   function isMolecule(name) { return /\.dat$/i.test(name); }
 
-  // The directory as a text that changes with every file written or removed.
-  function contents() {
-    return filesIn(DIR).map(function (name) {
-      var stat = FS.stat(DIR + '/' + name);
-      return name + ':' + stat.size + ':' + stat.mtime.getTime();
-    }).join('/');
+  function isFileName(name) {
+    return typeof name === 'string' && name !== '' && name[0] !== '.' && name.indexOf('/') < 0;
+  }
+
+  function signature(name) {
+    var stat = FS.stat(DIR + '/' + name);
+    return stat.size + ':' + stat.mtime.getTime();
+  }
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) {
+      if (a[i] !== b[i]) return false;
+    }
+    return true;
   }
 
   function listMolecules() {
@@ -188,7 +424,7 @@ var orbitekaPage = (function () {
     if (!list) return;
     var chosen = list.value;
     list.textContent = '';
-    filesIn(DIR).filter(isMolecule).forEach(function (name) {
+    folderFiles().filter(isMolecule).forEach(function (name) {
       var option = document.createElement('option');
       option.value = option.textContent = name;
       list.appendChild(option);
@@ -198,65 +434,235 @@ var orbitekaPage = (function () {
     element('download').disabled = list.options.length === 0;
   }
 
-  // Writes the directory through to IndexedDB when it has changed; the
-  // page's body says "stored" once all that was asked is written.
-  function storeFiles() {
-    var now = contents();
-    if (now === stored) return;
-    stored = now;
-    listMolecules();
-    writeThrough();
+  // The files written, changed or removed since the storage last had them.
+  function changes() {
+    var now = {};
+    var list = [];
+    folderFiles().forEach(function (name) {
+      var sign = signature(name);
+      now[name] = true;
+      if (known[name] !== sign) list.push({name: name, signature: sign});
+    });
+    Object.keys(known).forEach(function (name) {
+      if (!now[name]) list.push({name: name, signature: null});
+    });
+    return list;
   }
 
-  function writeThrough() {
-    if (storing) {
-      storeAgain = true;
-      return;
-    }
-    storing = true;
-    document.body.dataset.files = 'storing';
-    FS.syncfs(false, function (error) {
-      storing = false;
-      if (error) say('The files could not be stored in this browser.');
-      if (storeAgain) {
-        storeAgain = false;
-        writeThrough();
-      } else {
-        document.body.dataset.files = 'stored';
-      }
+  function filesChanged() { return changes().length > 0; }
+
+  function request(done) {
+    return new Promise(function (resolve, reject) {
+      done(resolve, reject);
     });
   }
 
-  function restoreExamples() {
-    filesIn(EXAMPLES).forEach(function (name) {
-      FS.writeFile(DIR + '/' + name, FS.readFile(EXAMPLES + '/' + name));
+  function openDb() {
+    return request(function (resolve, reject) {
+      if (!window.indexedDB) throw new Error('no storage');
+      var opening = indexedDB.open(DB_NAME, DB_VERSION);
+      opening.onupgradeneeded = function () {
+        var made = opening.result;
+        if (!made.objectStoreNames.contains(DB_STORE)) {
+          made.createObjectStore(DB_STORE).createIndex('timestamp', 'timestamp', {unique: false});
+        }
+      };
+      opening.onsuccess = function () { resolve(opening.result); };
+      opening.onerror = function () { reject(opening.error); };
+      opening.onblocked = function () { reject(new Error('storage blocked')); };
+    });
+  }
+
+  // Every file the storage holds for the directory: [{name, timestamp, contents}].
+  function readAll() {
+    if (!db) return Promise.resolve([]);
+    return request(function (resolve, reject) {
+      var store = db.transaction([DB_STORE], 'readonly').objectStore(DB_STORE);
+      var gotKeys = store.getAllKeys();
+      var gotValues = store.getAll();
+      gotValues.onsuccess = function () {
+        var found = [];
+        gotKeys.result.forEach(function (key, i) {
+          var value = gotValues.result[i];
+          var name = String(key).slice(DIR.length + 1);
+          if (String(key).indexOf(DIR + '/') !== 0 || !isFileName(name) || !value ||
+              !value.contents || !FS.isFile(value.mode)) {
+            return;
+          }
+          found.push({name: name, timestamp: new Date(value.timestamp).getTime(),
+            contents: new Uint8Array(value.contents)});
+        });
+        resolve(found);
+      };
+      gotValues.onerror = function () { reject(gotValues.error); };
+    });
+  }
+
+  // Writes the changes to the storage in one transaction, resolved once it
+  // is committed.
+  function write(list) {
+    if (!db) return Promise.reject(new Error('no storage'));
+    return request(function (resolve, reject) {
+      var transaction = db.transaction([DB_STORE], 'readwrite');
+      var store = transaction.objectStore(DB_STORE);
+      list.forEach(function (change) {
+        var key = DIR + '/' + change.name;
+        if (change.contents) {
+          store.put({timestamp: new Date(), mode: FILE_MODE, contents: change.contents}, key);
+        } else {
+          store.delete(key);
+        }
+      });
+      transaction.oncomplete = function () { resolve(); };
+      transaction.onerror = function () { reject(transaction.error); };
+      transaction.onabort = function () { reject(transaction.error); };
+    });
+  }
+
+  // Places a file from the storage or another tab in the directory.
+  function place(name, contents, timestamp) {
+    var path = DIR + '/' + name;
+    FS.writeFile(path, contents);
+    if (timestamp) FS.utime(path, timestamp, timestamp);
+    known[name] = signature(name);
+  }
+
+  function unplace(name) {
+    if (isFile(DIR + '/' + name)) FS.unlink(DIR + '/' + name);
+    delete known[name];
+  }
+
+  // Stores each file changed since the last time on its own, so that the
+  // page's other tabs keep the files they wrote; they hear of the change.
+  // The page's body says "stored" once the storage holds every file.
+  function storeFiles() {
+    storage = storage.then(function () {
+      var list = changes();
+      if (list.length === 0) return null;
+      document.body.dataset.files = 'storing';
+      list.forEach(function (change) {
+        change.contents = change.signature ? FS.readFile(DIR + '/' + change.name) : null;
+      });
+      function done() {
+        list.forEach(function (change) {
+          if (change.signature) {
+            known[change.name] = change.signature;
+          } else {
+            delete known[change.name];
+          }
+        });
+      }
+      return write(list).then(function () {
+        done();
+        if (channel) {
+          channel.postMessage(list.map(function (change) {
+            return {name: change.name, contents: change.contents};
+          }));
+        }
+      }, function () {
+        done();
+        say('The files could not be stored in this browser: they last until the page is closed.');
+      });
+    }).then(function () {
+      listMolecules();
+      document.body.dataset.files = 'stored';
+    });
+    return storage;
+  }
+
+  // Files another tab has stored: they replace this tab's copies.
+  function heard(event) {
+    var list = Array.isArray(event.data) ? event.data : [];
+    list.forEach(function (change) {
+      if (!isFileName(change.name)) return;
+      if (change.contents) {
+        place(change.name, new Uint8Array(change.contents), 0);
+      } else {
+        unplace(change.name);
+      }
+    });
+    listMolecules();
+  }
+
+  // Back in a tab that was hidden: files the storage holds newer than the
+  // tab's own copies come in (the tab may have missed another tab's word).
+  function catchUp() {
+    storage = storage.then(readAll).then(function (found) {
+      found.forEach(function (file) {
+        var path = DIR + '/' + file.name;
+        if (!isFile(path)) {
+          place(file.name, file.contents, file.timestamp);
+        } else if (file.timestamp > FS.stat(path).mtime.getTime() &&
+                   !sameBytes(FS.readFile(path), file.contents)) {
+          place(file.name, file.contents, file.timestamp);
+        }
+      });
+      listMolecules();
+    }).catch(function () {});
+    return storage;
+  }
+
+  // Adds files ({name, bytes}) to the directory, asking first before files
+  // of the same name and other content are replaced; the names taken.
+  function addFiles(files, what) {
+    var differing = files.filter(function (file) {
+      var path = DIR + '/' + file.name;
+      return isFile(path) && !sameBytes(FS.readFile(path), file.bytes);
+    });
+    var replace = true;
+    if (differing.length > 0) {
+      var names = differing.map(function (file) { return file.name; }).join(', ');
+      replace = window.confirm('Replace ' + names + ' with the ' + what + '? ' +
+          (differing.length === 1 ? 'The file here differs' : 'The files here differ') +
+          ' and would be lost.');
+    }
+    var taken = files.filter(function (file) { return replace || differing.indexOf(file) < 0; });
+    taken.forEach(function (file) { FS.writeFile(DIR + '/' + file.name, file.bytes); });
+    return taken.map(function (file) { return file.name; });
+  }
+
+  function exampleFiles() {
+    return filesIn(EXAMPLES).map(function (name) {
+      return {name: name, bytes: FS.readFile(EXAMPLES + '/' + name)};
     });
   }
 
   function upload(event) {
     var chosen = Array.from(event.target.files || []);
     var refused = chosen.filter(function (file) { return !isMolecule(file.name); });
-    var taken = chosen.filter(function (file) { return isMolecule(file.name); });
-    Promise.all(taken.map(function (file) {
+    var molecules = chosen.filter(function (file) { return isMolecule(file.name); });
+    Promise.all(molecules.map(function (file) {
       return file.arrayBuffer().then(function (bytes) {
-        FS.writeFile(DIR + '/' + file.name, new Uint8Array(bytes));
+        return {name: file.name, bytes: new Uint8Array(bytes)};
       });
-    })).then(function () {
+    })).then(function (files) {
       event.target.value = '';
-      storeFiles();
-      if (refused.length > 0) {
-        say('Only .DAT files are taken; not ' + refused.map(function (f) { return f.name; }).join(', '));
-      } else if (taken.length > 0) {
-        say('Uploaded ' + taken.map(function (f) { return f.name; }).join(', '));
-      }
-      canvas.focus();
+      var taken = addFiles(files, files.length === 1 ? 'uploaded file' : 'uploaded files');
+      var kept = files.length - taken.length;
+      return storeFiles().then(function () {
+        if (refused.length > 0) {
+          say('Only .DAT files are taken; not ' +
+              refused.map(function (f) { return f.name; }).join(', '));
+        } else if (taken.length > 0) {
+          say('Uploaded ' + taken.join(', ') + (kept > 0 ? '; the others were kept' : ''));
+        } else if (kept > 0) {
+          say('Nothing uploaded: the files here were kept.');
+        }
+      });
     });
   }
 
-  function download() {
-    var name = element('files').value;
-    if (!name || !isFile(DIR + '/' + name)) return;
-    var blob = new Blob([FS.readFile(DIR + '/' + name)], {type: 'application/octet-stream'});
+  function restoreExamples() {
+    var files = exampleFiles();
+    var taken = addFiles(files, 'example molecules');
+    storeFiles().then(function () {
+      say(taken.length === files.length ? 'The example molecules are back.'
+          : taken.length > 0 ? 'The example molecules are back but for the changed ones.'
+          : 'Nothing restored: the changed files were kept.');
+    });
+  }
+
+  function downloadBlob(blob, name) {
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = name;
@@ -264,22 +670,80 @@ var orbitekaPage = (function () {
     link.click();
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
-    canvas.focus();
   }
 
-  // --- The start: the directory is read back from IndexedDB (a new one
-  // gets the example molecules) and made current before the program runs.
+  function download() {
+    var name = element('files').value;
+    if (!name || !isFile(DIR + '/' + name)) return;
+    downloadBlob(new Blob([FS.readFile(DIR + '/' + name)], {type: 'application/octet-stream'}), name);
+  }
+
+  // --- The worksheet picture: the program makes it, the page saves it.
+
+  function askPicture() {
+    if (ended || !wake) {
+      say(ended ? 'The program has ended: start it again for a picture.'
+          : 'The program is busy: try again in a moment.');
+      return;
+    }
+    give('', PICTURE);
+  }
+
+  function savePicture(rgbaAt, width, height) {
+    if (width === 0 || height === 0) {
+      say('There is no picture to save yet: choose a monitor first.');
+      return;
+    }
+    var drawing = document.createElement('canvas');
+    drawing.width = width;
+    drawing.height = height;
+    var image = drawing.getContext('2d').createImageData(width, height);
+    image.data.set(HEAPU8.subarray(rgbaAt, rgbaAt + width * height * 4));
+    drawing.getContext('2d').putImageData(image, 0, 0);
+    drawing.toBlob(function (blob) {
+      downloadBlob(blob, 'orbiteka.png');
+      say('The picture is saved as orbiteka.png.');
+    }, 'image/png');
+  }
+
+  // --- The start: the directory is read back from the browser's storage
+  // (a new one gets the example molecules) and made current before the
+  // program runs.
   function openFiles() {
     FS.mkdir(DIR);
-    FS.mount(FS.filesystems.IDBFS, {}, DIR);
     addRunDependency('orbiteka-files');
-    FS.syncfs(true, function (error) {
-      if (error) say('This browser keeps no files for the page: they last until it is closed.');
-      if (filesIn(DIR).length === 0) restoreExamples();
+    openDb().then(function (opened) {
+      db = opened;
+      return readAll();
+    }).then(function (found) {
+      found.forEach(function (file) { place(file.name, file.contents, file.timestamp); });
+    }, function () {
+      db = null;
+      say('This browser keeps no files for the page: they last until it is closed.');
+    }).then(function () {
+      if (folderFiles().length === 0) {
+        exampleFiles().forEach(function (file) { FS.writeFile(DIR + '/' + file.name, file.bytes); });
+      }
       FS.chdir(DIR);
-      storeFiles();
+      listMolecules();
+      if (window.BroadcastChannel) {
+        channel = new BroadcastChannel('orbiteka-files');
+        channel.onmessage = heard;
+      }
+      var loading = element('loading');
+      if (loading) loading.textContent = 'Starting the program\u2026';
       removeRunDependency('orbiteka-files');
     });
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      document.documentElement.requestFullscreen().catch(function () {
+        say('This browser does not allow full screen here.');
+      });
+    }
   }
 
   function setUp() {
@@ -287,16 +751,36 @@ var orbitekaPage = (function () {
     context = canvas.getContext('2d');
     canvas.addEventListener('keydown', onKey);
     canvas.addEventListener('mousedown', function () { canvas.focus(); });
-    window.addEventListener('resize', fit);
+    window.addEventListener('resize', layout);
     element('upload').addEventListener('change', upload);
     element('download').addEventListener('click', download);
-    element('examples').addEventListener('click', function () {
-      restoreExamples();
-      storeFiles();
-      say('The example molecules are back.');
-      canvas.focus();
+    element('examples').addEventListener('click', restoreExamples);
+    element('again').addEventListener('click', restart);
+    element('picture').addEventListener('click', askPicture);
+    element('pad-switch').addEventListener('click', function () {
+      showPad(element('pad').hidden);
     });
-    fit();
+    var full = element('fullscreen');
+    if (document.fullscreenEnabled) {
+      full.addEventListener('click', toggleFullscreen);
+      document.addEventListener('fullscreenchange', function () {
+        full.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+        layout();
+      });
+    } else {
+      full.hidden = true;
+    }
+    // Leaving the page with a molecule not written since it changed asks first.
+    window.addEventListener('beforeunload', function (event) {
+      if (!unsaved || ended) return;
+      event.preventDefault();
+      event.returnValue = '';
+    });
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'visible' && db) catchUp();
+    });
+    buildPad();
+    showPad(isTouchDevice());
     canvas.focus();
   }
 
@@ -305,5 +789,9 @@ var orbitekaPage = (function () {
   Module.preRun = Module.preRun || [];
   Module.preRun.push(openFiles);
 
-  return {show: show, nextKey: nextKey, storeFiles: storeFiles, ended: ended_};
+  return {
+    show: show, nextKey: nextKey, filesChanged: filesChanged, storeFiles: storeFiles,
+    notice: notice, savePicture: savePicture, ended: ended_,
+    setUnsaved: function (yes) { unsaved = !!yes; }
+  };
 })();

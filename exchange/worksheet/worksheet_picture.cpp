@@ -66,6 +66,24 @@ bool covered_by_label(const DrawList& list, int row, int col) {
 
 }  // namespace
 
+Image work_window_picture(PcScreen screen, int scale) {
+  if (!screen.shift_window(window::kWork)) return {};
+  screen.set_cursor(0, 0);
+  const int top_cell = screen.cursor_screen_row(), left_cell = screen.cursor_screen_col();
+  const int cell_height = screen.cell_height_px();
+  const double pixel_height = kShapedHeight / screen.height_px();
+  const Image whole = render_screen(screen);
+  Image area;
+  area.width = screen.inner_width() * kCellWidthPx;
+  area.height = screen.inner_height() * cell_height;
+  area.pixels.reserve(static_cast<std::size_t>(area.width) * area.height);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x)
+      area.pixels.push_back(whole.at(left_cell * kCellWidthPx + x, top_cell * cell_height + y));
+  return scale_picture(area, area.width * scale,
+                       static_cast<int>(std::lround(area.height * pixel_height * scale)));
+}
+
 std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& file_name,
                                                const WorksheetOptions& options) {
   const std::filesystem::path path(file_name);
@@ -105,17 +123,8 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
   const double pixel_height = kShapedHeight / screen.height_px();
 
   WorksheetPicture out;
-  const Image whole = render_screen(screen);
-  Image area;
-  area.width = cols * kCellWidthPx;
-  area.height = rows * cell_height;
-  area.pixels.reserve(static_cast<std::size_t>(area.width) * area.height);
-  for (int y = 0; y < area.height; ++y)
-    for (int x = 0; x < area.width; ++x)
-      area.pixels.push_back(whole.at(left_cell * kCellWidthPx + x, top_cell * cell_height + y));
   const int scale = options.scale;
-  out.picture = scale_picture(area, area.width * scale,
-                              static_cast<int>(std::lround(area.height * pixel_height * scale)));
+  out.picture = work_window_picture(screen, scale);
 
   const bool two_colour = screen.graphics_mode() == kTwoColourMode;
   SvgPalette palette;
@@ -156,8 +165,8 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
   }
 
   SvgArea svg_area;
-  svg_area.width_px = area.width;
-  svg_area.height_px = area.height;
+  svg_area.width_px = cols * kCellWidthPx;
+  svg_area.height_px = rows * cell_height;
   svg_area.columns_per_pixel = screen.virtual_columns_per_pixel();
   svg_area.rows_per_pixel = screen.virtual_rows_per_pixel();
   svg_area.cell_height_px = cell_height;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/pc_screen.h"
 #include "platform/render.h"
 
 namespace orbiteka {
@@ -24,6 +25,11 @@ struct WorksheetPicture {
   Image picture;    // the work window, width 584 x scale at 4:3
   std::string svg;  // the same view as an SVG document
 };
+
+// The work window's inner area of the screen as it is now, at the monitor's
+// 4:3 shape and `scale` output pixels per picture unit, as draw_worksheet
+// takes it; empty when the screen has no work window yet.
+Image work_window_picture(PcScreen screen, int scale);
 
 // Draws the molecule file (its groups read from its folder) and gives both
 // pictures; nullopt when the file or a group's file cannot be read or the

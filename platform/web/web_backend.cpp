@@ -5,24 +5,36 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "platform/pc_screen.h"
-#include "platform/render.h"
 #include "platform/web/web_keys.h"
 
-// The page's side (web/page.js): draw a picture, wait for a key press,
-// write the files through, say that the program has ended.
+// The page's side (web/page.js): draw a picture with the screen's text,
+// wait for a key press, store the changed files, show a notice, hand over a
+// picture to download, say that the program has ended and wait for a new
+// start.
 EM_JS(void, orbiteka_page_show,
-      (const std::uint8_t* plain, const std::uint8_t* cursor, int width, int height),
-      { orbitekaPage.show(plain, cursor, width, height); });
+      (const std::uint8_t* plain, const std::uint8_t* cursor, int width, int height,
+       const char* text),
+      { orbitekaPage.show(plain, cursor, width, height, UTF8ToString(text)); });
 EM_ASYNC_JS(int, orbiteka_page_next_key, (char* key, int size),
             { return await orbitekaPage.nextKey(key, size); });
-EM_JS(void, orbiteka_page_store_files, (), { orbitekaPage.storeFiles(); });
-EM_JS(void, orbiteka_page_ended, (), { orbitekaPage.ended(); });
+EM_JS(int, orbiteka_page_files_changed, (), { return orbitekaPage.filesChanged() ? 1 : 0; });
+EM_ASYNC_JS(void, orbiteka_page_store_files, (), { await orbitekaPage.storeFiles(); });
+EM_JS(void, orbiteka_page_notice, (const char* text, int size),
+      { orbitekaPage.notice(UTF8ToString(text, size)); });
+EM_JS(void, orbiteka_page_picture, (const std::uint8_t* rgba, int width, int height),
+      { orbitekaPage.savePicture(rgba, width, height); });
+EM_ASYNC_JS(void, orbiteka_page_ended, (), { await orbitekaPage.ended(); });
 
 namespace orbiteka {
 
 namespace {
+
+// What the page's nextKey gives instead of a key's modifiers when the page
+// asks for a picture of the work window.
+constexpr int kPictureWanted = -1;
 
 void to_rgba(const Image& picture, std::vector<std::uint8_t>& out) {
   out.resize(picture.pixels.size() * 4);
@@ -35,9 +47,15 @@ void to_rgba(const Image& picture, std::vector<std::uint8_t>& out) {
   }
 }
 
+// Writes the changed files through to the browser's storage and waits for
+// it to hold them.
+void store_files() {
+  if (orbiteka_page_files_changed()) orbiteka_page_store_files();
+}
+
 }  // namespace
 
-WebBackend::WebBackend() {
+WebBackend::WebBackend(PictureMaker picture_maker) : m_picture_maker(std::move(picture_maker)) {
   // Emscripten's C library starts with a file creation mask of 0777, under
   // which every file the program creates would be unreadable, to the
   // program itself too (a saved TEMP.DAT could not be read back); this is
@@ -53,16 +71,25 @@ void WebBackend::show(const PcScreen& screen, bool blinking) {
   } else {
     m_cursor.clear();
   }
+  m_text = screen.screen_text();
   orbiteka_page_show(m_plain.data(), blinking ? m_cursor.data() : nullptr, plain.width,
-                     plain.height);
+                     plain.height, m_text.c_str());
 }
 
 KeyEvent WebBackend::wait_key(const PcScreen& screen) {
+  store_files();
   show(screen, screen.input_cursor() && !screen.in_graphics());
-  orbiteka_page_store_files();
   while (true) {
     std::array<char, 32> key{};
     const int modifiers = orbiteka_page_next_key(key.data(), static_cast<int>(key.size()));
+    if (modifiers == kPictureWanted) {
+      Image picture;
+      if (m_picture_maker) picture = m_picture_maker(screen);
+      std::vector<std::uint8_t> rgba;
+      to_rgba(picture, rgba);
+      orbiteka_page_picture(rgba.data(), picture.width, picture.height);
+      continue;
+    }
     if (auto event = pc_key_of_browser_key(std::string_view(key.data()), modifiers)) return *event;
   }
 }
@@ -71,8 +98,12 @@ void WebBackend::present(const PcScreen& screen) {
   show(screen, false);
 }
 
+void WebBackend::show_notice(std::string_view text) {
+  orbiteka_page_notice(text.data(), static_cast<int>(text.size()));
+}
+
 void WebBackend::program_ended() {
-  orbiteka_page_store_files();
+  store_files();
   orbiteka_page_ended();
 }
 

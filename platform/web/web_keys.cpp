@@ -89,6 +89,8 @@ std::optional<KeyEvent> pc_key_of_browser_key(std::string_view key, int modifier
   // Ctrl with a letter gives the control code 1..26 (Ctrl-Z is 26), as the
   // PC keyboard does; with AltGr (Ctrl and Alt) the key types its text.
   if (ctrl && !alt) {
+    // Ctrl-Shift-Z is redo where the browser tells it, as Ctrl-Y is.
+    if (shift && (*ch == U'z' || *ch == U'Z')) return KeyEvent::of_char(code::kCtrlY);
     if (*ch >= U'a' && *ch <= U'z')
       return KeyEvent::of_char(static_cast<std::uint8_t>(*ch - U'a' + 1));
     if (*ch >= U'A' && *ch <= U'Z')

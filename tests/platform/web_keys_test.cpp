@@ -74,6 +74,9 @@ TEST(WebKeys, BrowserKeysGiveThePcKeysOfTheWindow) {
       {"Cancel", kCtrl, interrupt},
       {"Pause", kCtrl, interrupt},
       {"z", kCtrl, KeyEvent::of_char(code::kCtrlZ)},
+      // Ctrl-Shift-Z redoes, as Ctrl-Y does.
+      {"Z", kCtrl | kShift, KeyEvent::of_char(code::kCtrlY)},
+      {"y", kCtrl, KeyEvent::of_char(code::kCtrlY)},
       {"A", kCtrl | kShift, KeyEvent::of_char(1)},
       // What the PC keyboard has no key for, or the browser keeps.
       {"1", kCtrl, std::nullopt},

@@ -19,7 +19,7 @@ const NAMED = {
   cr: 'Enter', esc: 'Escape', sp: 'Space', bs: 'Backspace', tab: 'Tab',
   up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight',
   home: 'Home', end: 'End', pgup: 'PageUp', pgdn: 'PageDown', ins: 'Insert', del: 'Delete',
-  lt: '<', break: 'ctrl-c',
+  lt: '<', break: 'ctrl-c', '^z': 'ctrl-z', '^y': 'ctrl-y',
 };
 for (let n = 1; n <= 10; ++n) NAMED['f' + n] = 'F' + n;
 
@@ -85,15 +85,15 @@ export async function openPage(browser, url, viewport = {width: 1100, height: 56
 export async function settled(page) {
   await page.waitForFunction(
       () => document.body.dataset.program === 'waiting' || document.body.dataset.program === 'ended',
-      {timeout: 20000});
+      {timeout: 20000, polling: 50});
 }
 
 export async function typeKeys(page, script) {
   await page.click('#screen');
   for (const key of parseKeys(script)) {
-    if (key === 'ctrl-c') {
+    if (key.startsWith('ctrl-')) {
       await page.keyboard.down('Control');
-      await page.keyboard.press('c');
+      await page.keyboard.press(key.slice(5));
       await page.keyboard.up('Control');
     } else {
       await page.keyboard.press(key);
@@ -102,9 +102,19 @@ export async function typeKeys(page, script) {
   await settled(page);
 }
 
+// Types a key script with the page's key pad alone, a tap on each key.
+export async function tapKeys(page, script) {
+  for (const key of parseKeys(script)) {
+    const name = key.startsWith('ctrl-') ? '^' + key.slice(5) : key === 'Space' ? ' ' : key;
+    await page.tap(`#pad button[data-key="${name}"]`);
+  }
+  await settled(page);
+}
+
 // Waits until the browser holds every file the program has written.
 export async function filesStored(page) {
-  await page.waitForFunction(() => document.body.dataset.files === 'stored', {timeout: 20000});
+  await page.waitForFunction(() => document.body.dataset.files === 'stored',
+      {timeout: 20000, polling: 50});
 }
 
 // The canvas's pixels: {width, height, data} with RGBA bytes.

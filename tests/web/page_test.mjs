@@ -1,11 +1,15 @@
 // The web page in headless Chromium: the program on the page draws the same
 // pictures as orbiteka-script for the same keys, keeps its files in the
-// browser over a reload, reads an uploaded file, ends with a line that says
-// how to start again, and works opened as a local file with nothing fetched
-// from anywhere else.
+// browser over a reload and beside other tabs, reads an uploaded file and
+// asks before one replaces another, ends with a button that starts it
+// again, works opened as a local file with nothing fetched from anywhere
+// else, is worked by touch with its key pad and by keyboard alone, shows
+// its text to assistive technology, and saves the picture orbiteka-convert
+// draws.
 //
-//   node tests/web/page_test.mjs WEB_BUILD ORBITEKA_SCRIPT
+//   node tests/web/page_test.mjs WEB_BUILD ORBITEKA_SCRIPT [ORBITEKA_CONVERT]
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,14 +17,15 @@ import {after, before, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {
-  canvasEquals, filesStored, launch, openPage, pageFiles, scriptPicture, serve, settled, typeKeys,
-  writePng,
+  canvasEquals, differingPixels, filesStored, launch, openPage, pageFiles, readPng, scriptPicture,
+  serve, settled, tapKeys, typeKeys, writePng,
 } from './page_driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '../..');
 const webBuild = path.resolve(process.argv[2] || 'build-web');
 const script = path.resolve(process.argv[3] || 'build/orbiteka-script');
+const convert = process.argv[4] ? path.resolve(process.argv[4]) : null;
 const methaneKeys = fs.readFileSync(path.join(source, 'tests/data/methane.keys'), 'utf8');
 
 let server;
@@ -138,19 +143,19 @@ test('F1 shows the help, Ctrl-C and Q end the program with a line that says how 
   assert.deepEqual(await page.evaluate(() => window.keyPresses.map((e) => [e.key, e.defaultPrevented])),
       [['4', true], ['F1', true]]);
 
-  const endedLine = () => page.$eval('#ended', (line) => (line.hidden ? '' : line.textContent));
+  const endedLine = () => page.$eval('#ended', (box) => (box.hidden ? '' : box.querySelector('p').textContent));
   await page.reload();
   await settled(page);
   await typeKeys(page, '4<break>');
   await assertSamePicture(page, '4<break>', folder, 'interrupted');
-  assert.equal(await endedLine(), 'program ended, reload to start again');
+  assert.equal(await endedLine(), 'The program has ended.');
 
   await page.reload();
   await settled(page);
   assert.equal(await endedLine(), '');
   await typeKeys(page, '4q');
   assert.equal(await page.evaluate(() => document.body.dataset.program), 'ended');
-  assert.equal(await endedLine(), 'program ended, reload to start again');
+  assert.equal(await endedLine(), 'The program has ended.');
   await page.close();
 });
 
@@ -161,8 +166,13 @@ test('opened as a local file the page runs, at 4:3 and sharp, fetching nothing e
   await assertSamePicture(page, '3', folderWith('local', exampleMolecules()), 'local-file');
   const shown = await page.$eval('#screen', (canvas) => {
     const box = canvas.getBoundingClientRect();
-    const area = document.getElementById('area').getBoundingClientRect();
-    return {width: box.width, height: box.height, areaWidth: area.width, areaHeight: area.height,
+    // The room inside the area's padding, which keeps the focus ring in sight.
+    const area = document.getElementById('area');
+    const style = getComputedStyle(area);
+    const room = area.getBoundingClientRect();
+    return {width: box.width, height: box.height,
+      areaWidth: room.width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+      areaHeight: room.height - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom),
       rendering: getComputedStyle(canvas).imageRendering};
   });
   assert.ok(Math.abs(shown.width * 3 - shown.height * 4) <= 4, `not 4:3: ${JSON.stringify(shown)}`);
@@ -171,5 +181,236 @@ test('opened as a local file the page runs, at 4:3 and sharp, fetching nothing e
       `does not fill its room: ${JSON.stringify(shown)}`);
   assert.equal(shown.rendering, 'pixelated');
   assertOnlyOwnFiles(page, base);
+  await page.close();
+});
+
+// The names in the side panel's file list.
+function listedFiles(page) {
+  return page.$$eval('#files option', (options) => options.map((option) => option.value));
+}
+
+test('tabs keep each other\'s files, a third lists both, and a reload right after a save keeps it', async () => {
+  // Both tabs are open before either saves: each stores only what it wrote.
+  const first = await openPage(browser, server.url);
+  const second = await openPage(browser, server.url);
+  await first.bringToFront();
+  await typeKeys(first, '4fwTABA<cr>a<cr>');
+  await second.bringToFront();
+  await typeKeys(second, '4fwTABB<cr>b<cr>');
+  // The first tab hears of the second's file.
+  await first.bringToFront();
+  await first.waitForFunction(() => [...document.querySelectorAll('#files option')]
+      .some((option) => option.value === 'TABB.DAT'), {polling: 50});
+  // The program lists it too: the files menu's picker shows both.
+  await typeKeys(first, 'fr');
+  assert.match(await first.$eval('#rows', (rows) => rows.textContent), /TABA[\s\S]*TABB/);
+  await first.close();
+
+  // A reload a millisecond after the save keeps the file.
+  await second.bringToFront();
+  await typeKeys(second, 'fwQUICK<cr>q<cr>');
+  await new Promise((resolve) => setTimeout(resolve, 1));
+  await second.reload();
+  await settled(second);
+  const want = folderWith('quick', exampleMolecules());
+  scriptPicture(script, '4fwQUICK<cr>q<cr>', want);
+  const files = await pageFiles(second);
+  assert.ok(files['QUICK.DAT'], 'the file saved just before the reload is gone');
+  assert.ok(files['QUICK.DAT'].equals(fs.readFileSync(path.join(want, 'QUICK.DAT'))));
+  await second.close();
+
+  const third = await openPage(browser, server.url);
+  const listed = await listedFiles(third);
+  for (const name of ['TABA.DAT', 'TABB.DAT', 'QUICK.DAT']) assert.ok(listed.includes(name), name);
+  await third.close();
+});
+
+test('upload and restore ask before they replace a file that differs, and keep it when told', async () => {
+  const page = await openPage(browser, server.url);
+  const asked = [];
+  let answer = false;
+  page.on('dialog', async (dialog) => {
+    asked.push(dialog.message());
+    await (answer ? dialog.accept() : dialog.dismiss());
+  });
+  const before = (await pageFiles(page))['WATER.DAT'];
+  assert.ok(before, 'no WATER.DAT among the examples');
+  const changed = path.join(work, 'WATER.DAT');
+  fs.writeFileSync(changed, Buffer.concat([before, Buffer.from('\r\n')]));
+  const same = path.join(work, 'NACL.DAT');
+  fs.copyFileSync(path.join(source, 'molecules', 'NACL.DAT'), same);
+
+  // The same content replaces without a word; another is kept when refused.
+  await (await page.$('#upload')).uploadFile(same, changed);
+  await page.waitForFunction(() => /kept/.test(document.getElementById('status').textContent));
+  assert.equal(asked.length, 1);
+  assert.match(asked[0], /WATER\.DAT/);
+  assert.doesNotMatch(asked[0], /NACL/);
+  assert.ok((await pageFiles(page))['WATER.DAT'].equals(before), 'a refused upload replaced the file');
+
+  answer = true;
+  await (await page.$('#upload')).uploadFile(changed);
+  await page.waitForFunction(() => /Uploaded WATER/.test(document.getElementById('status').textContent));
+  assert.equal(asked.length, 2);
+  assert.ok((await pageFiles(page))['WATER.DAT'].equals(fs.readFileSync(changed)));
+
+  // Restore asks for the changed example alone.
+  answer = false;
+  await page.click('#examples');
+  await page.waitForFunction(() => /changed/.test(document.getElementById('status').textContent));
+  assert.equal(asked.length, 3);
+  assert.match(asked[2], /^Replace WATER\.DAT with/);
+  assert.ok((await pageFiles(page))['WATER.DAT'].equals(fs.readFileSync(changed)));
+  answer = true;
+  await page.click('#examples');
+  await page.waitForFunction(() => /are back\.$/.test(document.getElementById('status').textContent));
+  assert.ok((await pageFiles(page))['WATER.DAT'].equals(before));
+  await filesStored(page);
+  await page.close();
+});
+
+test('on a tablet methane is built with the key pad and the device keyboard alone', async () => {
+  const tablet = {width: 768, height: 1024, hasTouch: true, isMobile: true};
+  const page = await openPage(browser, server.url, tablet);
+  assert.equal(await page.$eval('#pad', (pad) => pad.hidden), false, 'no key pad on a touch screen');
+  // The element symbol comes from the device's keyboard, whose keys are
+  // "Unidentified": a mistyped letter, taken back, then the carbon.
+  await tapKeys(page, '3a');
+  await page.tap('#keyboard');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+  await page.evaluate(() => {
+    const field = document.getElementById('typing');
+    const type = (value, inputType) => {
+      field.dispatchEvent(new KeyboardEvent('keydown', {key: 'Unidentified', keyCode: 229, bubbles: true}));
+      field.value = value;
+      field.dispatchEvent(new InputEvent('input', {inputType, bubbles: true}));
+    };
+    type(field.value + 'x', 'insertText');
+    type('', 'deleteContentBackward');
+    type(field.value + 'c', 'insertText');
+  });
+  const rest = fs.readFileSync(path.join(source, 'tests/data/methane.keys'), 'utf8')
+      .replace(/\s+/g, '').slice('4ac'.length);
+  await tapKeys(page, rest);
+  const keys = '3ax<bs>c' + rest;
+  const folder = folderWith('tablet', exampleMolecules());
+  await assertSamePicture(page, keys, folder, 'tablet');
+  assert.ok((await pageFiles(page))['TEMP.DAT'].equals(fs.readFileSync(path.join(folder, 'TEMP.DAT'))),
+      'the key pad wrote another TEMP.DAT');
+  assertOnlyOwnFiles(page, server.url);
+  await page.close();
+});
+
+test('Tab leaves the screen and reaches every button with a visible focus ring; Esc stays the program\'s', async () => {
+  const page = await openPage(browser, server.url, {width: 1366, height: 768});
+  await typeKeys(page, '3');
+  await page.click('#pad-switch');  // the key pad on request: its keys are reached too
+  await page.focus('#screen');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'Esc left the screen');
+
+  const reached = new Set();
+  for (let i = 0; i < 80; ++i) {
+    await page.keyboard.press('Tab');
+    const at = await page.evaluate(() => {
+      const active = document.activeElement;
+      return active.id || active.dataset.key || active.textContent;
+    });
+    if (at === 'screen') break;
+    reached.add(at);
+  }
+  const buttons = await page.$$eval('#side button, #side select, #side input[type=file]',
+      (all) => all.filter((b) => b.offsetParent !== null && !b.disabled).map((b) => b.id || b.dataset.key));
+  for (const button of buttons) assert.ok(reached.has(button), `Tab never reaches ${button}`);
+  // Shift-Tab from the first button goes back to the screen.
+  await page.focus('#side button');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  // The program saw none of the Tabs: the screen is the first one's.
+  await assertSamePicture(page, '3', folderWith('tabs', exampleMolecules()), 'tabs');
+
+  // The focus ring: a button looks other focused by keyboard than not.
+  const box = await page.$eval('#picture', (button) => {
+    const r = button.getBoundingClientRect();
+    return {x: r.x - 6, y: r.y - 6, width: r.width + 12, height: r.height + 12};
+  });
+  const shot = async () => {
+    const file = path.join(work, 'ring.png');
+    await page.screenshot({path: file, clip: box});
+    return readPng(file);
+  };
+  await page.evaluate(() => document.activeElement.blur());
+  const plain = await shot();
+  await page.focus('#fullscreen');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'picture');
+  const focused = await shot();
+  const changed = differingPixels(plain, focused);
+  assert.ok(changed > 2 * (box.width + box.height), `the focus ring is not to be seen (${changed} pixels)`);
+  await page.close();
+});
+
+test('the screen\'s 25 rows and its status line are in the accessibility tree', async () => {
+  const page = await openPage(browser, server.url);
+  await typeKeys(page, '3aNa<cr><cr>');
+  const text = scriptPicture(script, '3aNa<cr><cr>', folderWith('access', exampleMolecules())).text;
+  const names = [];
+  const walk = (node) => {
+    if (node.name) names.push(node.name);
+    (node.children || []).forEach(walk);
+  };
+  walk(await page.accessibility.snapshot({interestingOnly: false}));
+  const all = names.join('\n');
+  const rows = text.split('\n').slice(0, 25);
+  assert.equal(rows.length, 25);
+  for (const row of rows) if (row.trim()) assert.ok(all.includes(row.trim()), `not in the tree: ${row}`);
+  const status = await page.$eval('#status-line', (line) => [line.textContent, line.getAttribute('aria-live')]);
+  assert.deepEqual(status, [rows[24].trim(), 'polite']);
+  await page.close();
+});
+
+test('Enter at the first screen ends the program, and "Start again" brings the monitor menu back with the files kept', async () => {
+  const page = await openPage(browser, server.url);
+  await typeKeys(page, '4fwKEEP<cr>k<cr>q');
+  await page.click('#again');
+  await settled(page);
+  await typeKeys(page, '<cr>');
+  assert.equal(await page.evaluate(() => document.body.dataset.program), 'ended');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+  await page.keyboard.press('Enter');  // the button has the focus
+  await settled(page);
+  assert.equal(await page.$eval('#ended', (box) => box.hidden), true);
+  await assertSamePicture(page, '', folderWith('again', exampleMolecules()), 'start-again');
+  assert.ok((await pageFiles(page))['KEEP.DAT'], 'the folder lost its file');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('"Save picture" downloads the work window as orbiteka-convert draws it', {skip: !convert}, async () => {
+  const page = await openPage(browser, server.url);
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = function () {
+      window.savedName = this.download;
+      fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => {
+        let text = '';
+        for (const byte of new Uint8Array(bytes)) text += String.fromCharCode(byte);
+        window.saved = btoa(text);
+      });
+    };
+  });
+  await typeKeys(page, methaneKeys.replace(/\s+/g, '').replace(/^4/, '3') + 'v');
+  await page.click('#picture');
+  await page.waitForFunction(() => window.saved, {timeout: 10000});
+  const saved = path.join(work, 'saved.png');
+  fs.writeFileSync(saved, Buffer.from(await page.evaluate(() => window.saved), 'base64'));
+  assert.equal(await page.evaluate(() => window.savedName), 'orbiteka.png');
+  const folder = folderWith('picture', await pageFiles(page));
+  execFileSync(convert, ['TEMP.DAT', 'want.png', '--monitor', '3'], {cwd: folder});
+  const want = readPng(path.join(folder, 'want.png'));
+  const got = readPng(saved);
+  assert.equal(differingPixels(got, want), 0,
+      `the saved picture differs from orbiteka-convert's (${saved}, ${folder}/want.png)`);
   await page.close();
 });

@@ -1,6 +1,8 @@
 // Takes the screenshots of the web page in docs/: methane built on each
 // of the four monitors (1-3 graphics, 4 text only), the page at a common
-// laptop window size.
+// laptop window size; then methane on the colour monitor in the windows of
+// a laptop, a desktop, a tablet held upright and a phone (the last two
+// with touch, so with the key pad).
 //
 //   node tests/web/screenshots.mjs WEB_BUILD OUT_FOLDER
 import fs from 'node:fs';
@@ -23,6 +25,21 @@ try {
     // The monitor, then the molecule; V draws it (the text monitor lists it).
     await typeKeys(page, monitor + methane.slice(1, -1) + (monitor === '4' ? 'd' : 'v'));
     const file = path.join(out, `web-page-monitor${monitor}.png`);
+    await page.screenshot({path: file});
+    console.log(file);
+    await page.close();
+  }
+  const windows = [
+    {name: '1366x768', width: 1366, height: 768},
+    {name: '1024x768', width: 1024, height: 768},
+    {name: '768x1024-touch', width: 768, height: 1024, hasTouch: true, isMobile: true},
+    {name: '390x844-touch', width: 390, height: 844, hasTouch: true, isMobile: true},
+  ];
+  for (const view of windows) {
+    const {name, ...viewport} = view;
+    const page = await openPage(browser, server.url, viewport);
+    await typeKeys(page, '3' + methane.slice(1, -1) + 'v');
+    const file = path.join(out, `web-page-${name}.png`);
     await page.screenshot({path: file});
     console.log(file);
     await page.close();
