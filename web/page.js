@@ -771,8 +771,10 @@ var orbitekaPage = (function () {
       full.hidden = true;
     }
     // Leaving the page with a molecule not written since it changed asks first.
+    // So does leaving while a file is on its way to the storage.
     window.addEventListener('beforeunload', function (event) {
-      if (!unsaved || ended) return;
+      var storing = document.body.dataset.files === 'storing';
+      if (!storing && (!unsaved || ended)) return;
       event.preventDefault();
       event.returnValue = '';
     });
