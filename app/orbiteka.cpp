@@ -52,9 +52,14 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<Backend> backend;
+  TermBackend* terminal = nullptr;
   std::string no_window;
   if (has_display()) backend = SdlBackend::open(&no_window);
-  if (!backend && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) backend = TermBackend::open();
+  if (!backend && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    std::unique_ptr<TermBackend> opened = TermBackend::open();
+    terminal = opened.get();
+    backend = std::move(opened);
+  }
   if (!backend) {
     if (!no_window.empty()) std::cerr << "orbiteka: cannot open a window: " << no_window << "\n";
     std::cerr << kNoScreen;
@@ -66,5 +71,15 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   Files files;
   Services io(*backend, files);
-  return run_program(io);
+  const int status = run_program(io);
+  // A kill or a hang-up let the program end in good order (an unsaved
+  // molecule kept); with the terminal given back, the signal now ends the
+  // process as it would have at once.
+  const int signal_number = terminal != nullptr ? terminal->end_signal() : 0;
+  backend.reset();
+  if (signal_number != 0) {
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+  }
+  return status;
 }

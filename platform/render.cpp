@@ -291,4 +291,37 @@ RowBand refit_rows(const Image& picture, Image& out, int first_row, int last_row
   return {frame.top + from, to - from};
 }
 
+bool draw_notice_strip(Image& out, std::string_view text) {
+  constexpr int kGlyphWidth = 8;
+  constexpr int kGlyphHeight = 14;
+  const Frame frame = four_by_three_frame(out.width, out.height);
+  const int strip_top = frame.top + frame.height;
+  const int strip_height = out.height - strip_top;
+  if (strip_height < kGlyphHeight) return false;
+  for (int y = strip_top; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.pixels[static_cast<std::size_t>(y) * out.width + x] = {};
+  // Letters twice the size where the strip and the width allow it.
+  const int scale = strip_height >= 2 * kGlyphHeight + 4 &&
+                            static_cast<int>(text.size()) * 2 * kGlyphWidth <= out.width
+                        ? 2
+                        : 1;
+  const int shown =
+      std::min(static_cast<int>(text.size()), out.width / (kGlyphWidth * scale));
+  const int left = (out.width - shown * kGlyphWidth * scale) / 2;
+  const int top = strip_top + (strip_height - kGlyphHeight * scale) / 2;
+  const Rgb grey = pc_colour(7);
+  for (int i = 0; i < shown; ++i) {
+    const auto ch = static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]);
+    for (int row = 0; row < kGlyphHeight * scale; ++row) {
+      const std::uint8_t bits = glyph_row(ch, row / scale, kGlyphHeight);
+      for (int col = 0; col < kGlyphWidth * scale; ++col) {
+        if ((bits & (0x80 >> (col / scale))) == 0) continue;
+        const int x = left + i * kGlyphWidth * scale + col;
+        out.pixels[static_cast<std::size_t>(top + row) * out.width + x] = grey;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace orbiteka

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc_screen.h"
@@ -81,6 +82,12 @@ void fit_four_by_three(const Image& picture, Image& out);
 // The whole picture laid onto a width x height image, each axis stretched
 // on its own (map_axis): for a part of the screen shown at its true shape.
 Image scale_picture(const Image& picture, int width, int height);
+// Writes a notice (PC character set) in the black border under a picture
+// fitted by fit_four_by_three, in light grey 8x14 letters, enlarged where the
+// border is tall enough, centred, and cut at the image's width. The border
+// is cleared first; false, with nothing drawn, when it is lower than a line
+// of letters.
+bool draw_notice_strip(Image& out, std::string_view text);
 // Rows top .. top + height - 1 of an image.
 struct RowBand {
   int top = 0;

@@ -137,6 +137,7 @@ KeyEvent Services::next_key_event() {
 }
 
 std::optional<std::uint8_t> Services::read_char() {
+  m_ctrl_z = false;
   if (m_input != Handle::keyboard) return m_files.read_byte(m_input);
   if (!m_pending.empty()) {
     const std::uint8_t code = m_pending.front();
@@ -149,7 +150,10 @@ std::optional<std::uint8_t> Services::read_char() {
       m_pending.push_back(event.scan);
       return std::uint8_t{0};
     }
-    if (event.code == code::kCtrlZ) return std::nullopt;
+    if (event.code == code::kCtrlZ) {
+      m_ctrl_z = true;
+      return std::nullopt;
+    }
     // Ctrl-P switches the printer echo; there is no printer, and the key is
     // not delivered.
     if (event.code == kCtrlP) continue;

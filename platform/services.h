@@ -73,6 +73,9 @@ class Services {
   std::optional<std::int16_t> read_integer();
   // One key value; fails on an extended key without a mapping.
   std::optional<Key> read_key();
+  // Whether the last read_char or read_key failed because Ctrl-Z was typed
+  // at the keyboard (the command loop takes it as undo).
+  bool read_ended_by_ctrl_z() const { return m_ctrl_z; }
 
   // --- Graphics.
   bool enter_graphics(int mode, int palette, int background) {
@@ -119,6 +122,7 @@ class Services {
   Handle m_input = Handle::keyboard;
   Handle m_output = Handle::screen;
   std::deque<std::uint8_t> m_pending;  // second code of an extended key
+  bool m_ctrl_z = false;               // the last character read failed on Ctrl-Z
 };
 
 }  // namespace orbiteka

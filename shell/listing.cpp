@@ -140,7 +140,11 @@ std::optional<ListedAtom> choose_listed_atom(Program& program, std::string_view 
   const auto atom = io.read_integer();
   if (!atom) return std::nullopt;
   const auto first = first_record_of_atom(program.store, *atom);
-  if (!first) return std::nullopt;
+  if (!first) {
+    // 0 is how the user chooses none.
+    if (*atom != 0) io.notice("There is no atom " + format_integer(*atom));
+    return std::nullopt;
+  }
   return ListedAtom{*atom, *first};
 }
 

@@ -1,8 +1,11 @@
 #include "shell/molecule_files.h"
 
+#include <filesystem>
+
 #include "platform/file_picker.h"
 #include "shell/screen_layout.h"
 #include "store/molecule_file.h"
+#include "store/store_fingerprint.h"
 
 namespace orbiteka {
 
@@ -17,16 +20,28 @@ std::optional<std::string> choose_molecule_file(Program& program) {
   return choose_file(program.io, "vardel", "*.DAT");
 }
 
-bool read_molecule(Program& program, const std::string& file_name) {
-  if (!load_molecule(program.io.files(), file_name, program.store)) return false;
+bool read_molecule(Program& program, const std::string& file_name, std::string_view if_missing) {
+  ReadFault fault;
+  if (!load_molecule(program.io.files(), file_name, program.store, &fault)) {
+    std::string why = describe_read_fault(file_name, fault);
+    if (fault.kind == ReadFault::Kind::missing) why += if_missing;
+    program.io.notice(why);
+    return false;
+  }
+  program.saved_fingerprint = content_fingerprint(program.store);
   show_view_bar(program);
   show_status(program, kReadMessage);
+  program.io.notice("Read " + file_name);
   return true;
 }
 
 bool read_molecule_keeping_settings(Program& program, const std::string& file_name) {
   Services& io = program.io;
-  if (!load_molecule_keeping_settings(io.files(), file_name, program.store)) return false;
+  ReadFault fault;
+  if (!load_molecule_keeping_settings(io.files(), file_name, program.store, &fault)) {
+    io.notice(describe_read_fault(file_name, fault));
+    return false;
+  }
 
   io.shift_window(window::kStatus);
   io.set_attribute(kBrightGreen);
@@ -45,7 +60,12 @@ bool read_molecule_keeping_settings(Program& program, const std::string& file_na
 }
 
 bool write_molecule(Program& program, const std::string& file_name) {
-  if (save_store(program.io.files(), file_name, program.store)) return true;
+  if (save_store(program.io.files(), file_name, program.store)) {
+    program.saved_fingerprint = content_fingerprint(program.store);
+    program.io.notice("Saved " + file_name);
+    return true;
+  }
+  program.io.notice("Could not write " + file_name + ": molecule not saved");
   // One line of the status window (79 characters, else it scrolls): a long
   // name is cut in the middle.
   constexpr std::size_t kHead = 16, kTail = 17;
@@ -55,6 +75,21 @@ bool write_molecule(Program& program, const std::string& file_name) {
   program.held_status = "    Could not write " + shown + " - molecule not saved";
   show_status(program, program.held_status);
   return false;
+}
+
+void keep_unsaved_molecule(Program& program) {
+  if (content_fingerprint(program.store) == program.saved_fingerprint) return;
+  const std::string file_name(kLastRunFile);
+  if (save_store(program.io.files(), file_name, program.store))
+    program.io.notice("The unsaved molecule is kept in " + file_name);
+  else
+    program.io.notice("Could not keep the unsaved molecule in " + file_name);
+}
+
+void tell_of_last_run(Program& program) {
+  const std::string file_name(kLastRunFile);
+  if (std::filesystem::exists(Files::resolve_name(file_name)))
+    program.io.notice(file_name + " holds a molecule left unsaved: F R reads it");
 }
 
 }  // namespace orbiteka

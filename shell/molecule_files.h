@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shell/program.h"
 
@@ -17,8 +18,11 @@ namespace orbiteka {
 std::optional<std::string> choose_molecule_file(Program& program);
 // Replaces the molecule and the settings by the file's content (all or
 // nothing, see load_molecule), redraws the view bar and says so on the
-// status line; false, with nothing changed, when the file cannot be read.
-bool read_molecule(Program& program, const std::string& file_name);
+// status line and in a notice; the molecule counts as saved afterwards.
+// False, with nothing changed, when the file cannot be read: the notice
+// says why, with `if_missing` added when the file is not there.
+bool read_molecule(Program& program, const std::string& file_name,
+                   std::string_view if_missing = {});
 // Reads a molecule file keeping the active command, the shown view, the
 // molecule name and the display switches (see
 // load_molecule_keeping_settings). Redraws both bars, writes "<file> read
@@ -27,8 +31,18 @@ bool read_molecule(Program& program, const std::string& file_name);
 // screen unchanged, when the file cannot be read.
 bool read_molecule_keeping_settings(Program& program, const std::string& file_name);
 // Writes the whole store to the file (atomically: a failed save leaves the
-// old file whole). On failure the status line says so, naming the file, and
-// the message stays up until the next key; false is returned.
+// old file whole); a notice says so and the molecule counts as saved. On
+// failure the status line says so, naming the file, and the message stays
+// up until the next key; a notice says it too, and false is returned.
 bool write_molecule(Program& program, const std::string& file_name);
+
+// The file that keeps a molecule left unsaved when the program ended.
+inline constexpr std::string_view kLastRunFile = "LASTRUN.DAT";
+// When the molecule in memory differs from the last one written or read,
+// writes it (atomically) to LASTRUN.DAT in the current directory, with a
+// notice; nothing when it is saved. A failed write costs only the notice.
+void keep_unsaved_molecule(Program& program);
+// At start: a notice when LASTRUN.DAT is there to be read.
+void tell_of_last_run(Program& program);
 
 }  // namespace orbiteka

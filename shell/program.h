@@ -3,12 +3,14 @@
 // program's entry and passed down to every command.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "geometry/drawing.h"
 #include "platform/services.h"
+#include "shell/undo_history.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
@@ -23,6 +25,10 @@ struct Command {
   char key;
   std::string_view bar_name;
   bool (*run)(Program&);
+  // What the command does, as the undo notice names it ("Bond"); empty for
+  // the commands that never change the molecule, which then make no undo
+  // step and cost no copy of the store.
+  std::string_view step_name = {};
 };
 
 struct Program {
@@ -33,6 +39,16 @@ struct Program {
   // key (a failed save): the command loop shows it instead of its prompt,
   // once.
   std::string held_status;
+  // The commands that changed the molecule, for Ctrl-Z and Ctrl-Y.
+  UndoHistory history;
+  // What the running command did, for the undo notice: the command loop
+  // starts it as the command's step name, and a command may say more
+  // ("Bond 1-2").
+  std::string step_label;
+  // The content fingerprint of the molecule last written or read (at start,
+  // of the empty program's): while the store's differs, the molecule in
+  // memory is unsaved.
+  std::uint64_t saved_fingerprint = 0;
   // The command table, given by the program's entry.
   std::span<const Command> commands;
   // When set, every draw list the refresh and the grid marks paint in the

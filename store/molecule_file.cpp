@@ -1,5 +1,7 @@
 #include "store/molecule_file.h"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -548,6 +550,8 @@ class StoreParser {
     return true;
   }
   // Reads the text after the last LF, if any, and tells how reading went.
+  // Whether reading stopped at a line that is not a record.
+  bool stopped_at_bad_line() const { return m_bad; }
   ParseResult finish() {
     if (!m_bad && !m_carry.empty()) read(m_carry);
     m_carry.clear();
@@ -621,14 +625,41 @@ bool save_store(Files& files, const std::string& file_name, const MoleculeStore&
   });
 }
 
-bool load_store(Files& files, const std::string& file_name, MoleculeStore& store) {
+bool load_store(Files& files, const std::string& file_name, MoleculeStore& store,
+                ReadFault* fault) {
   // The file is parsed as it is read, piece by piece, so that a large file
   // is never held whole.
   StoreParser parser(store);
-  if (!files.read_file_in_pieces(file_name, kMaxFileBytes,
-                                 [&parser](std::string_view piece) { return parser.feed(piece); }))
-    return false;
-  return parser.finish().ok;
+  const bool read_whole = files.read_file_in_pieces(
+      file_name, kMaxFileBytes, [&parser](std::string_view piece) { return parser.feed(piece); });
+  const ParseResult parsed = parser.finish();
+  if (read_whole && parsed.ok) return true;
+  if (fault) {
+    if (parser.stopped_at_bad_line())
+      *fault = {ReadFault::Kind::bad_record, parsed.lines_read + 1};
+    else if (!read_whole)
+      *fault = {std::filesystem::exists(Files::resolve_name(file_name))
+                    ? ReadFault::Kind::unreadable
+                    : ReadFault::Kind::missing,
+                0};
+    else
+      *fault = {ReadFault::Kind::empty, 0};
+  }
+  return false;
+}
+
+std::string describe_read_fault(const std::string& file_name, const ReadFault& fault) {
+  switch (fault.kind) {
+    case ReadFault::Kind::missing:
+      return file_name + " is not there";
+    case ReadFault::Kind::unreadable:
+      return file_name + " cannot be read";
+    case ReadFault::Kind::empty:
+      return file_name + " holds no molecule";
+    case ReadFault::Kind::bad_record:
+      return file_name + " line " + std::to_string(fault.line) + ": not a molecule file record";
+  }
+  return file_name + " cannot be read";
 }
 
 namespace {
@@ -641,11 +672,24 @@ void take_setting(RecordList<Record>& to, const RecordList<Record>& from) {
 
 }  // namespace
 
-bool load_molecule(Files& files, const std::string& file_name, MoleculeStore& store) {
+namespace {
+
+// Whose groups a read keeps.
+enum class Groups { from_file, in_memory };
+
+bool merge_molecule_file(Files& files, const std::string& file_name, MoleculeStore& store,
+                         ReadFault* fault, Groups groups) {
   MoleculeStore file;
-  if (!load_store(files, file_name, file)) return false;
+  if (!load_store(files, file_name, file, fault)) return false;
 
   clear_molecule(store);
+  // A molecule read replaces the groups; a group's file adds none, so that
+  // groups never pile up by reading a file twice or by composing a group
+  // whose file holds groups of its own.
+  if (groups == Groups::from_file)
+    clear_groups(store);
+  else
+    clear_groups(file);
   take_setting(store.commandactive, file.commandactive);
   take_setting(store.viewshown, file.viewshown);
   take_setting(store.chemical_name, file.chemical_name);
@@ -657,13 +701,20 @@ bool load_molecule(Files& files, const std::string& file_name, MoleculeStore& st
   return true;
 }
 
+}  // namespace
+
+bool load_molecule(Files& files, const std::string& file_name, MoleculeStore& store,
+                   ReadFault* fault) {
+  return merge_molecule_file(files, file_name, store, fault, Groups::from_file);
+}
+
 bool load_molecule_keeping_settings(Files& files, const std::string& file_name,
-                                    MoleculeStore& store) {
+                                    MoleculeStore& store, ReadFault* fault) {
   const Symbol command = active_command(store);
   const Symbol view = shown_view(store);
   const Symbol name = molecule_name(store);
   const Int16 flags = display_flags(store);
-  if (!load_molecule(files, file_name, store)) return false;
+  if (!merge_molecule_file(files, file_name, store, fault, Groups::in_memory)) return false;
   store.commandactive.replace({command});
   store.viewshown.replace({view});
   store.chemical_name.replace({name});

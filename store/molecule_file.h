@@ -31,6 +31,20 @@ struct ParseResult {
 // wherever they stand; text after a record's closing parenthesis is ignored.
 ParseResult parse_store_text(std::string_view text, MoleculeStore& store);
 
+// Why a molecule file could not be read.
+struct ReadFault {
+  enum class Kind {
+    missing,     // no file of that name
+    unreadable,  // there, but it cannot be read or is too large
+    empty,       // no record at all
+    bad_record,  // `line` (from 1) is not a molecule file record
+  };
+  Kind kind = Kind::missing;
+  std::size_t line = 0;
+};
+// One line for the user: "HALF.DAT line 3: not a molecule file record".
+std::string describe_read_fault(const std::string& file_name, const ReadFault& fault);
+
 // Writes the store to the named file. The old file is replaced only once the
 // new text has been written and flushed completely; on failure the old file
 // is left as it was and false is returned. The store is never changed.
@@ -38,21 +52,28 @@ bool save_store(Files& files, const std::string& file_name, const MoleculeStore&
 
 // Replaces the molecule and the settings by the file's content, all or
 // nothing: the whole file is parsed first, and when it cannot be opened or a
-// line is bad the store is left exactly as it was and false is returned. On
-// success the molecule is cleared, each settings record (chemical_name,
-// commandactive, viewshown, grid, atom_count) the file supplies replaces the
-// current one, and every record of the file is appended to its list in file
-// order. bondlist and addfile records already in the store stay.
-bool load_molecule(Files& files, const std::string& file_name, MoleculeStore& store);
-// The same, then the active command, the shown view, the molecule name and
-// the display switches of before the read are put back; the file's
-// atom_count stays. How a group's file is read.
+// line is bad the store is left exactly as it was, `fault` (when given) says
+// why, and false is returned. On success the molecule is cleared, each
+// settings record (chemical_name, commandactive, viewshown, grid,
+// atom_count) the file supplies replaces the current one, the groups in
+// memory are replaced by the file's own, and every record of the file is
+// appended to its list in file order. bondlist records already in the store
+// stay.
+bool load_molecule(Files& files, const std::string& file_name, MoleculeStore& store,
+                   ReadFault* fault = nullptr);
+// How a group's file is read: as load_molecule, but the groups in memory
+// stay and none of the file's own groups is taken (groups inside a group's
+// file are not composed), and the active command, the shown view, the
+// molecule name and the display switches of before the read are put back;
+// the file's atom_count stays.
 bool load_molecule_keeping_settings(Files& files, const std::string& file_name,
-                                    MoleculeStore& store);
+                                    MoleculeStore& store, ReadFault* fault = nullptr);
 
 // Reads the named file and appends its records to the store as
 // parse_store_text does. Fails when the file cannot be opened, is empty, or
-// holds a bad line; the records before a bad line stay appended.
-bool load_store(Files& files, const std::string& file_name, MoleculeStore& store);
+// holds a bad line (then `fault`, when given, says which); the records
+// before a bad line stay appended.
+bool load_store(Files& files, const std::string& file_name, MoleculeStore& store,
+                ReadFault* fault = nullptr);
 
 }  // namespace orbiteka

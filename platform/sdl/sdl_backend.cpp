@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -116,6 +117,8 @@ std::optional<KeyEvent> key_of(const SDL_Keysym& key) {
   // Ctrl with a letter gives the control code 1..26 (Ctrl-Z is 26), as the
   // PC keyboard does; with AltGr (Ctrl+Alt) the key types text instead.
   if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    // Ctrl-Shift-Z is redo where desktops have it: the program's Ctrl-Y.
+    if (key.sym == SDLK_z && (mods & KMOD_SHIFT) != 0) return KeyEvent::of_char(code::kCtrlY);
     return KeyEvent::of_char(static_cast<std::uint8_t>(key.sym - SDLK_a + 1));
   }
   return std::nullopt;
@@ -220,6 +223,7 @@ void SdlBackend::show(const Image& picture, std::optional<RowBand> changed) {
     m_picture.width = surface->w;
     m_picture.height = surface->h;
     fit_four_by_three(picture, m_picture);
+    if (!m_notice.empty()) draw_notice_strip(m_picture, m_notice);
   }
   m_surface = surface;
   if (band.height <= 0) return;
@@ -256,6 +260,15 @@ bool SdlBackend::take_event(const SDL_Event& event) {
     default:
       return false;
   }
+}
+
+void SdlBackend::show_notice(std::string_view text) {
+  m_notice = std::string(text);
+  const std::string title = "ORBITEKA - " + cp437_to_utf8(m_notice);
+  SDL_SetWindowTitle(m_window, title.c_str());
+  // The strip is drawn when the picture is next fitted whole, which the
+  // next wait for a key does.
+  m_surface = nullptr;
 }
 
 KeyEvent SdlBackend::wait_key(const PcScreen& screen) {

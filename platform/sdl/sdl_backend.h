@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/render.h"
@@ -44,6 +45,9 @@ class SdlBackend : public Backend {
   // uncovering the window redraw it meanwhile.
   KeyEvent wait_key(const PcScreen& screen) override;
   // The last picture before the end is not drawn: the window closes at once.
+  // Shows the notice in the window's title and, where the window is taller
+  // than 4:3, in the border under the picture.
+  void show_notice(std::string_view text) override;
 
  private:
   SdlBackend() = default;
@@ -60,6 +64,7 @@ class SdlBackend : public Backend {
   SDL_Surface* m_surface = nullptr;  // the window's pixel buffer m_picture was last shown in
   Image m_picture;                   // the last picture shown, at the window's size
   std::deque<KeyEvent> m_pending;
+  std::string m_notice;  // the last notice, in the PC character set
 };
 
 }  // namespace orbiteka

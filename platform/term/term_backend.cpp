@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/pc_screen.h"
 #include "platform/term/term_picture.h"
@@ -28,6 +31,18 @@ namespace {
 // program as keys while the terminal is raw, so these come from kill, a hang
 // up, or an abort.)
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
+// Of those, the ones that ask the program to end rather than stop it at
+// once: a kill and a closed terminal end it as a closed keyboard would, at
+// the next key it waits for, so that it can leave its work behind whole.
+constexpr int kEndRequests[] = {SIGTERM, SIGHUP};
+
+// Set by the handler of an end request; a signal handler can reach nothing
+// but a flag of this kind, so it is the one thing kept outside the program.
+volatile std::sig_atomic_t g_end_requested = 0;
+
+extern "C" void request_end(int signal_number) {
+  g_end_requested = signal_number;
+}
 
 // Gives the terminal back, then lets the signal take its default course.
 // Only endwin() is not async-signal-safe here; calling it from a handler is
@@ -225,6 +240,14 @@ std::unique_ptr<TermBackend> TermBackend::open() {
     action.sa_flags = SA_RESETHAND;
     sigaction(signal_number, &action, nullptr);
   }
+  // Without SA_RESTART, so that the wait for a key is cut short.
+  for (int signal_number : kEndRequests) {
+    struct sigaction action {};
+    action.sa_handler = request_end;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(signal_number, &action, nullptr);
+  }
   const char* codeset = nl_langinfo(CODESET);
   backend->m_unicode = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   raw();
@@ -320,6 +343,7 @@ bool TermBackend::draw(const PcScreen& screen) {
       }
     }
   }
+  if (lines > PcScreen::kRows) draw_notice_row(top + PcScreen::kRows, cols);
   // The graphics screens show no text cursor, as on the adapter.
   if (screen.input_cursor() && !screen.in_graphics()) {
     curs_set(1);
@@ -334,6 +358,7 @@ bool TermBackend::draw(const PcScreen& screen) {
 KeyEvent TermBackend::wait_key(const PcScreen& screen) {
   bool fits = draw(screen);
   for (;;) {
+    if (g_end_requested) return KeyEvent{KeyEvent::Type::closed, 0, 0};
     wint_t ch = 0;
     errno = 0;
     const int got = wget_wch(stdscr, &ch);
@@ -360,6 +385,47 @@ KeyEvent TermBackend::wait_key(const PcScreen& screen) {
 
 void TermBackend::present(const PcScreen& screen) {
   draw(screen);
+}
+
+int TermBackend::end_signal() const {
+  return g_end_requested;
+}
+
+void TermBackend::show_notice(std::string_view text) {
+  m_notice = std::string(text);
+  int lines = 0;
+  int cols = 0;
+  getmaxyx(stdscr, lines, cols);
+  const int row = (lines - PcScreen::kRows) / 2 + PcScreen::kRows;
+  if (lines > PcScreen::kRows && cols >= PcScreen::kCols) {
+    draw_notice_row(row, cols);
+    refresh();
+    return;
+  }
+  // No row to spare: the terminal's title (xterm's OSC 2), in UTF-8.
+  std::string title = "\033]2;ORBITEKA: " + cp437_to_utf8(m_notice) + "\007";
+  std::fwrite(title.data(), 1, title.size(), stdout);
+  std::fflush(stdout);
+}
+
+void TermBackend::draw_notice_row(int row, int cols) {
+  move(row, 0);
+  clrtoeol();
+  if (m_notice.empty()) return;
+  const int left = (cols - PcScreen::kCols) / 2;
+  const std::string shown = m_notice.substr(0, PcScreen::kCols);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(shown[i]);
+    if (m_unicode) {
+      const wchar_t ch[2] = {static_cast<wchar_t>(cp437_to_unicode(byte)), L'\0'};
+      cchar_t cell;
+      setcchar(&cell, ch, A_BOLD, 0, nullptr);
+      mvadd_wch(row, left + static_cast<int>(i), &cell);
+    } else {
+      mvaddch(row, left + static_cast<int>(i),
+              static_cast<chtype>(byte < 0x80 ? byte : '?') | A_BOLD);
+    }
+  }
 }
 
 }  // namespace orbiteka

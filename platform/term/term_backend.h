@@ -9,6 +9,8 @@
 #include <csignal>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/backend.h"
@@ -29,6 +31,14 @@ class TermBackend : public Backend {
   // key. Ctrl-C gives interrupt; the end of the input gives closed.
   KeyEvent wait_key(const PcScreen& screen) override;
   void present(const PcScreen& screen) override;
+  // Shows the notice on the row under the screen when the terminal has one,
+  // else in the terminal's title.
+  void show_notice(std::string_view text) override;
+  // The signal (SIGTERM, SIGHUP) that asked the program to end, 0 if none:
+  // the keyboard then reads as closed, so the program can end in good
+  // order, and once the terminal is given back the signal should end the
+  // process as it would have at once.
+  int end_signal() const;
 
  private:
   TermBackend() = default;
@@ -40,12 +50,15 @@ class TermBackend : public Backend {
   short pair_for(int fg, int bg);
   short curses_colour(int pc) const;
   void restore_signals();
+  // Writes the last notice on the given terminal row, under the screen.
+  void draw_notice_row(int row, int cols);
 
   void* m_screen = nullptr;  // the curses SCREEN, kept opaque here
   bool m_unicode = true;     // the locale can show Unicode characters
   int m_colours = 0;         // colours the terminal shows (0: none)
   std::map<std::pair<short, short>, short> m_pairs;
   short m_next_pair = 1;
+  std::string m_notice;  // the last notice, in the PC character set
   // The signal dispositions in force before the terminal was taken over.
   std::map<int, struct sigaction> m_saved_signals;
 };

@@ -28,6 +28,7 @@ bool enter_atoms(Program& program) {
   io.clear_window();
 
   // A failed read (end of input) ends the entry like an empty line.
+  const Int16 first_atom = next_atom_number(store);
   std::optional<std::string> line = io.read_line();
   while (line && !line->empty()) {
     const Int16 atom = next_atom_number(store);
@@ -35,6 +36,7 @@ bool enter_atoms(Program& program) {
     // the count after it would not fit.
     if (atom == kLastNumber || !append_atom_orbitals(store, atom, to_capitals(*line))) {
       io.write_text("illegal entry");
+      io.notice("There is no element " + to_capitals(*line));
       io.new_line();
       line = io.read_line();
       continue;
@@ -44,6 +46,10 @@ bool enter_atoms(Program& program) {
   }
   io.shift_window(window::kWork);
   io.clear_window();
+  const Int16 last_atom = static_cast<Int16>(next_atom_number(store) - 1);
+  program.step_label = last_atom == first_atom
+                           ? "Atom " + format_integer(first_atom)
+                           : "Atoms " + format_integer(first_atom) + "-" + format_integer(last_atom);
   return true;
 }
 

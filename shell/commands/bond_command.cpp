@@ -2,6 +2,7 @@
 // the bonds they can form are listed as numbered candidates, and the chosen
 // one is made, its atoms placed in space and the views redrawn.
 #include "chemistry/bonding.h"
+#include "chemistry/orbitals.h"
 #include "chemistry/placement.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
@@ -28,6 +29,15 @@ bool make_bond_candidates(Program& program) {
   io.write_text("Enter number of 2nd atom to bond: ");
   const auto a2 = io.read_integer();
   if (!a2) return false;
+  if (*a1 == *a2) {
+    io.notice("An atom cannot bond to itself");
+  } else {
+    for (const Int16 atom : {*a1, *a2})
+      if (!first_record_of_atom(store, atom)) {
+        io.notice("There is no atom " + format_integer(atom));
+        break;
+      }
+  }
 
   show_status(program, "a : AntiBond,  d : Dative Bond,  cr : One Elec from each atom");
   io.write_text("Select a, d, or cr  : ");
@@ -35,7 +45,12 @@ bool make_bond_candidates(Program& program) {
   const std::string key = read_letter(program);
 
   const auto lines = make_candidates(store, *a1, *a2, key);
-  if (!lines) return false;
+  if (!lines) {
+    if (*a1 != *a2 && first_record_of_atom(store, *a1) && first_record_of_atom(store, *a2))
+      io.notice("Atoms " + format_integer(*a1) + " and " + format_integer(*a2) +
+                " have no orbitals that can bond");
+    return false;
+  }
   for (const BondCandidate& line : *lines) {
     io.write_text(candidate_text(line));
     io.new_line();
@@ -55,7 +70,11 @@ void select_bond(Program& program) {
     return;
   }
   const auto bond = make_chosen_bond(store, *number);
-  if (!bond) return;
+  if (!bond) {
+    io.notice("There is no bond numbered " + format_integer(*number));
+    return;
+  }
+  program.step_label = "Bond " + format_integer(bond->atom1) + "-" + format_integer(bond->atom2);
 
   // The first call starts an empty drawing at the first atom, the second
   // places the second atom from the first, the third the first from the

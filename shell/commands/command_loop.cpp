@@ -11,7 +11,9 @@
 #include "shell/listing.h"
 #include "shell/molecule_files.h"
 #include "shell/screen_layout.h"
+#include "shell/undo.h"
 #include "store/molecule_file.h"
+#include "store/store_fingerprint.h"
 
 namespace orbiteka {
 
@@ -98,7 +100,10 @@ bool step_view(Program& program, int direction) {
 bool place_molecule(Program& program, int or_mask, int and_mask, int target) {
   MoleculeStore& store = program.store;
   const auto first = store.atomlocation.find_first_of_atom(1);
-  if (!first) return false;
+  if (!first) {
+    program.io.notice("There is no atom 1 to place");
+    return false;
+  }
   const Location at = store.atomlocation.at(*first).location;
   store.grid.replace({static_cast<Int16>((display_flags(store) | or_mask) & and_mask)});
   shift_atoms(store, target - at.x, target - at.y, target - at.z, 1);
@@ -128,7 +133,7 @@ bool clear_command(Program& program) {
 }
 
 bool read_backup(Program& program) {
-  if (!read_molecule(program, kBackupFile)) return false;
+  if (!read_molecule(program, kBackupFile, ": write it first with W")) return false;
   refresh_display(program);
   return true;
 }
@@ -158,12 +163,25 @@ bool write_backup(Program& program) {
 
 // Every command key: the commands with a bar name form the command bar and
 // its cycle, in this order, and become the active command when started.
+// The step name is what an undo notice calls the command's change; the
+// keys without one (D, Q, W) never change the molecule.
 constexpr Command kCommands[] = {
-    {'a', "Atom ", enter_atoms},     {'b', "Bond ", bond_atoms},    {'h', "Hybrd", hybridize_atom},
-    {'i', "Ioniz", ionize_atom},     {'g', "Group", group_command}, {'c', "Clear", clear_command},
-    {'v', "View ", refresh_display}, {'m', "Move ", move_menu},     {'f', "Files", files_menu},
-    {'s', "Setup", setup_menu},      {'d', "", list_command},       {'e', "", expand_command},
-    {'n', "", normal_command},       {'q', "", quit_command},       {'r', "", read_backup},
+    {'a', "Atom ", enter_atoms, "Atoms"},
+    {'b', "Bond ", bond_atoms, "Bond"},
+    {'h', "Hybrd", hybridize_atom, "Hybrid"},
+    {'i', "Ioniz", ionize_atom, "Ionize"},
+    {'g', "Group", group_command, "Group"},
+    {'c', "Clear", clear_command, "Clear"},
+    // A refresh composed from groups leaves no atoms in the store.
+    {'v', "View ", refresh_display, "View"},
+    {'m', "Move ", move_menu, "Move"},
+    {'f', "Files", files_menu, "Files"},
+    {'s', "Setup", setup_menu, "Setup"},
+    {'d', "", list_command},
+    {'e', "", expand_command, "Expand view"},
+    {'n', "", normal_command, "Normal view"},
+    {'q', "", quit_command},
+    {'r', "", read_backup, "Read TEMP.DAT"},
     {'w', "", write_backup},
 };
 
@@ -171,6 +189,20 @@ constexpr Command kCommands[] = {
 
 std::span<const Command> command_table() {
   return kCommands;
+}
+
+const Command* command_of_key(const Program& program, const Key& key) {
+  Key letter = key;
+  if (key.type == KeyType::cr) {
+    const Symbol active = active_command(program.store);
+    if (active.empty()) return nullptr;
+    letter = Key::of_char(fold_to_lower(static_cast<std::uint8_t>(active[0])));
+  }
+  if (letter.type != KeyType::ch) return nullptr;
+  const auto command =
+      std::find_if(program.commands.begin(), program.commands.end(),
+                   [&](const Command& c) { return static_cast<std::uint8_t>(c.key) == letter.ch; });
+  return command == program.commands.end() ? nullptr : &*command;
 }
 
 bool dispatch_key(Program& program, const Key& key) {
@@ -213,22 +245,47 @@ bool dispatch_key(Program& program, const Key& key) {
   return command->run(program);
 }
 
+bool run_command_key(Program& program, const Key& key) {
+  const Command* command = command_of_key(program, key);
+  if (command == nullptr || command->step_name.empty()) return dispatch_key(program, key);
+  // The store as the command found it, kept as the undo step when the
+  // command changes the molecule.
+  MoleculeStore before = program.store;
+  const std::uint64_t fingerprint = content_fingerprint(before);
+  program.step_label = std::string(command->step_name);
+  const bool done = dispatch_key(program, key);
+  if (content_fingerprint(program.store) != fingerprint)
+    program.history.record(std::move(before), std::move(program.step_label));
+  return done;
+}
+
 int run_program(Services& services, CommandWatcher* watcher) {
   Program program(services);
   program.commands = kCommands;
   try {
     insert_startup_records(program.store);
+    program.saved_fingerprint = content_fingerprint(program.store);
     if (!choose_monitor(program)) return 0;
     build_work_screen(program);
+    tell_of_last_run(program);
     for (;;) {
       show_status(program, program.held_status.empty() ? kPrompt : program.held_status);
       program.held_status.clear();
-      const auto key = services.read_key();
-      if (!key) continue;
-      dispatch_key(program, *key);
+      auto key = services.read_key();
+      if (!key) {
+        if (!services.read_ended_by_ctrl_z()) continue;
+        key = Key::of_char(code::kCtrlZ);
+        undo_last_step(program);
+      } else if (key->type == KeyType::ch && key->ch == code::kCtrlY) {
+        redo_last_step(program);
+      } else {
+        run_command_key(program, *key);
+      }
       if (watcher) watcher->after_command(program, *key);
     }
   } catch (const ProgramEnded& ended) {
+    // A script that runs out of keys is not a user leaving the program.
+    if (ended.cause != ProgramEnded::Cause::script_ended) keep_unsaved_molecule(program);
     return ended.exit_code;
   }
 }

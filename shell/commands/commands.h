@@ -38,6 +38,12 @@ std::span<const Command> command_table();
 
 // Runs the first rule of the dispatch table whose key matches.
 bool dispatch_key(Program& program, const Key& key);
+// The command a key starts (CR: the active one); nullptr for the keys that
+// start none (the cursor and function keys, unknown keys).
+const Command* command_of_key(const Program& program, const Key& key);
+// Runs the key as the command loop does: dispatch_key, and when the command
+// changed the molecule, an undo step that names it.
+bool run_command_key(Program& program, const Key& key);
 
 // The Atom command: periodic chart and entry field.
 bool enter_atoms(Program& program);

@@ -27,7 +27,9 @@ bool delete_chosen_file(Program& program) {
   const auto answer = io.read_line();
   if (!answer || *answer != "Y") return false;
   // A deletion that did not happen is not reported as done.
-  io.write_text(io.delete_file(*file) ? "File Deleted" : "File could not be deleted");
+  const bool deleted = io.delete_file(*file);
+  io.write_text(deleted ? "File Deleted" : "File could not be deleted");
+  io.notice(deleted ? "Deleted " + *file : "Could not delete " + *file);
   return true;
 }
 
@@ -37,9 +39,11 @@ bool minimize_chosen_file(Program& program) {
   // Without the file's molecule in the store, saving would put the molecule
   // in memory over the file.
   if (!read_molecule(program, *file)) return false;
+  program.step_label = "Minimize " + *file;
   drop_unbonded_orbitals(program.store);
   if (!write_molecule(program, *file)) return false;
   show_status(program, "File Size reduce and saved on disk");
+  program.io.notice("Minimized " + *file + ": orbitals without a bond dropped");
   return true;
 }
 
@@ -47,12 +51,20 @@ bool change_path(Program& program) {
   Services& io = program.io;
   io.write_text("Enter new default drive and path : ");
   const auto path = io.read_line();
-  return path && io.change_directory(*path);
+  if (!path) return false;
+  if (!io.change_directory(*path)) {
+    io.notice("There is no folder " + *path);
+    return false;
+  }
+  io.notice("Files are now read and written in " + *path);
+  return true;
 }
 
 bool read_chosen_file(Program& program) {
   const auto file = choose_molecule_file(program);
-  return file && read_molecule(program, *file);
+  if (!file) return false;
+  program.step_label = "Read " + *file;
+  return read_molecule(program, *file);
 }
 
 bool write_named_file(Program& program) {
@@ -60,10 +72,17 @@ bool write_named_file(Program& program) {
   io.write_text("Enter Name of File (up to 8 letters/numbers) : ");
   const auto name = io.read_line();
   if (!name) return false;
+  // A file needs a name: ".DAT" alone is no file a folder can keep apart
+  // from others, so nothing is written and the molecule stays as it is.
+  if (name->empty()) {
+    io.notice("Empty name: nothing written");
+    return false;
+  }
   io.write_text("Enter Name of Chemical : ");
   const auto chemical = io.read_line();
   if (!chemical) return false;
   program.store.chemical_name.replace({*chemical});
+  program.step_label = "Name " + *chemical;
   if (!write_molecule(program, *name + ".DAT")) return false;
   show_status(program, "Chemical has been saved on disk");
   return true;

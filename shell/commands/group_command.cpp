@@ -122,6 +122,7 @@ bool attach_first_group(Program& program) {
   // cannot be read would make every later refresh fail.
   store.addfile.insert_front({1, *file, 0, 0, 0, 0.0, 0.0, 0.0, 0});
   store.atom_count.replace({2});
+  program.step_label = "Group 1 " + *file;
   return true;
 }
 
@@ -210,7 +211,11 @@ bool attach_further_group(Program& program) {
                        joined_atom->at.z - own_atom->at.z};
   const auto offset = place_location(store, static_cast<char>(key->ch), between, distance, angle);
   // A group whose atoms would leave the coordinate range is not attached.
-  if (!offset || !fits(extent, *offset)) return false;
+  if (!offset || !fits(extent, *offset)) {
+    io.notice("The new group would leave the drawing space: not attached");
+    return false;
+  }
+  program.step_label = "Group " + format_integer(number) + " " + *file;
 
   store.atom_count.replace({static_cast<Int16>(number + 1)});
   store.addfile.insert_front({number, *file, static_cast<Int16>(offset->x),

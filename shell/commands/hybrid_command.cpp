@@ -56,8 +56,12 @@ bool hybridize_atom(Program& program) {
 
   // A name without a build leaves its valence record; a build that cannot
   // complete is refused before anything changes.
-  if (hybridize(store, atom, rows[*choice - 1]) != HybridOutcome::built)
+  const HybridRow& row = rows[*choice - 1];
+  program.step_label = "Hybrid " + std::string(row.name) + " on atom " + format_integer(atom);
+  if (hybridize(store, atom, row) != HybridOutcome::built) {
     io.write_text(" Can not make hybrid");
+    io.notice("Atom " + format_integer(atom) + " cannot make the hybrid " + std::string(row.name));
+  }
   return true;
 }
 

@@ -38,7 +38,12 @@ bool ionize_atom(Program& program) {
 
   // An ionization that would run out of free orbitals part way is refused
   // before any electron moves.
-  if (!ionize(store, atom, rows[*choice - 1].charge)) return false;
+  const Int16 charge = rows[*choice - 1].charge;
+  program.step_label = "Ionize atom " + format_integer(atom);
+  if (!ionize(store, atom, charge)) {
+    io.notice("Atom " + format_integer(atom) + " has too few free orbitals for that charge");
+    return false;
+  }
   io.write_text("Atom Ionized");
   return true;
 }

@@ -39,6 +39,7 @@ bool move_groups(Program& program, const AddFile& group_one) {
   if (!to || !shift_groups(program.store, to->x - start.x, to->y - start.y, to->z - start.z, 1))
     return false;
   program.io.clear_window();
+  program.step_label = "Move the groups";
   refresh_display(program);
   return true;
 }
@@ -54,6 +55,7 @@ bool move_all_atoms(Program& program) {
   if (!to || !shift_atoms(store, to->x - start.x, to->y - start.y, to->z - start.z, 1))
     return false;
   program.io.clear_window();
+  program.step_label = "Move all atoms";
   refresh_display(program);
   return true;
 }
@@ -72,6 +74,7 @@ bool move_single_atom(Program& program) {
   moved.location.y = static_cast<Int16>(to->y);
   moved.location.z = static_cast<Int16>(to->z);
   store.atomlocation.insert_front(std::move(moved));
+  program.step_label = "Move atom " + format_integer(atom->atom_no);
   refresh_display(program);
   return true;
 }
@@ -96,6 +99,7 @@ bool change_colour(Program& program) {
   const auto colour = io.read_integer();
   if (!colour) return false;
   recolour_element(program.store, upper, *colour);
+  program.step_label = "Colour of " + upper;
   io.clear_window();
   refresh_display(program);
   return true;
@@ -107,8 +111,13 @@ bool delete_atom_command(Program& program) {
   const auto n = io.read_integer();
   if (!n) return false;
   io.new_line();
+  program.step_label = "Delete atom " + format_integer(*n);
   // The drawing is left as it is until the next refresh.
-  return delete_atom(program.store, *n);
+  if (!delete_atom(program.store, *n)) {
+    io.notice("There is no atom " + format_integer(*n));
+    return false;
+  }
+  return true;
 }
 
 bool rotate_molecule(Program& program, char axis) {
@@ -132,6 +141,7 @@ bool rotate_molecule(Program& program, char axis) {
     return false;
   }
   io.clear_window();
+  program.step_label = std::string("Rotate about ") + axis + " by " + format_integer(*degrees);
   refresh_display(program);
   return true;
 }

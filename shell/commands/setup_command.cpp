@@ -22,13 +22,14 @@ void show_switch(Services& io, std::string_view letter, Int16 flags, Int16 bit,
 
 // Applies one menu answer; false for an answer that is no menu letter.
 bool apply_setup(Program& program, std::string_view selection, Int16 flags) {
-  auto flip = [&](Int16 bit) {
+  auto flip = [&](Int16 bit, std::string_view name) {
     program.store.grid.replace({static_cast<Int16>(flags ^ bit)});
+    program.step_label = std::string(name) + ((flags & bit) == 0 ? " on" : " off");
     return true;
   };
-  if (selection == "e") return flip(kExpandView);
-  if (selection == "g") return flip(kGridMarks);
-  if (selection == "n") return flip(kNumberAtoms);
+  if (selection == "e") return flip(kExpandView, "Expand view");
+  if (selection == "g") return flip(kGridMarks, "Grid");
+  if (selection == "n") return flip(kNumberAtoms, "Atom numbers");
   if (selection == "q") {
     program.io.shift_window(window::kWork);
     program.io.clear_window();

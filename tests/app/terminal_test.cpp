@@ -413,5 +413,41 @@ TEST_F(TerminalRun, SmallTerminalAsksForALargerOne) {
   expect_terminal_restored("after q in a resized pane");
 }
 
+// Notices: on the row under the screen when the terminal has one; undo
+// with Ctrl-Z; a kill with an unsaved molecule keeps it in LASTRUN.DAT.
+TEST_F(TerminalRun, NoticesOnTheRowUnderTheScreenAndUndo) {
+  tmux("resize-window -x 80 -y 26");
+  start_orbiteka();
+  const pid_t pid = orbiteka_pid();
+  ASSERT_GT(pid, 0) << "orbiteka.pid was never written";
+  tmux("send-keys 3");
+  ASSERT_TRUE(poll_until([&] { return pane_shows("Enter Letter for Command"); }, kTimeout));
+  const auto last_row_shows = [&](const std::string& text) {
+    const bool shown = poll_until(
+        [&] {
+          const std::vector<std::string> rows = pane();
+          return rows.size() >= 26 && rows[25].find(text) != std::string::npos;
+        },
+        kTimeout);
+    EXPECT_TRUE(shown) << "the row under the screen does not show " << text << ":\n"
+                       << tmux("capture-pane -p").output;
+  };
+  tmux("send-keys w");
+  last_row_shows("Saved TEMP.DAT");
+  tmux("send-keys a h Enter h Enter Enter b 1 Enter 1 Enter Enter Enter");
+  last_row_shows("An atom cannot bond to itself");
+  tmux("send-keys b 1 Enter 2 Enter Enter 1 Enter");
+  tmux("send-keys C-z");
+  last_row_shows("Undone: Bond 1-2 (Ctrl-Y redoes)");
+  tmux("send-keys C-y");
+  last_row_shows("Redone: Bond 1-2 (Ctrl-Z undoes)");
+
+  // The molecule is unsaved: a kill keeps it, then ends as the signal would.
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  expect_terminal_restored("after SIGTERM");
+  EXPECT_EQ(exit_status(), 128 + SIGTERM);
+  EXPECT_NE(read_file(m_dir.path() / "LASTRUN.DAT").find("chemical(a(2,\"H\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orbiteka::testing

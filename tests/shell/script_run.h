@@ -80,6 +80,7 @@ class ScriptRun : public ::testing::Test {
     Services services(backend, files);
     m_exit = run_program(services);
     m_ended_early = !backend.last_screen().has_value();
+    m_notices = backend.notices();
     return backend.last_screen() ? *backend.last_screen() : services.screen();
   }
 
@@ -98,6 +99,7 @@ class ScriptRun : public ::testing::Test {
   std::filesystem::path m_old;
   int m_exit = -1;
   bool m_ended_early = false;
+  std::vector<std::string> m_notices;  // the notices of the last run, in order
 };
 
 }  // namespace orbiteka::testing

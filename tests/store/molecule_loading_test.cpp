@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "store/molecule_file.h"
 
@@ -82,6 +83,58 @@ TEST_F(MoleculeReading, AGoodFileReplacesMoleculeAndSettings) {
   EXPECT_EQ(m_store.valencelist.size(), 1u);
   EXPECT_EQ(m_store.commandactive.size(), 1u);
   EXPECT_EQ(m_store.bondlist.size(), 3u);
+}
+
+// A molecule read replaces the groups in memory by the file's own; a
+// group's file (read keeping the settings) adds none of its own and keeps
+// the groups in memory. Reading the same file again never piles them up.
+TEST_F(MoleculeReading, AReadReplacesTheGroupsAndAGroupFileAddsNone) {
+  const AddFile held{1, "HELD.DAT", 0, 0, 0, 0, 0, 0, 0};
+  m_store.addfile.append_back(held);
+  const std::string path = write(
+      "chemical(a(1,\"H\",o(\"1s\",1,\"no\",0)))\r\n"
+      "addfile(1,\"A.DAT\",0,0,0,0,0,0,0)\r\naddfile(2,\"B.DAT\",975,0,0,0,0,0,0)\r\n");
+  for (int read = 0; read < 3; ++read) {
+    ASSERT_TRUE(load_molecule_keeping_settings(m_files, path, m_store));
+    EXPECT_EQ(m_store.addfile.records(), std::vector<AddFile>{held});
+  }
+  for (int read = 0; read < 3; ++read) {
+    ASSERT_TRUE(load_molecule(m_files, path, m_store));
+    ASSERT_EQ(m_store.addfile.size(), 2u);
+    EXPECT_EQ(m_store.addfile.first()->file_name, "A.DAT");
+  }
+}
+
+TEST_F(MoleculeReading, AFaultSaysWhyAndWhere) {
+  struct Case {
+    const char* name;
+    const char* text;  // nullptr: no file at all
+    ReadFault::Kind kind;
+    std::size_t line;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, ReadFault::Kind::missing, 0, "M.DAT is not there"},
+      {"empty", "", ReadFault::Kind::empty, 0, "M.DAT holds no molecule"},
+      {"third line", "grid(0)\r\natom_count(2)\r\nnot a record\r\ngrid(1)\r\n",
+       ReadFault::Kind::bad_record, 3, "M.DAT line 3: not a molecule file record"},
+      {"first line", "chemical(a(1)\r\n", ReadFault::Kind::bad_record, 1,
+       "M.DAT line 1: not a molecule file record"},
+      {"last line without its end", "grid(0)\r\ngrid(", ReadFault::Kind::bad_record, 2,
+       "M.DAT line 2: not a molecule file record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(m_dir / "M.DAT");
+    const std::string path = c.text ? write(c.text) : (m_dir / "M.DAT").string();
+    const MoleculeStore before = m_store;
+    ReadFault fault;
+    EXPECT_FALSE(load_molecule(m_files, path, m_store, &fault));
+    EXPECT_TRUE(m_store == before);
+    EXPECT_EQ(fault.kind, c.kind);
+    EXPECT_EQ(fault.line, c.line);
+    EXPECT_EQ(describe_read_fault("M.DAT", fault), c.told);
+  }
 }
 
 TEST_F(MoleculeReading, SettingsTheFileLacksKeepTheirRecord) {

@@ -198,7 +198,7 @@ class WindowRun : public ::testing::Test {
   // again.
   std::string find_window(pid_t pid) {
     std::string window = x_command("xdotool search --all --onlyvisible --pid " +
-                                   std::to_string(pid) + " --name '^ORBITEKA$'")
+                                   std::to_string(pid) + " --name '^ORBITEKA( - .*)?$'")
                              .output;
     if (const auto end = window.find('\n'); end != std::string::npos) window.resize(end);
     return window;
@@ -415,7 +415,12 @@ TEST_F(WindowRun, FourByThreeAtAnySizeWithNothingCut) {
     const double scale = std::min(size.width / 640.0, size.height / 480.0);
     const double width = 640 * scale, height = 480 * scale;
     const double left = (size.width - width) / 2, top = (size.height - height) / 2;
-    const Box seen = lit_box(*shot);
+    // Under the picture, where the window is taller than 4:3, the border
+    // holds the notice of the read: the picture is what lies above it.
+    Image above = *shot;
+    above.height = std::min(shot->height, static_cast<int>(top + height));
+    above.pixels.resize(static_cast<std::size_t>(above.width) * above.height);
+    const Box seen = lit_box(above);
     const double across = width / 640, down = height / want->height;
     EXPECT_NEAR(seen.left, left + pc.left * across, 1.5);
     EXPECT_NEAR(seen.right + 1, left + (pc.right + 1) * across, 1.5);
@@ -602,6 +607,63 @@ TEST_F(WindowRun, WindowClosedAtAPromptLeavesTheFilesWhole) {
     EXPECT_EQ(read_file(dir.path() / name), hydrogen_molecule()) << name;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().rfind(".orbiteka-", 0), std::string::npos);
+}
+
+// Notices: the window's title names what the last key did, and a window
+// taller than 4:3 shows it in the border under the picture too. Ctrl-Z
+// undoes a bond.
+TEST_F(WindowRun, NoticesShowInTheTitleAndUnderThePicture) {
+  TempDir dir;
+  const std::unique_ptr<Background> orbiteka = start_program(dir);
+  ASSERT_TRUE(orbiteka->started());
+  const std::string window = start_and_type(*orbiteka, dir, "notices", "3");
+  ASSERT_FALSE(window.empty());
+  const auto title_is = [&](const std::string& notice) {
+    std::string title;
+    const bool seen = poll_until(
+        [&] {
+          title = x_command("xdotool getwindowname " + window).output;
+          if (!title.empty() && title.back() == '\n') title.pop_back();
+          return title == "ORBITEKA - " + notice;
+        },
+        kTimeout);
+    EXPECT_TRUE(seen) << "the title is \"" << title << "\", not the notice " << notice;
+  };
+  const auto type = [&](const std::string& keys) {
+    ASSERT_EQ(x_command("xdotool key --delay 50 " + keys).status, 0) << keys;
+  };
+
+  type("w");
+  title_is("Saved TEMP.DAT");
+  type("a h Return h Return Return b 1 Return 1 Return Return Return");
+  title_is("An atom cannot bond to itself");
+  type("b 1 Return 2 Return Return 1 Return");
+  type("ctrl+z");
+  title_is("Undone: Bond 1-2 (Ctrl-Y redoes)");
+
+  // Taller than 4:3: the notice is drawn in the border under the picture.
+  resize(window, 640, 600);
+  std::string why;
+  std::optional<Image> shot;
+  const bool strip = poll_until(
+      [&] {
+        shot = screenshot(window, dir.path() / "window.xwd", why);
+        if (!shot || shot->height != 600) return false;
+        const int picture_bottom = (600 - 480) / 2 + 480;
+        for (int y = picture_bottom; y < 600; ++y)
+          for (int x = 0; x < shot->width; ++x)
+            if (!(shot->at(x, y) == Rgb{})) return true;
+        return false;
+      },
+      kTimeout);
+  EXPECT_TRUE(strip) << "nothing under the picture: " << why;
+
+  // After the undo the file written holds the two atoms without the bond.
+  type("w");
+  title_is("Saved TEMP.DAT");
+  EXPECT_NE(read_file(dir.path() / "TEMP.DAT").find("o(\"1s\",1,\"no\",0)"), std::string::npos);
+  type("q");
+  EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
 }
 
 }  // namespace
