@@ -299,14 +299,14 @@ bool draw_notice_strip(Image& out, std::string_view text) {
   const int strip_height = out.height - strip_top;
   if (strip_height < kGlyphHeight) return false;
   for (int y = strip_top; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) out.pixels[static_cast<std::size_t>(y) * out.width + x] = {};
+    for (int x = 0; x < out.width; ++x)
+      out.pixels[static_cast<std::size_t>(y) * out.width + x] = {};
   // Letters twice the size where the strip and the width allow it.
   const int scale = strip_height >= 2 * kGlyphHeight + 4 &&
                             static_cast<int>(text.size()) * 2 * kGlyphWidth <= out.width
                         ? 2
                         : 1;
-  const int shown =
-      std::min(static_cast<int>(text.size()), out.width / (kGlyphWidth * scale));
+  const int shown = std::min(static_cast<int>(text.size()), out.width / (kGlyphWidth * scale));
   const int left = (out.width - shown * kGlyphWidth * scale) / 2;
   const int top = strip_top + (strip_height - kGlyphHeight * scale) / 2;
   const Rgb grey = pc_colour(7);

@@ -12,12 +12,8 @@ namespace {
 // The fields of one record folded into a hash, in field order.
 class FieldHash {
  public:
-  FieldHash& operator<<(std::string_view text) {
-    return fold(std::hash<std::string_view>{}(text));
-  }
-  FieldHash& operator<<(Int16 value) {
-    return fold(static_cast<std::uint16_t>(value));
-  }
+  FieldHash& operator<<(std::string_view text) { return fold(std::hash<std::string_view>{}(text)); }
+  FieldHash& operator<<(Int16 value) { return fold(static_cast<std::uint16_t>(value)); }
   FieldHash& operator<<(double value) { return fold(std::bit_cast<std::uint64_t>(value)); }
   std::uint64_t value() const { return m_hash; }
 
@@ -41,7 +37,9 @@ std::uint64_t spread(std::uint64_t x) {
   return x;
 }
 
-void fields(FieldHash& h, const ChemicalName& r) { h << r.name; }
+void fields(FieldHash& h, const ChemicalName& r) {
+  h << r.name;
+}
 void fields(FieldHash& h, const Chemical& r) {
   h << r.atom_no << r.element << r.orbital.name << r.orbital.electrons << r.orbital.mark
     << r.orbital.partner;
@@ -51,13 +49,21 @@ void fields(FieldHash& h, const AtomLocation& r) {
   const Location& l = r.location;
   h << r.atom_no << l.x << l.y << l.z << l.radius << l.turn_x << l.turn_y << l.turn_z << l.colour;
 }
-void fields(FieldHash& h, const Grid& r) { h << r.flags; }
-void fields(FieldHash& h, const Number& r) { h << r.counter; }
-void fields(FieldHash& h, const AtomCount& r) { h << r.next; }
+void fields(FieldHash& h, const Grid& r) {
+  h << r.flags;
+}
+void fields(FieldHash& h, const Number& r) {
+  h << r.counter;
+}
+void fields(FieldHash& h, const AtomCount& r) {
+  h << r.next;
+}
 void fields(FieldHash& h, const BondList& r) {
   h << r.cand_no << r.atom1 << r.atom2 << r.orbital1 << r.orbital2 << r.mark;
 }
-void fields(FieldHash& h, const ValenceList& r) { h << r.atom_no << r.order << r.valence; }
+void fields(FieldHash& h, const ValenceList& r) {
+  h << r.atom_no << r.order << r.valence;
+}
 void fields(FieldHash& h, const AddFile& r) {
   h << r.group_no << r.file_name << r.x << r.y << r.z << r.angle_x << r.angle_y << r.angle_z;
 }

@@ -47,9 +47,9 @@ bool enter_atoms(Program& program) {
   io.shift_window(window::kWork);
   io.clear_window();
   const Int16 last_atom = static_cast<Int16>(next_atom_number(store) - 1);
-  program.step_label = last_atom == first_atom
-                           ? "Atom " + format_integer(first_atom)
-                           : "Atoms " + format_integer(first_atom) + "-" + format_integer(last_atom);
+  program.step_label = last_atom == first_atom ? "Atom " + format_integer(first_atom)
+                                               : "Atoms " + format_integer(first_atom) + "-" +
+                                                     format_integer(last_atom);
   return true;
 }
 

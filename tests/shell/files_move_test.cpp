@@ -62,9 +62,13 @@ TEST_F(FilesAndMove, WriteUsesTheTypedNamesAndCapitalLettersWork) {
   EXPECT_EQ(screen.row_text(24), "    Enter Letter for Command, CR to repeat command, F1 for Help");
 }
 
-TEST_F(FilesAndMove, WriteWithAnEmptyNameWritesDotDat) {
-  run("4rfw<cr>x<cr>");
-  EXPECT_TRUE(file_exists(".DAT"));
+// DOS would refuse a file named ".DAT": an empty name writes nothing, asks
+// for no chemical name, and leaves the molecule's name as it was.
+TEST_F(FilesAndMove, WriteWithAnEmptyNameWritesNothing) {
+  run("4rfw<cr>w");
+  EXPECT_FALSE(file_exists(".DAT"));
+  EXPECT_EQ(lines_of(file_text("TEMP.DAT"), "chemical_name"),
+            lines_of(data_file("h2.DAT"), "chemical_name"));
 }
 
 TEST_F(FilesAndMove, FailedSavesSayWhichFileAndKeepTheMessageUntilTheNextKey) {

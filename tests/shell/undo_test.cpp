@@ -37,8 +37,7 @@ class Undo : public ScriptRun {
 std::string without_place(const std::string& file) {
   std::string out;
   for (const std::string& line : lines_of(file))
-    if (line.rfind("commandactive", 0) != 0 && line.rfind("viewshown", 0) != 0)
-      out += line + "\n";
+    if (line.rfind("commandactive", 0) != 0 && line.rfind("viewshown", 0) != 0) out += line + "\n";
   return out;
 }
 
@@ -67,8 +66,7 @@ TEST_F(Undo, KeysThatChangeNothingMakeNoStep) {
         std::string("<f9>"), std::string("<f10>"), std::string("w"), std::string("r"),
         std::string("h9<cr>")}) {
     SCOPED_TRACE(looking);
-    EXPECT_EQ(without_place(saved_after("3ac<cr><cr>" + kThreeAtoms.substr(1) + looking +
-                                        "<^z>")),
+    EXPECT_EQ(without_place(saved_after("3ac<cr><cr>" + kThreeAtoms.substr(1) + looking + "<^z>")),
               without_place(one_atom));
   }
 }
@@ -124,15 +122,33 @@ TEST_F(Undo, UndoOfAReadGivesBackTheMoleculeOfBefore) {
 // the loop, so a script may end inside a prompt; those are skipped.)
 TEST_F(Undo, RandomScriptsUndoToTheStartAndRedoExactly) {
   const std::vector<std::string> commands = {
-      "ac<cr>h<cr><cr>",      "ah<cr>h<cr><cr>",      "ao<cr><cr>",
-      "an<cr>a<cr>cl<cr><cr>", "b1<cr>2<cr><cr>1<cr>", "b2<cr>3<cr><cr>1<cr>",
-      "b1<cr>3<cr><cr>1<cr>", "b1<cr>1<cr><cr><cr>",  "h1<cr>2<cr>",
-      "h2<cr>1<cr>",          "i2<cr>1<cr>",          "i3<cr>2<cr>",
-      "c",                    "e",                    "n",
-      "v",                    "sg",                   "se",
-      "sn",                   "mx30<cr>",             "my45<cr>",
-      "md2<cr>",              "mch<cr>4<cr>",         "w",
-      "r",                    "<f9>",                 "<down>",
+      "ac<cr>h<cr><cr>",
+      "ah<cr>h<cr><cr>",
+      "ao<cr><cr>",
+      "an<cr>a<cr>cl<cr><cr>",
+      "b1<cr>2<cr><cr>1<cr>",
+      "b2<cr>3<cr><cr>1<cr>",
+      "b1<cr>3<cr><cr>1<cr>",
+      "b1<cr>1<cr><cr><cr>",
+      "h1<cr>2<cr>",
+      "h2<cr>1<cr>",
+      "i2<cr>1<cr>",
+      "i3<cr>2<cr>",
+      "c",
+      "e",
+      "n",
+      "v",
+      "sg",
+      "se",
+      "sn",
+      "mx30<cr>",
+      "my45<cr>",
+      "md2<cr>",
+      "mch<cr>4<cr>",
+      "w",
+      "r",
+      "<f9>",
+      "<down>",
       "fwMOL<cr>Mol<cr>",
   };
   const std::string empty = without_place(saved_after("3"));
@@ -183,8 +199,7 @@ TEST_F(Undo, EveryQuietOutcomeHasANotice) {
     SCOPED_TRACE(c.name);
     for (const auto& entry : std::filesystem::directory_iterator(m_dir))
       std::filesystem::remove_all(entry.path());
-    write_file("HALF.DAT",
-               "chemical_name(\"  \")\r\natom_count(2)\r\nnot a record\r\ngrid(0)\r\n");
+    write_file("HALF.DAT", "chemical_name(\"  \")\r\natom_count(2)\r\nnot a record\r\ngrid(0)\r\n");
     run(c.keys);
     EXPECT_TRUE(noticed(c.notice)) << (m_notices.empty() ? "no notice" : m_notices.back());
   }
@@ -226,11 +241,11 @@ TEST_F(Undo, CtrlBreakKeepsTheUnsavedMoleculeToo) {
 }
 
 TEST_F(Undo, ASavedOrUntouchedMoleculeLeavesNoLastRun) {
-  for (const std::string& keys : {std::string("3q"), kThreeAtoms + "wq",
-                                   kThreeAtoms + "fwMOL<cr>Mol<cr>q", kThreeAtoms + "w<^z><^y>q",
-                                   std::string("3<down>vq"),
-                                   // A script that runs out of keys is no quit.
-                                   kThreeAtoms}) {
+  for (const std::string& keys :
+       {std::string("3q"), kThreeAtoms + "wq", kThreeAtoms + "fwMOL<cr>Mol<cr>q",
+        kThreeAtoms + "w<^z><^y>q", std::string("3<down>vq"),
+        // A script that runs out of keys is no quit.
+        kThreeAtoms}) {
     SCOPED_TRACE(keys);
     std::filesystem::remove("LASTRUN.DAT");
     run(keys);

@@ -68,29 +68,35 @@ TEST(StoreFingerprint, SameMoleculeSameFingerprint) {
 TEST(StoreFingerprint, AnyChangeOfTheMoleculeChangesIt) {
   const std::uint64_t want = content_fingerprint(sample());
   const Change changes[] = {
-      {"an electron", [](MoleculeStore& s) {
+      {"an electron",
+       [](MoleculeStore& s) {
          s.chemical.requeue_matching([](const Chemical& c) { return c.orbital.name == "2p(x)"; },
                                      [](Chemical& c) { c.orbital.electrons = 1; }, End::back);
        }},
-      {"a place", [](MoleculeStore& s) {
+      {"a place",
+       [](MoleculeStore& s) {
          s.atomlocation.requeue_matching([](const AtomLocation& a) { return a.atom_no == 2; },
                                          [](AtomLocation& a) { a.location.x += 1; }, End::back);
        }},
-      {"a colour", [](MoleculeStore& s) {
+      {"a colour",
+       [](MoleculeStore& s) {
          s.atomlocation.requeue_matching([](const AtomLocation& a) { return a.atom_no == 1; },
-                                         [](AtomLocation& a) { a.location.colour = 4; },
-                                         End::back);
+                                         [](AtomLocation& a) { a.location.colour = 4; }, End::back);
        }},
       {"a switch", [](MoleculeStore& s) { s.grid.replace({1}); }},
       {"the name", [](MoleculeStore& s) { s.chemical_name.replace({"H2"}); }},
       {"the atom count", [](MoleculeStore& s) { s.atom_count.replace({4}); }},
-      {"a group's angle", [](MoleculeStore& s) {
+      {"a group's angle",
+       [](MoleculeStore& s) {
          s.addfile.requeue_matching([](const AddFile& g) { return g.group_no == 2; },
                                     [](AddFile& g) { g.angle_x = 31; }, End::back);
        }},
       {"a candidate gone", [](MoleculeStore& s) { s.bondlist.remove_first(); }},
       {"a counter more", [](MoleculeStore& s) { s.number.append_back({3}); }},
-      {"a record doubled", [](MoleculeStore& s) { s.valencelist.append_back({1, 1, 1}); }},
+      {"a record doubled",
+       [](MoleculeStore& s) {
+         s.valencelist.append_back({1, 1, 1});
+       }},
       {"two records swap a field",
        [](MoleculeStore& s) {
          // Same multiset of field values, other records: partners swapped.

@@ -125,7 +125,10 @@ std::optional<Image> parse_xwd(const std::string& bytes) {
 std::string window_difference(const Image& shot, const Image& want) {
   const Image fitted = fit_four_by_three(want, shot.width, shot.height);
   const Frame frame = four_by_three_frame(shot.width, shot.height);
-  for (int y = 0; y < shot.height; ++y) {
+  // The border under the picture holds the last notice, which the picture
+  // of a script does not: it is compared by the notice test.
+  const int picture_bottom = frame.top + frame.height;
+  for (int y = 0; y < picture_bottom; ++y) {
     for (int x = 0; x < shot.width; ++x) {
       if (shot.at(x, y) == fitted.at(x, y)) continue;
       std::string where = "window pixel " + std::to_string(x) + "," + std::to_string(y);
