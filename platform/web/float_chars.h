@@ -1,10 +1,12 @@
 // The floating-point std::to_chars and std::from_chars for the web build:
 // the C++ library that Debian's emscripten ships (libc++ 13) declares them
-// but has none. The build puts this header in front of every source file
-// (-include), so the rest of the program uses the standard functions as on
-// the desktop. The C library's printf and strtod round exactly, so the
-// texts are the ones std::to_chars gives: the shortest that reads back as
-// the same double, or the value correctly rounded to the precision.
+// but has none; and its std::bit_cast, which that library lacks too (the
+// compiler's builtin does the work). The build puts this header in front of
+// every source file (-include), so the rest of the program uses the
+// standard functions as on the desktop. The C library's printf and strtod
+// round exactly, so the texts are the ones std::to_chars gives: the
+// shortest that reads back as the same double, or the value correctly
+// rounded to the precision.
 #pragma once
 
 #include <charconv>
@@ -82,6 +84,13 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
   if (errno == ERANGE) return {stop, errc::result_out_of_range};
   value = read;
   return {stop, errc()};
+}
+
+// The value's bytes seen as another type of the same size.
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
+  static_assert(sizeof(To) == sizeof(From), "bit_cast needs types of one size");
+  return __builtin_bit_cast(To, from);
 }
 
 }  // namespace std
