@@ -61,6 +61,15 @@ Vector3 turn_by_orientation(const Location& orientation, Vector3 v) {
   return rotate_about_y((ry - kYTurnRaise) - kYTurnRaise, v);
 }
 
+Vector3 bonding_direction(const Location& at, std::string_view mark, std::string_view orbital) {
+  const LobeAngles d = lobe_direction(mark, tail_of(orbital));
+  // An atom away from the start was itself placed from its partner, so its
+  // frame points back along that bond: its orbitals are taken reversed.
+  const Vector3 v = is_start_position(at) ? direction_of(d.angle2, d.angle1)
+                                          : direction_of(-d.angle2, d.angle1 + kHalfTurn);
+  return turn_by_orientation(at, v);
+}
+
 std::optional<Location> place_along_bond(const Location& partner, Vector3 bond, Vector3 own,
                                          double distance) {
   // One coordinate, or nullopt outside the range (a NaN direction included).
@@ -114,13 +123,8 @@ PlaceOutcome place_bonded_atom(MoleculeStore& store, Int16 a1, std::string_view 
   const auto row2 = find_element(*e2);
   if (!row2) return PlaceOutcome::failed;
 
-  const LobeAngles d1 = lobe_direction(mark, tail_of(o1));
+  const Vector3 w = bonding_direction(l1, mark, o1);
   const LobeAngles d2 = lobe_direction(mark, tail_of(o2));
-  // An atom away from the start was itself placed from its partner, so its
-  // frame points back along that bond: its orbitals are taken reversed.
-  const Vector3 v1 = is_start_position(l1) ? direction_of(d1.angle2, d1.angle1)
-                                           : direction_of(-d1.angle2, d1.angle1 + kHalfTurn);
-  const Vector3 w = turn_by_orientation(l1, v1);
   const double distance = (r1 + r2) * kUnitsPerAngstrom;
 
   const Vector3 v2 = direction_of(d2.angle2, d2.angle1);

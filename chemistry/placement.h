@@ -37,6 +37,14 @@ Vector3 direction_of(double a, double b);
 // Y turns takes effect, see align_angles).
 Vector3 turn_by_orientation(const Location& orientation, Vector3 v);
 
+// The unit direction, in the common frame, in which a bond of the mark
+// through the atom's orbital `orbital` leaves the atom at `at`: the
+// direction table's angles for the orbital, taken reversed when the atom is
+// away from the start position (it was placed from a partner, so its frame
+// points back along that bond), turned by the atom's orientation. This is
+// where place_bonded_atom puts the partner, and where a free lobe points.
+Vector3 bonding_direction(const Location& at, std::string_view mark, std::string_view orbital);
+
 // The place of an atom bonded to the atom at `partner`: `distance` model
 // units from it along the unit direction `bond`, turned so that its own
 // bonding orbital, of direction `own` in its own frame, points back along the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "geometry/coordinates.h"
@@ -146,6 +147,39 @@ void describe_view_cross(DrawList& list, int h, int v, int half_size, int colour
   const int row_b = round_half_up(1.3 * b);
   list.push_back(DrawLine{row_a, h - half_size, row_b, h + half_size, colour});
   list.push_back(DrawLine{row_a, h + half_size, row_b, h - half_size, colour});
+}
+
+void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre) {
+  // Text cells in virtual units: the cell grid atom numbers are placed on.
+  constexpr double kCellRows = 1280, kCellColumns = 400;
+  const auto row = [&](double r) { return centre.row + factor * (r - centre.row); };
+  const auto col = [&](double c) { return centre.col + factor * (c - centre.col); };
+  const auto clamp_int = [](double v) {
+    return static_cast<int>(std::clamp(std::floor(v + 0.5), -1.0e9, 1.0e9));
+  };
+  for (DrawItem& item : list) {
+    if (auto* l = std::get_if<DrawLine>(&item)) {
+      l->row1 = clamp_int(row(l->row1));
+      l->col1 = clamp_int(col(l->col1));
+      l->row2 = clamp_int(row(l->row2));
+      l->col2 = clamp_int(col(l->col2));
+    } else if (auto* d = std::get_if<DrawDisc>(&item)) {
+      d->centre_row = row(d->centre_row);
+      d->h = clamp_int(col(d->h));
+      d->size = std::max(1, clamp_int(d->size * factor));
+    } else if (auto* n = std::get_if<DrawLabel>(&item)) {
+      n->row = clamp_int(row(n->row * kCellRows) / kCellRows);
+      n->col = clamp_int(col(n->col * kCellColumns) / kCellColumns);
+    } else if (auto* r = std::get_if<DrawRound>(&item)) {
+      r->centre = {row(r->centre.row), col(r->centre.col)};
+      r->half_rows *= factor;
+      r->half_cols *= factor;
+    } else if (auto* s = std::get_if<DrawShape>(&item)) {
+      for (VirtualPoint& p : s->corners) p = {row(p.row), col(p.col)};
+    } else if (auto* t = std::get_if<DrawText>(&item)) {
+      t->centre = {row(t->centre.row), col(t->centre.col)};
+    }
+  }
 }
 
 std::vector<int> sort_by_depth(const std::vector<int>& pairs) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -19,10 +20,12 @@ namespace orbiteka {
 // What the monitor can show: numbers in text cells, rings, or filled discs.
 enum class Monitor { text, two_colour, sixteen_colour };
 
-// A straight line between two virtual points.
+// A straight line between two virtual points; a dashed one (an ionic bond)
+// is painted in short strokes with gaps between them.
 struct DrawLine {
   int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
   int colour = 0;
+  bool dashed = false;
   bool operator==(const DrawLine&) const = default;
 };
 // An atom's disc of size s (ten times its radius) centred at column h and
@@ -45,8 +48,58 @@ struct DrawLabel {
   int colour = 0;
   bool operator==(const DrawLabel&) const = default;
 };
-using DrawItem = std::variant<DrawLine, DrawDisc, DrawLabel>;
+// A point of the virtual space as reals: shapes keep their fractions until
+// they are painted.
+struct VirtualPoint {
+  double row = 0, col = 0;
+  bool operator==(const VirtualPoint&) const = default;
+};
+// A solid ellipse (an atom or an electron of the orbital view) centred at
+// a virtual point, half_rows virtual rows high and half_cols columns wide,
+// in `fill`, edged with a rim one pixel wide in `rim` (equal to fill for
+// none).
+struct DrawRound {
+  VirtualPoint centre;
+  double half_rows = 0, half_cols = 0;
+  int fill = 0;
+  int rim = 0;
+  bool operator==(const DrawRound&) const = default;
+};
+// A closed shape through its corners (a lobe): filled in `fill` when it is
+// a colour (0..15), outlined in `outline` when that is one; a dotted
+// outline lights every other few pixels only.
+struct DrawShape {
+  std::vector<VirtualPoint> corners;
+  int fill = -1;
+  int outline = -1;
+  bool dotted = false;
+  bool operator==(const DrawShape&) const = default;
+};
+// Text painted over the pixels in a colour, centred at a virtual point (an
+// element symbol on its atom). Only the glyphs' lit pixels change.
+struct DrawText {
+  VirtualPoint centre;
+  std::string text;
+  int colour = 15;
+  bool operator==(const DrawText&) const = default;
+};
+using DrawItem = std::variant<DrawLine, DrawDisc, DrawLabel, DrawRound, DrawShape, DrawText>;
 using DrawList = std::vector<DrawItem>;
+
+// Where an atom lies in a drawing of the work window, for pointing at it:
+// the centre and the half-height and half-width of its disc in virtual
+// units.
+struct AtomSpot {
+  Int16 atom_no = 0;
+  VirtualPoint centre;
+  double half_rows = 0, half_cols = 0;
+  bool operator==(const AtomSpot&) const = default;
+};
+
+// The drawing scaled by `factor` about the virtual point `centre`: line
+// ends, disc centres and sizes, shapes and texts move; an atom number moves
+// to the text cell nearest its new place.
+void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre);
 
 // Adds atom `number` of size s at the model point: its number at the text
 // cell on the text monitor or with the numbering switch on (then in the

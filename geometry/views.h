@@ -65,6 +65,27 @@ class ShownView {
   }
   ScaledPoint scale(int x, int y, int z, int s) const;
   Int16 flags() const { return m_flags; }
+  // A direction in the model (a difference of two points) as the same
+  // difference in view coordinates: x is H, y is V, z is D. Zero for an
+  // unknown view.
+  Vector3 project_direction(Vector3 w) const {
+    switch (m_view) {
+      case kFront:
+        return w;
+      case kLeft:
+        return {w.z, w.y, -w.x};
+      case kBottom:
+        return {w.x, w.z, -w.y};
+      case kTop:
+        return {w.x, -w.z, w.y};
+      case kRight:
+        return {-w.z, w.y, w.x};
+      case kBack:
+        return {-w.x, w.y, -w.z};
+      default:
+        return {};
+    }
+  }
 
   // The six views; kNone for a name that is none of them.
   enum View { kNone = -1, kFront, kLeft, kBottom, kTop, kRight, kBack };

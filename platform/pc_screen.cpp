@@ -449,6 +449,29 @@ void PcScreen::draw_line(int row1, int col1, int row2, int col2, int colour) {
   draw_lines({&line, 1});
 }
 
+void PcScreen::draw_glyphs(int x, int y, std::string_view text, int colour) {
+  if (!in_graphics()) fail("draw_glyphs called in text mode");
+  paint_pending_text();
+  const LineArea area = line_area();
+  const auto value = static_cast<std::uint8_t>(area.colours == 2 ? (colour & 1) : (colour & 15));
+  const int ch = area.cell_height;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(text[i]);
+    const int left = area.left + x + static_cast<int>(i) * kCellWidthPx;
+    for (int gy = 0; gy < ch; ++gy) {
+      const int py = area.top + y + gy;
+      if (py < area.top || py >= area.bottom) continue;
+      const std::uint8_t bits = ch == 14 ? kVgaFont14[c][gy] : kVgaFont8[c][gy];
+      for (int gx = 0; gx < kCellWidthPx; ++gx) {
+        const int px = left + gx;
+        if ((bits & (0x80 >> gx)) == 0 || px < area.left || px >= area.right) continue;
+        m_pixels[static_cast<std::size_t>(py) * width_px() + px] = value;
+        if (value != 0) m_drawn[(py / ch) * kCols + px / kCellWidthPx] = value;
+      }
+    }
+  }
+}
+
 PcScreen::LineArea PcScreen::line_area() const {
   const ModeInfo& info = *mode_info(m_mode);
   const Window& w = current();

@@ -118,6 +118,12 @@ class PcScreen {
   // profile and steps, the edges and centre as far from pixel edges) share
   // the work of placing them.
   void draw_discs(std::span<const ScreenDisc> discs);
+  // Paints the glyphs of the text (bytes of the PC character set) in the
+  // colour over the pixels, their top-left corner at pixel (x, y) of the
+  // current window's inner area, clipped to that area; the glyphs' unlit
+  // pixels and the cells' characters stay as they are (a label drawn on a
+  // picture). Programming error in text mode.
+  void draw_glyphs(int x, int y, std::string_view text, int colour);
   // 3 in text mode, 6 / 14 / 16 in graphics modes 2 / 4 / 5 (4 and 13 in 1 / 3).
   int video_mode() const;
   int graphics_mode() const;  // 0 in text mode

@@ -20,6 +20,7 @@
 #include "geometry/drawing.h"
 #include "geometry/views.h"
 #include "shell/molecule_files.h"
+#include "shell/orbital_view.h"
 #include "shell/painter.h"
 #include "shell/screen_layout.h"
 
@@ -52,12 +53,50 @@ const Location* location_of(const MoleculeStore& store, Int16 atom_no) {
   return atom ? &atom->location : nullptr;
 }
 
+// The centre of the current window's inner area in virtual units.
+VirtualPoint window_centre(const PcScreen& screen) {
+  return {screen.inner_height() * screen.cell_height_px() * screen.virtual_rows_per_pixel() / 2.0,
+          screen.inner_width() * 8 * screen.virtual_columns_per_pixel() / 2.0};
+}
+
+// The specified picture zoomed by the user (+ and -), or as it is.
+bool zoomed_picture(const Program& program) {
+  return program.view_style == ViewStyle::specified && program.zoom_steps != 0 &&
+         program.io.screen().in_graphics();
+}
+
 // Paints the list into the current window and keeps a copy where the
 // program asks for one.
-void show(Program& program, const DrawList& list) {
+void paint_and_record(Program& program, const DrawList& list) {
   paint(program.io, list);
   if (program.drawing_record)
     program.drawing_record->insert(program.drawing_record->end(), list.begin(), list.end());
+}
+
+// The same, zoomed when the user zoomed the specified picture.
+void show(Program& program, const DrawList& list) {
+  if (!zoomed_picture(program)) return paint_and_record(program, list);
+  DrawList zoomed = list;
+  zoom_draw_list(zoomed, zoom_factor(program.zoom_steps), window_centre(program.io.screen()));
+  paint_and_record(program, zoomed);
+}
+
+// Where an atom of the specified picture lies, for the mouse: its disc, or
+// its number's text cell when that is larger.
+AtomSpot specified_spot(const Program& program, Int16 atom_no, ViewPoint p, int size) {
+  constexpr double kCellRows = 1280, kCellColumns = 400;
+  AtomSpot spot{atom_no,
+                {26880 - 1.3 * p.v, double(p.h)},
+                std::max(180.0 * size, kCellRows / 2),
+                std::max(130.0 * size, kCellColumns / 2)};
+  if (zoomed_picture(program)) {
+    const double f = zoom_factor(program.zoom_steps);
+    const VirtualPoint c = window_centre(program.io.screen());
+    spot.centre = {c.row + f * (spot.centre.row - c.row), c.col + f * (spot.centre.col - c.col)};
+    spot.half_rows *= f;
+    spot.half_cols *= f;
+  }
+  return spot;
 }
 
 // Whether the shown view is one of the six: without one nothing can be
@@ -69,7 +108,7 @@ bool view_known(const MoleculeStore& store) {
 // Collects every atom in state 1 (each moved to the back in state 2), sorts
 // them by depth, draws them, then puts every collected atom back in state 1
 // at the front of the list.
-void collect_and_draw_atoms(Program& program) {
+void collect_and_draw_atoms(Program& program, bool paint_atoms = true) {
   MoleculeStore& store = program.store;
   // The view and switches cannot change while the atoms are drawn.
   const ShownView view(store);
@@ -88,17 +127,22 @@ void collect_and_draw_atoms(Program& program) {
                                       },
                                       End::back);
 
-  const Monitor monitor = monitor_of(program.io);
-  DrawList picture;
-  const std::vector<int> sorted = sort_by_depth(depths);
-  picture.reserve(sorted.size() / 2);
-  for (std::size_t i = 0; i + 1 < sorted.size(); i += 2) {
-    const AtomLocation& atom = collected[static_cast<std::size_t>(sorted[i])];
-    const Location& at = atom.location;
-    describe_atom(picture, view, monitor, atom.atom_no, at.x, at.y, at.z, atom_size(at.radius),
-                  at.colour);
+  if (paint_atoms) {
+    const Monitor monitor = monitor_of(program.io);
+    DrawList picture;
+    const std::vector<int> sorted = sort_by_depth(depths);
+    picture.reserve(sorted.size() / 2);
+    for (std::size_t i = 0; i + 1 < sorted.size(); i += 2) {
+      const AtomLocation& atom = collected[static_cast<std::size_t>(sorted[i])];
+      const Location& at = atom.location;
+      const int size = atom_size(at.radius);
+      describe_atom(picture, view, monitor, atom.atom_no, at.x, at.y, at.z, size, at.colour);
+      const ScaledPoint scaled = view.scale(at.x, at.y, at.z, size);
+      if (const auto p = view.project(scaled.x, scaled.y, scaled.z))
+        program.drawn_atoms.push_back(specified_spot(program, atom.atom_no, *p, scaled.s));
+    }
+    show(program, picture);
   }
-  show(program, picture);
 
   store.atomlocation.requeue_matching(
       [](const AtomLocation& a) { return a.state == kAtomCollected; },
@@ -124,8 +168,27 @@ void draw_bonds(Program& program) {
   show(program, picture);
 }
 
-// The molecule now in the store, drawn over window 3 as it is.
-void draw_molecule(Program& program) {
+// The orbital view of the atoms now in the store, fitted to the work window
+// or (groups) at the specified picture's scale.
+void draw_orbital_view(Program& program, bool fit) {
+  const PcScreen& screen = program.io.screen();
+  OrbitalFrame frame;
+  frame.monitor = monitor_of(program.io);
+  frame.width_px = screen.inner_width() * 8;
+  frame.height_px = screen.inner_height() * screen.cell_height_px();
+  frame.rows_per_pixel = screen.virtual_rows_per_pixel();
+  frame.columns_per_pixel = screen.virtual_columns_per_pixel();
+  frame.cell_height_px = screen.cell_height_px();
+  frame.fit = fit;
+  frame.zoom_steps = program.zoom_steps;
+  OrbitalScene scene = describe_orbital_view(program.store, frame);
+  paint_and_record(program, scene.items);
+  program.drawn_atoms = std::move(scene.atoms);
+}
+
+// The molecule now in the store, drawn over window 3 as it is; in the
+// orbital view fitted to the window unless groups are drawn.
+void draw_molecule(Program& program, bool fit = true) {
   Services& io = program.io;
   const MoleculeStore& store = program.store;
   io.shift_window(window::kWork);
@@ -136,9 +199,16 @@ void draw_molecule(Program& program) {
   io.write_text(name->name);
   if (!view_known(store)) return;
 
-  collect_and_draw_atoms(program);
-  draw_bonds(program);
-  if (io.screen().in_graphics()) {
+  if (program.view_style == ViewStyle::orbital && io.screen().in_graphics()) {
+    // The store goes through the same collection as for the specified
+    // picture, so that a saved file does not depend on the view shown.
+    collect_and_draw_atoms(program, false);
+    draw_orbital_view(program, fit);
+  } else {
+    collect_and_draw_atoms(program);
+    draw_bonds(program);
+  }
+  if (io.screen().in_graphics() && program.view_style == ViewStyle::specified) {
     if (switches_match(program, kGridMarks, kGridMarks)) draw_grid_marks(program);
     if (switches_match(program, kDividerLine, kDividerLine))
       show(program,
@@ -181,7 +251,7 @@ bool draw_groups(Program& program) {
     }
     show_view_bar(program);
     place_group_atoms(store, group);
-    draw_molecule(program);
+    draw_molecule(program, false);
     clear_molecule(store);
   }
 
@@ -195,15 +265,20 @@ bool refresh_display(Program& program) {
   MoleculeStore& store = program.store;
   Services& io = program.io;
   if (!store.addfile.empty()) {
+    // Group pictures hold no atom of the store to point at.
+    program.drawn_atoms.clear();
     const Int16 atom_count = next_atom_number(store);
     clear_molecule(store);
     io.shift_window(window::kWork);
     io.clear_window();
-    if (!draw_groups(program)) return false;
+    const bool drawn = draw_groups(program);
+    program.drawn_atoms.clear();
+    if (!drawn) return false;
     store.atom_count.replace({atom_count});
     return true;
   }
   if (!store.chemical.empty()) {
+    program.drawn_atoms.clear();
     io.shift_window(window::kWork);
     io.clear_window();
     draw_molecule(program);

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geometry/drawing.h"
 #include "platform/services.h"
@@ -30,6 +31,10 @@ struct Command {
   // step and cost no copy of the store.
   std::string_view step_name = {};
 };
+
+// How the work window shows the molecule: the specified picture, or the
+// orbital view with lobes, electrons and multiple bonds.
+enum class ViewStyle { specified, orbital };
 
 struct Program {
   explicit Program(Services& services) : io(services) {}
@@ -55,6 +60,14 @@ struct Program {
   // work window is appended here as well: the view as data, for pictures
   // drawn outside the screen (vector graphics). The program leaves it unset.
   DrawList* drawing_record = nullptr;
+  // How the molecule is shown and zoomed (sqrt(2) to the power of
+  // zoom_steps about the window's centre): kept for the run, beside the
+  // store and never in it, so no saved file shows them.
+  ViewStyle view_style = ViewStyle::specified;
+  int zoom_steps = 0;
+  // Where the last drawing of the molecule put each atom in the work
+  // window, for the mouse; empty when the window shows none.
+  std::vector<AtomSpot> drawn_atoms;
 };
 
 }  // namespace orbiteka

@@ -206,6 +206,7 @@ const Command* command_of_key(const Program& program, const Key& key) {
 }
 
 bool dispatch_key(Program& program, const Key& key) {
+  if (view_key(program, key)) return true;
   switch (key.type) {
     case KeyType::right:
       return step_command(program, +1);

@@ -45,6 +45,11 @@ const Command* command_of_key(const Program& program, const Key& key);
 // changed the molecule, an undo step that names it.
 bool run_command_key(Program& program, const Key& key);
 
+// F5, +, - and 0: the view style and the zoom, kept in the program; the
+// picture is drawn again and the store stays as it was. False for any
+// other key.
+bool view_key(Program& program, const Key& key);
+
 // The Atom command: periodic chart and entry field.
 bool enter_atoms(Program& program);
 // The Bond command: candidate bonds between two atoms, the chosen bond made

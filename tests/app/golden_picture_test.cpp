@@ -110,5 +110,43 @@ TEST(GoldenPicture, TrueShapeInTwoViews) {
   }
 }
 
+// The orbital view (F5) of six molecules from the front and the top, on the
+// sixteen-colour 640x350 and the two-colour 640x200 monitor, at the true
+// shape: lone pairs as lobes with two dots (ammonia one, water from sp_5
+// two), a double and a triple bond as two and three lines, an ionic bond
+// dashed.
+TEST(GoldenPicture, OrbitalViewInTwoViews) {
+  struct Molecule {
+    const char* name;
+    const char* file;  // read with R, or built with the keys
+    const char* keys;
+  };
+  const Molecule molecules[] = {
+      {"methane", "METHANE.DAT", "r"},
+      {"ammonia", "AMMONIA.DAT", "r"},
+      {"ethylene", "ETHYLENE.DAT", "r"},
+      {"nacl", "NACL.DAT", "r"},
+      {"water_sp5", nullptr,
+       "ao<cr>h<cr>h<cr><cr>h1<cr>1<cr>b1<cr>2<cr><cr>1<cr>b1<cr>3<cr><cr>1<cr>v"},
+      {"acetylene", nullptr,
+       "ac<cr>c<cr>h<cr>h<cr><cr>h1<cr>9<cr>h2<cr>9<cr>b1<cr>2<cr><cr><sp>5<cr>"
+       "b1<cr>2<cr><cr>1<cr>b1<cr>2<cr><cr>1<cr>b1<cr>3<cr><cr>1<cr>b2<cr>4<cr><cr>1<cr>v"},
+  };
+  for (const Molecule& m : molecules) {
+    for (const auto& [view, keys] :
+         {std::pair<std::string, std::string>{"front", "<f5>"}, {"top", "<down>v<f5>"}}) {
+      for (const char monitor : {'3', '1'}) {
+        const std::string name =
+            std::string("orbital_") + m.name + "_" + view + "_monitor" + monitor;
+        SCOPED_TRACE(name);
+        TempDir dir;
+        if (m.file) std::filesystem::copy_file(kExamples / m.file, dir.path() / "TEMP.DAT");
+        ASSERT_TRUE(picture(dir, std::string(1, monitor) + m.keys + keys, "--aspect"));
+        expect_golden(dir, name);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orbiteka::testing

@@ -1,0 +1,63 @@
+// The keys that change how the molecule is shown and nothing else: F5
+// switches between the specified picture and the orbital view, + and -
+// zoom by sqrt(2) about the window's centre, 0 goes back to the fit (or the
+// specified scale). None of them changes the store: the picture is drawn
+// again and whatever the refresh does to the store is put back.
+#include <string>
+
+#include "platform/number_format.h"
+#include "shell/commands/commands.h"
+#include "shell/display.h"
+#include "shell/orbital_view.h"
+#include "shell/screen_layout.h"
+
+namespace orbiteka {
+
+namespace {
+
+// The zoom stays between a sixteenth and 45 times the area.
+constexpr int kMinZoomSteps = -8;
+constexpr int kMaxZoomSteps = 11;
+
+void redraw_keeping_store(Program& program) {
+  const MoleculeStore kept = program.store;
+  refresh_display(program);
+  program.store = kept;
+  program.io.shift_window(window::kWork);
+}
+
+std::string zoom_notice(const Program& program) {
+  const int percent = static_cast<int>(zoom_factor(program.zoom_steps) * 100 + 0.5);
+  if (program.zoom_steps == 0)
+    return program.view_style == ViewStyle::orbital ? "Zoom: molecule fitted to the window"
+                                                    : "Zoom: the standard scale";
+  return "Zoom " + format_integer(percent) + "%";
+}
+
+}  // namespace
+
+bool view_key(Program& program, const Key& key) {
+  if (key.type == KeyType::fkey && key.fkey == 5) {
+    program.view_style =
+        program.view_style == ViewStyle::orbital ? ViewStyle::specified : ViewStyle::orbital;
+    program.zoom_steps = 0;
+    program.io.notice(program.view_style == ViewStyle::orbital
+                          ? "Orbital view: lobes, electrons and bonds (+ - zoom, 0 fit, F5 back)"
+                          : "Standard picture (F5 for the orbital view)");
+  } else if (key.type == KeyType::ch && (key.ch == '+' || key.ch == '-')) {
+    const int step = key.ch == '+' ? 1 : -1;
+    const int next = program.zoom_steps + step;
+    if (next < kMinZoomSteps || next > kMaxZoomSteps) return false;
+    program.zoom_steps = next;
+    program.io.notice(zoom_notice(program));
+  } else if (key.type == KeyType::ch && key.ch == '0') {
+    program.zoom_steps = 0;
+    program.io.notice(zoom_notice(program));
+  } else {
+    return false;
+  }
+  redraw_keeping_store(program);
+  return true;
+}
+
+}  // namespace orbiteka

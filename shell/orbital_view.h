@@ -1,0 +1,47 @@
+// The orbital view of the molecule: atoms as solid discs with a darker rim
+// and their element symbols, a line for each sigma bond and one more beside
+// it for each pi bond, ionic bonds dashed, and every free orbital as a lobe
+// from its atom's rim along the direction a bond through it would take,
+// with its electrons as dots; all sorted by depth and fitted to the work
+// window. Described from a const store as a draw list the painter paints.
+#pragma once
+
+#include <vector>
+
+#include "geometry/drawing.h"
+#include "store/molecule_store.h"
+
+namespace orbiteka {
+
+// The work window the view is drawn into and how it is scaled.
+struct OrbitalFrame {
+  Monitor monitor = Monitor::sixteen_colour;
+  int width_px = 0, height_px = 0;  // the window's inner area
+  int rows_per_pixel = 160, columns_per_pixel = 50;
+  int cell_height_px = 8;  // the glyphs' height, for the symbols
+  // Fitted: the molecule's extent fills four fifths of the window, centred.
+  // Otherwise at the scale and place of the specified picture (groups,
+  // which are drawn one after the other, must share one scale).
+  bool fit = true;
+  // The zoom about the window's centre: sqrt(2) to the power of this.
+  int zoom_steps = 0;
+};
+
+struct OrbitalScene {
+  DrawList items;               // back to front
+  std::vector<AtomSpot> atoms;  // where each atom was drawn
+};
+
+// The scene of the atoms now in the store in the shown view; empty when the
+// view is unknown, there are no placed atoms, or the monitor is the text
+// screen. Never changes the store.
+OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFrame& frame);
+
+// The zoom factor of a number of steps: sqrt(2) to that power.
+double zoom_factor(int steps);
+
+// The element symbol as a class writes it ("CL" becomes "Cl") with the
+// charge of an ion after it ("Na+", "O2-").
+std::string atom_symbol(const MoleculeStore& store, Int16 atom_no, std::string_view element);
+
+}  // namespace orbiteka

@@ -1,0 +1,170 @@
+// The orbital view and the zoom: what the view shows, that its keys never
+// change the store, and that a drawn lobe points at the atom a bond through
+// it places.
+#include "shell/orbital_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+#include "chemistry/hybridization.h"
+#include "chemistry/orbital_lobes.h"
+#include "chemistry/placement.h"
+#include "store/tables.h"
+#include "tests/chemistry/chemistry_fixture.h"
+#include "tests/shell/script_run.h"
+
+namespace orbiteka::testing {
+namespace {
+
+const std::filesystem::path kExamples = std::filesystem::path(ORBITEKA_SOURCE_DIR) / "molecules";
+
+class OrbitalKeys : public ScriptRun {};
+
+// Each view key, and the orbital view's own refresh, leaves the saved file
+// byte for byte as it was, on every monitor and with groups too.
+TEST_F(OrbitalKeys, ViewKeysLeaveTheSavedFileAlone) {
+  const char* sequences[] = {"<f5>", "+", "-", "0", "<f5>++", "<f5>--0", "<f5><f5>", "+<f5>-"};
+  for (const char* molecule : {"AMMONIA", "NACL", "ETHYLENE"}) {
+    for (const char monitor : {'3', '1', '4'}) {
+      // The file W writes after the keys, from the example read with R.
+      const auto saved_after = [&](const std::string& keys) {
+        std::filesystem::copy_file(kExamples / (std::string(molecule) + ".DAT"), m_dir / "TEMP.DAT",
+                                   std::filesystem::copy_options::overwrite_existing);
+        run(std::string(1, monitor) + "r" + keys + "w");
+        return file_text("TEMP.DAT");
+      };
+      const std::string before = saved_after("");
+      for (const char* keys : sequences) {
+        SCOPED_TRACE(std::string(molecule) + " monitor " + monitor + " keys " + keys);
+        EXPECT_EQ(saved_after(keys), before);
+      }
+      // A refresh in the orbital view does to the store what it does in the
+      // specified picture.
+      EXPECT_EQ(saved_after("<f5>v"), saved_after("v")) << molecule << " monitor " << monitor;
+    }
+  }
+}
+
+TEST_F(OrbitalKeys, GroupsStayAsTheyWere) {
+  for (const char* name : {"METHANE.DAT", "WATER.DAT"})
+    std::filesystem::copy_file(kExamples / name, m_dir / name);
+  // The file W writes after the keys; the file picker lists the folder, so
+  // the previous run's TEMP.DAT goes first.
+  const auto saved_after = [&](const std::string& keys) {
+    std::filesystem::remove(m_dir / "TEMP.DAT");
+    run("3g<cr>g<down><cr>0<cr>0<cr>0<cr><cr><cr><sp><sp><sp><sp><cr>t" + keys + "w");
+    return file_text("TEMP.DAT");
+  };
+  EXPECT_EQ(saved_after("<f5>+-0<f5>"), saved_after(""));
+  // A refresh draws the groups in the orbital view and leaves them as a
+  // refresh of the specified picture does.
+  EXPECT_EQ(saved_after("<f5>v"), saved_after("v"));
+}
+
+// Back in the specified picture, and back at its scale, the screen is the
+// one the refresh V would draw instead.
+TEST_F(OrbitalKeys, SwitchingBackGivesTheSpecifiedPictureAgain) {
+  for (const char monitor : {'3', '1'}) {
+    SCOPED_TRACE(monitor);
+    std::filesystem::copy_file(kExamples / "METHANE.DAT", m_dir / "TEMP.DAT",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string start = std::string(1, monitor) + "rv";
+    const PcScreen plain = run(start + "v");
+    const PcScreen orbital = run(start + "<f5>");
+    const PcScreen back = run(start + "<f5><f5>");
+    const PcScreen unzoomed = run(start + "++-0");
+    int differ = 0, same_back = 0, same_zoom = 0;
+    for (int y = 0; y < plain.height_px(); ++y)
+      for (int x = 0; x < plain.width_px(); ++x) {
+        differ += plain.pixel(x, y) != orbital.pixel(x, y);
+        same_back += plain.pixel(x, y) == back.pixel(x, y);
+        same_zoom += plain.pixel(x, y) == unzoomed.pixel(x, y);
+      }
+    EXPECT_GT(differ, 1000);
+    EXPECT_EQ(same_back, plain.width_px() * plain.height_px());
+    EXPECT_EQ(same_zoom, plain.width_px() * plain.height_px());
+    EXPECT_EQ(plain.screen_text(), back.screen_text());
+  }
+}
+
+// Where the drawing places a hydrogen bonded through an atom's free lobe:
+// on the drawn lobe's axis, beyond its base. Random hybrids and views.
+TEST(OrbitalViewScene, HydrogenBondedThroughALobeLiesOnItsDrawnAxis) {
+  std::mt19937 random(21);
+  const char* views[] = {"Fnt", "Top", "Rht", "Lft", "Bot", "Bak"};
+  const char* elements[] = {"C", "N", "O", "B", "S", "P"};
+  int checked = 0;
+  for (int round = 0; round < 120; ++round) {
+    const char* element = elements[random() % std::size(elements)];
+    SCOPED_TRACE(std::string(element) + " round " + std::to_string(round));
+    MoleculeStore store = store_with_atoms({element, "H", "H"});
+    const auto rows = hybrids_of(element);
+    if (!rows.empty()) hybridize(store, 1, rows[random() % rows.size()]);
+    store.viewshown.replace({views[random() % std::size(views)]});
+    // The atom at the start, or placed from a first hydrogen through one of
+    // its lobes (so away from the start, turned).
+    Location at;
+    at.x = at.y = at.z = kModelCentre;
+    at.radius = 0.7;
+    store.atomlocation.insert_front({2, at, 1});
+    const std::vector<FreeLobe> first = free_lobes(store, 1, at);
+    if (first.empty()) continue;
+    const FreeLobe& via = first[random() % first.size()];
+    bond_orbital(store, 1, std::string(via.name), 2);
+    if (place_bonded_atom(store, 2, "1s", 1, via.name, kSigmaMark) != PlaceOutcome::placed)
+      continue;
+    const Location one = store.atomlocation.first_of_atom(1)->location;
+    const std::vector<FreeLobe> lobes = free_lobes(store, 1, one);
+    // A single lobe (not a p orbital's halves), one that does not point
+    // straight at the viewer, whose axis is then too short to tell.
+    const auto lobe = std::find_if(lobes.begin(), lobes.end(),
+                                   [](const FreeLobe& l) { return l.shape == LobeShape::single; });
+    if (lobe == lobes.end()) continue;
+
+    OrbitalFrame frame;
+    frame.width_px = 584;
+    frame.height_px = 266;
+    frame.rows_per_pixel = 92;
+    frame.fit = false;
+    frame.zoom_steps = -2;
+    // The drawn lobe: find the shape whose axis runs along the lobe.
+    const OrbitalScene before = describe_orbital_view(store, frame);
+    ASSERT_TRUE(append_atom_orbitals(store, 3, "H"));
+    ASSERT_EQ(place_bonded_atom(store, 1, lobe->name, 3, "1s", kSigmaMark), PlaceOutcome::placed);
+    const OrbitalScene after = describe_orbital_view(store, frame);
+    const auto spot = std::find_if(after.atoms.begin(), after.atoms.end(),
+                                   [](const AtomSpot& s) { return s.atom_no == 3; });
+    ASSERT_NE(spot, after.atoms.end());
+    const auto centre = std::find_if(before.atoms.begin(), before.atoms.end(),
+                                     [](const AtomSpot& s) { return s.atom_no == 1; });
+    ASSERT_NE(centre, before.atoms.end());
+    // In the plane where a column and 1.3 rows are the same length.
+    const double hx = spot->centre.col - centre->centre.col;
+    const double hy = (spot->centre.row - centre->centre.row) / 1.3;
+    if (std::hypot(hx, hy) < 200) continue;  // seen end on
+    bool on_axis = false;
+    for (const DrawItem& item : before.items) {
+      const auto* shape = std::get_if<DrawShape>(&item);
+      if (!shape || shape->corners.size() < 4) continue;
+      // Corner 0 lies on the axis at the far end, the middle corner at the
+      // end by the atom.
+      const VirtualPoint tip = shape->corners.front();
+      const VirtualPoint base = shape->corners[shape->corners.size() / 2];
+      const double ax = tip.col - base.col, ay = (tip.row - base.row) / 1.3;
+      const double bx = spot->centre.col - base.col, by = (spot->centre.row - base.row) / 1.3;
+      const double length = std::hypot(ax, ay);
+      if (length < 1) continue;
+      const double off = std::abs(ax * by - ay * bx) / length;
+      if (off < 5 && ax * bx + ay * by > 0) on_axis = true;
+    }
+    EXPECT_TRUE(on_axis) << lobe->name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 30);
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
