@@ -10,19 +10,41 @@ namespace orbiteka {
 
 class PcScreen;
 
-// One key press as PC codes, or the end of keyboard input.
+// What a pointer (a mouse, a finger on a touch screen) did.
+enum class PointerAction : std::uint8_t {
+  move,        // it moved over the screen (hovering)
+  click,       // the main button was pressed, or the screen tapped
+  wheel_up,    // the wheel turned away from the user
+  wheel_down,  // the wheel turned towards the user
+};
+
+// One key press as PC codes, a pointer event, or the end of keyboard input.
 struct KeyEvent {
   enum class Type {
     key,        // code, and scan when code is 0 (an extended key)
     interrupt,  // Ctrl-Break / Ctrl-C: ends the program
     closed,     // input has ended (window closed, stdin closed, script used up)
+    pointer,    // action at x, y
   };
   Type type = Type::key;
   std::uint8_t code = 0;
   std::uint8_t scan = 0;
+  // For a pointer event: what it did, and where, in pixels of the PC
+  // screen (x 0..639 from the left, y 0..height_px() - 1 from the top);
+  // backends bring their own coordinates (window pixels, terminal cells, a
+  // page's CSS pixels) to these. A position off the PC screen is never sent.
+  PointerAction action = PointerAction::move;
+  int x = 0, y = 0;
 
   static KeyEvent of_char(std::uint8_t c) { return {Type::key, c, 0}; }
   static KeyEvent of_extended(std::uint8_t s) { return {Type::key, 0, s}; }
+  static KeyEvent of_pointer(PointerAction action, int x, int y) {
+    KeyEvent event{Type::pointer, 0, 0};
+    event.action = action;
+    event.x = x;
+    event.y = y;
+    return event;
+  }
 };
 
 class Backend {

@@ -91,6 +91,39 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t i, std::s
   return ch;
 }
 
+// A pointer token: "click X,Y", "move X,Y", "wheelup X,Y" or
+// "wheeldown X,Y" with X and Y whole pixels of the PC screen.
+std::optional<KeyEvent> pointer_token(std::string_view name) {
+  struct Named {
+    std::string_view word;
+    PointerAction action;
+  };
+  constexpr Named kActions[] = {{"click ", PointerAction::click},
+                                {"move ", PointerAction::move},
+                                {"wheelup ", PointerAction::wheel_up},
+                                {"wheeldown ", PointerAction::wheel_down}};
+  for (const Named& n : kActions) {
+    if (name.substr(0, n.word.size()) != n.word) continue;
+    const std::string_view rest = name.substr(n.word.size());
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto number = [](std::string_view digits) -> std::optional<int> {
+      if (digits.empty() || digits.size() > 4) return std::nullopt;
+      int value = 0;
+      for (const char d : digits) {
+        if (d < '0' || d > '9') return std::nullopt;
+        value = value * 10 + (d - '0');
+      }
+      return value;
+    };
+    const auto x = number(rest.substr(0, comma));
+    const auto y = number(rest.substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    return KeyEvent::of_pointer(n.action, *x, *y);
+  }
+  return std::nullopt;
+}
+
 KeyScript failure(std::string error) {
   KeyScript script;
   script.error = std::move(error);
@@ -115,7 +148,9 @@ KeyScript parse_key_script(std::string_view text) {
         return failure(std::string(text.substr(i, std::min(newline, text.size()) - i)));
       }
       const std::string_view token = text.substr(i, close + 1 - i);
-      const std::optional<KeyEvent> key = named_key(token.substr(1, token.size() - 2));
+      const std::string_view name = token.substr(1, token.size() - 2);
+      std::optional<KeyEvent> key = named_key(name);
+      if (!key) key = pointer_token(name);
       if (!key) return failure(std::string(token));
       script.keys.push_back(*key);
       i = close + 1;

@@ -121,19 +121,30 @@ void Services::write_formatted(std::string_view format, std::initializer_list<Fo
 }
 
 KeyEvent Services::next_key_event() {
-  m_screen.set_input_cursor(true);
-  const KeyEvent event = m_backend.wait_key(m_screen);
-  m_screen.set_input_cursor(false);
-  switch (event.type) {
-    case KeyEvent::Type::key:
-      break;
-    case KeyEvent::Type::interrupt:
-      end_program(0, ProgramEnded::Cause::interrupt);
-    case KeyEvent::Type::closed:
-      end_program(0, m_backend.input_ran_out() ? ProgramEnded::Cause::script_ended
-                                               : ProgramEnded::Cause::closed);
+  for (;;) {
+    if (!m_typed.empty()) {
+      const KeyEvent typed = m_typed.front();
+      m_typed.pop_front();
+      return typed;
+    }
+    m_screen.set_input_cursor(true);
+    const KeyEvent event = m_backend.wait_key(m_screen);
+    m_screen.set_input_cursor(false);
+    switch (event.type) {
+      case KeyEvent::Type::key:
+        return event;
+      case KeyEvent::Type::interrupt:
+        end_program(0, ProgramEnded::Cause::interrupt);
+      case KeyEvent::Type::closed:
+        end_program(0, m_backend.input_ran_out() ? ProgramEnded::Cause::script_ended
+                                                 : ProgramEnded::Cause::closed);
+      case KeyEvent::Type::pointer:
+        if (!m_pointer) break;
+        for (const char c : m_pointer(event, m_reading_line))
+          m_typed.push_back(KeyEvent::of_char(static_cast<std::uint8_t>(c)));
+        break;
+    }
   }
-  return event;
 }
 
 std::optional<std::uint8_t> Services::read_char() {
@@ -197,6 +208,12 @@ std::optional<std::string> Services::read_line() {
   if (m_input != Handle::keyboard) return m_files.read_line(m_input);
   // A half-read extended key belongs to read_char, not to the line.
   m_pending.clear();
+  // Pointer events know from this that a prompt reads the line.
+  struct ReadingLine {
+    bool& flag;
+    explicit ReadingLine(bool& f) : flag(f) { flag = true; }
+    ~ReadingLine() { flag = false; }
+  } reading(m_reading_line);
   LineEditor editor(m_screen);
   editor.redraw();
   while (true) {

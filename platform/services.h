@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -93,6 +94,14 @@ class Services {
   [[noreturn]] void end_program(int exit_code = 0,
                                 ProgramEnded::Cause cause = ProgramEnded::Cause::quit);
 
+  // --- The pointer. What a pointer event means is the program's to say:
+  // the handler gets each one with whether a line is being read (a prompt)
+  // and returns the keys it stands for (an atom's number and Enter), which
+  // are then read as if typed; no handler, or no keys, and the event is
+  // passed over.
+  using PointerHandler = std::function<std::string(const KeyEvent& event, bool reading_line)>;
+  void set_pointer_handler(PointerHandler handler) { m_pointer = std::move(handler); }
+
   // --- Notices: one short line outside the PC screen, for outcomes the
   // screen leaves silent. The backend decides where it shows.
   void notice(std::string_view text) { m_backend.show_notice(text); }
@@ -123,6 +132,9 @@ class Services {
   Handle m_output = Handle::screen;
   std::deque<std::uint8_t> m_pending;  // second code of an extended key
   bool m_ctrl_z = false;               // the last character read failed on Ctrl-Z
+  PointerHandler m_pointer;
+  std::deque<KeyEvent> m_typed;  // keys a pointer event stands for
+  bool m_reading_line = false;
 };
 
 }  // namespace orbiteka

@@ -3,6 +3,7 @@
 #include "geometry/drawing.h"
 #include "geometry/views.h"
 #include "shell/painter.h"
+#include "shell/pointer_input.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {
@@ -23,9 +24,25 @@ std::optional<SelectedAtom> atom_at(const MoleculeStore& store, int n) {
 }
 
 void mark(Program& program, const SelectedAtom& atom, int colour) {
+  if (colour == kMarkColour) program.io.notice(atom_notice(program.store, atom.atom_no));
   if (!program.io.screen().in_graphics()) return;
   DrawList cross;
-  describe_atom_marker(cross, program.store, atom.at.x, atom.at.y, atom.at.z, atom.radius, colour);
+  if (program.view_style == ViewStyle::orbital) {
+    // The orbital view places atoms where it fits them: the cross goes
+    // over the atom's disc as drawn.
+    for (const AtomSpot& spot : program.drawn_atoms) {
+      if (spot.atom_no != atom.atom_no) continue;
+      const int r = static_cast<int>(spot.centre.row), c = static_cast<int>(spot.centre.col);
+      const int hr = static_cast<int>(spot.half_rows * 1.2),
+                hc = static_cast<int>(spot.half_cols * 1.2);
+      cross.push_back(DrawLine{r - hr, c - hc, r + hr, c + hc, colour});
+      cross.push_back(DrawLine{r - hr, c + hc, r + hr, c - hc, colour});
+      break;
+    }
+  } else {
+    describe_atom_marker(cross, program.store, atom.at.x, atom.at.y, atom.at.z, atom.radius,
+                         colour);
+  }
   paint(program.io, cross);
 }
 

@@ -61,6 +61,7 @@ struct Piece {
   double depth;
   int kind;  // 0 lobe, 1 bond, 2 atom
   DrawList items;
+  AtomSpot spot = {};  // of an atom
 };
 
 // The view coordinates of the atoms, as reals.
@@ -295,16 +296,18 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     const double glyph_px = frame.cell_height_px == 14 ? 10 : 7;
     if (!symbol.empty() && width_px >= 8.0 * symbol.size() + 2 && height_px >= glyph_px + 2)
       piece.items.push_back(DrawText{centre, symbol, two ? 0 : label_colour(fill)});
+    piece.spot = {a.atom_no, centre, disc * kRowsPerUnit, disc};
     pieces.push_back(std::move(piece));
-    scene.atoms.push_back({a.atom_no, centre, disc * kRowsPerUnit, disc});
   }
 
   std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& l, const Piece& r) {
     if (l.depth != r.depth) return l.depth < r.depth;
     return l.kind < r.kind;
   });
-  for (Piece& piece : pieces)
+  for (Piece& piece : pieces) {
     for (DrawItem& item : piece.items) scene.items.push_back(std::move(item));
+    if (piece.kind == 2) scene.atoms.push_back(piece.spot);
+  }
   return scene;
 }
 

@@ -29,7 +29,7 @@ struct OrbitalFrame {
 
 struct OrbitalScene {
   DrawList items;               // back to front
-  std::vector<AtomSpot> atoms;  // where each atom was drawn
+  std::vector<AtomSpot> atoms;  // where each atom was drawn, back to front
 };
 
 // The scene of the atoms now in the store in the shown view; empty when the

@@ -66,7 +66,7 @@ struct Program {
   ViewStyle view_style = ViewStyle::specified;
   int zoom_steps = 0;
   // Where the last drawing of the molecule put each atom in the work
-  // window, for the mouse; empty when the window shows none.
+  // window, back to front, for the mouse; empty when the window shows none.
   std::vector<AtomSpot> drawn_atoms;
 };
 

@@ -115,6 +115,7 @@ void activate_command(Program& program, std::string_view name) {
   show_command_bar(program);
   program.io.shift_window(window::kWork);
   program.io.clear_window();
+  program.drawn_atoms.clear();  // the picture is gone: nothing to point at
 }
 
 std::string read_letter(Program& program) {

@@ -252,6 +252,22 @@ bool SdlBackend::take_event(const SDL_Event& event) {
     case SDL_KEYDOWN:
       if (auto key = key_of(event.key.keysym)) m_pending.push_back(*key);
       return false;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT)
+        add_pointer(PointerAction::click, event.button.x, event.button.y);
+      return false;
+    case SDL_MOUSEMOTION:
+      add_pointer(PointerAction::move, event.motion.x, event.motion.y);
+      return false;
+    case SDL_MOUSEWHEEL: {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      const int turn =
+          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      if (turn != 0)
+        add_pointer(turn > 0 ? PointerAction::wheel_up : PointerAction::wheel_down, x, y);
+      return false;
+    }
     case SDL_TEXTINPUT:
       for_each_utf8(event.text.text, [this](char32_t ch) {
         if (auto byte = unicode_to_cp437(ch)) m_pending.push_back(KeyEvent::of_char(*byte));
@@ -271,7 +287,29 @@ void SdlBackend::show_notice(std::string_view text) {
   m_surface = nullptr;
 }
 
+void SdlBackend::add_pointer(PointerAction action, int window_x, int window_y) {
+  // The picture lies in the window at 4:3 (fit_four_by_three); mouse
+  // positions come in the window's own units, which may differ from its
+  // pixels on a high-density display.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(m_window, &width, &height);
+  const Frame frame = four_by_three_frame(width, height);
+  if (frame.width <= 0 || frame.height <= 0) return;
+  const int x = (window_x - frame.left) * m_screen_width / frame.width;
+  const int y = (window_y - frame.top) * m_screen_height / frame.height;
+  if (window_x < frame.left || window_y < frame.top || x >= m_screen_width || y >= m_screen_height)
+    return;
+  // Moves pile up while the program works: only the latest one counts.
+  if (action == PointerAction::move && !m_pending.empty() &&
+      m_pending.back().type == KeyEvent::Type::pointer &&
+      m_pending.back().action == PointerAction::move)
+    m_pending.pop_back();
+  m_pending.push_back(KeyEvent::of_pointer(action, x, y));
+}
+
 KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
+  m_screen_width = screen.width_px();
+  m_screen_height = screen.height_px();
   // Only the text screen has a cursor: the PC adapter shows none in its
   // graphics modes, where a cursor cell would blink over the drawing.
   const bool blinking = screen.input_cursor() && !screen.in_graphics();

@@ -1,7 +1,8 @@
 // The window screen: shows the in-memory PC screen in an SDL window at the
 // 4:3 shape of the PC's monitor (render.h's fit_four_by_three, the same picture
 // orbiteka-script --aspect writes), and turns the window's key presses into
-// PC key codes. The window may be resized to any size; the picture always
+// PC key codes, and its mouse into pointer events at the PC screen's
+// pixels. The window may be resized to any size; the picture always
 // fills it as far as 4:3 allows.
 #pragma once
 
@@ -59,12 +60,16 @@ class SdlBackend : public Backend {
   // Adds the key events an SDL event stands for to m_pending; true when the
   // window must be drawn again.
   bool take_event(const SDL_Event& event);
+  // Adds a pointer event at a window position brought to the PC screen's
+  // pixels; nothing when the position lies in the borders beside it.
+  void add_pointer(PointerAction action, int window_x, int window_y);
 
   SDL_Window* m_window = nullptr;
   SDL_Surface* m_surface = nullptr;  // the window's pixel buffer m_picture was last shown in
   Image m_picture;                   // the last picture shown, at the window's size
   std::deque<KeyEvent> m_pending;
   std::string m_notice;  // the last notice, in the PC character set
+  int m_screen_width = 640, m_screen_height = 350;  // the PC screen being shown
 };
 
 }  // namespace orbiteka

@@ -256,6 +256,9 @@ std::unique_ptr<TermBackend> TermBackend::open() {
   keypad(stdscr, TRUE);
   define_common_keys();
   set_escdelay(25);
+  // The mouse where the terminal reports it: presses, the wheel and moves.
+  mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+  mouseinterval(0);
   if (has_colors() && start_color() == OK) backend->m_colours = COLORS;
   return backend;
 }
@@ -316,6 +319,8 @@ bool TermBackend::draw(const PcScreen& screen) {
   }
   const int top = (lines - PcScreen::kRows) / 2;
   const int left = (cols - PcScreen::kCols) / 2;
+  m_top = top;
+  m_left = left;
   const TermPicture picture = term_picture(screen);
   for (int row = 0; row < PcScreen::kRows; ++row) {
     for (int col = 0; col < PcScreen::kCols; ++col) {
@@ -371,6 +376,25 @@ KeyEvent TermBackend::wait_key(const PcScreen& screen) {
       if (ch == static_cast<wint_t>(KEY_RESIZE)) {
         fits = draw(screen);
         continue;
+      }
+      if (ch == static_cast<wint_t>(KEY_MOUSE)) {
+        MEVENT mouse{};
+        if (!fits || getmouse(&mouse) != OK) continue;
+        const int row = mouse.y - m_top, col = mouse.x - m_left;
+        if (row < 0 || row >= PcScreen::kRows || col < 0 || col >= PcScreen::kCols) continue;
+        PointerAction action = PointerAction::move;
+        if (mouse.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))
+          action = PointerAction::click;
+        else if (mouse.bstate & BUTTON4_PRESSED)
+          action = PointerAction::wheel_up;
+#ifdef BUTTON5_PRESSED
+        else if (mouse.bstate & BUTTON5_PRESSED)
+          action = PointerAction::wheel_down;
+#endif
+        else if (!(mouse.bstate & REPORT_MOUSE_POSITION))
+          continue;
+        const int cell = screen.cell_height_px();
+        return KeyEvent::of_pointer(action, col * 8 + 4, row * cell + cell / 2);
       }
       key = key_of_function(ch);
     } else {

@@ -28,7 +28,9 @@ class TermBackend : public Backend {
 
   // Shows the screen (or, in a terminal smaller than 80 x 25, a request to
   // make it larger; keys other than Ctrl-C wait until it is) and waits for a
-  // key. Ctrl-C gives interrupt; the end of the input gives closed.
+  // key. Ctrl-C gives interrupt; the end of the input gives closed. Where
+  // the terminal reports the mouse, its clicks, moves and wheel over the
+  // screen come as pointer events at the middle of the cell.
   KeyEvent wait_key(const PcScreen& screen) override;
   void present(const PcScreen& screen) override;
   // Shows the notice on the row under the screen when the terminal has one,
@@ -53,9 +55,10 @@ class TermBackend : public Backend {
   // Writes the last notice on the given terminal row, under the screen.
   void draw_notice_row(int row, int cols);
 
-  void* m_screen = nullptr;  // the curses SCREEN, kept opaque here
-  bool m_unicode = true;     // the locale can show Unicode characters
-  int m_colours = 0;         // colours the terminal shows (0: none)
+  void* m_screen = nullptr;   // the curses SCREEN, kept opaque here
+  bool m_unicode = true;      // the locale can show Unicode characters
+  int m_colours = 0;          // colours the terminal shows (0: none)
+  int m_top = 0, m_left = 0;  // where the screen's first cell lies in the terminal
   std::map<std::pair<short, short>, short> m_pairs;
   short m_next_pair = 1;
   std::string m_notice;  // the last notice, in the PC character set

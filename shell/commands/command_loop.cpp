@@ -10,6 +10,7 @@
 #include "shell/commands/help_viewer.h"
 #include "shell/listing.h"
 #include "shell/molecule_files.h"
+#include "shell/pointer_input.h"
 #include "shell/screen_layout.h"
 #include "shell/undo.h"
 #include "store/molecule_file.h"
@@ -263,6 +264,7 @@ bool run_command_key(Program& program, const Key& key) {
 int run_program(Services& services, CommandWatcher* watcher) {
   Program program(services);
   program.commands = kCommands;
+  const PointerInput pointer(program);
   try {
     insert_startup_records(program.store);
     program.saved_fingerprint = content_fingerprint(program.store);

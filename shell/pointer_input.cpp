@@ -1,0 +1,204 @@
+#include "shell/pointer_input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "chemistry/orbital_lobes.h"
+#include "chemistry/orbitals.h"
+#include "platform/number_format.h"
+#include "shell/orbital_view.h"
+#include "store/tables.h"
+
+namespace orbiteka {
+
+namespace {
+
+// The work window's inner area in text cells (window 3 of the layout).
+constexpr int kWorkTop = 4, kWorkLeft = 1, kWorkRows = 19, kWorkColumns = 73;
+constexpr int kCellWidthPx = 8;
+constexpr double kUnitsPerAngstrom = 1300;
+
+// What a numbered line of the work window begins with: "N)" for an atom of
+// the listing, "N  " for a row to choose (a bond candidate, a hybrid, an
+// ion).
+struct NumberedLine {
+  int number = 0;
+  bool atom = false;
+};
+
+std::optional<NumberedLine> numbered_line(const PcScreen& screen, int row) {
+  if (row < kWorkTop || row >= kWorkTop + kWorkRows) return std::nullopt;
+  int col = kWorkLeft;
+  int number = 0, digits = 0;
+  while (col < kWorkLeft + kWorkColumns && digits < 5) {
+    const std::uint8_t ch = screen.cell(row, col).ch;
+    if (ch < '0' || ch > '9') break;
+    number = number * 10 + (ch - '0');
+    ++digits;
+    ++col;
+  }
+  if (digits == 0 || col + 1 >= kWorkLeft + kWorkColumns) return std::nullopt;
+  const std::uint8_t next = screen.cell(row, col).ch;
+  if (next == ')') return NumberedLine{number, true};
+  if (next == ' ' && screen.cell(row, col + 1).ch == ' ') return NumberedLine{number, false};
+  return std::nullopt;
+}
+
+// The drawn atom under the pixel: the front one where discs overlap.
+std::optional<Int16> atom_at(const Program& program, int x, int y) {
+  const PcScreen& screen = program.io.screen();
+  if (!screen.in_graphics() || program.drawn_atoms.empty()) return std::nullopt;
+  const int cell = screen.cell_height_px();
+  const double col = (x - kWorkLeft * kCellWidthPx + 0.5) * screen.virtual_columns_per_pixel();
+  const double row = (y - kWorkTop * cell + 0.5) * screen.virtual_rows_per_pixel();
+  for (auto spot = program.drawn_atoms.rbegin(); spot != program.drawn_atoms.rend(); ++spot) {
+    if (spot->half_rows <= 0 || spot->half_cols <= 0) continue;
+    const double dr = (row - spot->centre.row) / spot->half_rows;
+    const double dc = (col - spot->centre.col) / spot->half_cols;
+    if (dr * dr + dc * dc <= 1) return spot->atom_no;
+  }
+  return std::nullopt;
+}
+
+std::string fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// The hybrid an atom is made of: the name of its first lobe without the
+// lobe mark, or "no hybrid".
+std::string hybrid_of(const MoleculeStore& store, Int16 atom_no) {
+  const Chemical* lobe = store.chemical.first_of_atom(atom_no, [](const Chemical& r) {
+    return is_lobe_name(r.orbital.name) && !is_ion_record(r.orbital.name);
+  });
+  if (!lobe) return "no hybrid";
+  std::string name = lobe->orbital.name;
+  while (!name.empty() &&
+         std::find(kLobeMarks.begin(), kLobeMarks.end(), name.back()) != kLobeMarks.end())
+    name.pop_back();
+  return name;
+}
+
+std::string element_name(std::string_view element) {
+  std::string out(element);
+  for (std::size_t i = 1; i < out.size(); ++i)
+    out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[i])));
+  return out;
+}
+
+}  // namespace
+
+std::string atom_notice(const MoleculeStore& store, Int16 atom_no) {
+  const Chemical* first = store.chemical.first_of_atom(atom_no);
+  if (!first) return "";
+  const std::string element = element_name(first->element);
+  const int charge = ion_charge(store, atom_no);
+  std::string text = "Atom " + format_integer(atom_no) + ": " + element + ", charge " +
+                     (charge > 0 ? "+" : "") + format_integer(charge) + ", " +
+                     hybrid_of(store, atom_no);
+  const AtomLocation* at = store.atomlocation.first_of_atom(atom_no);
+  // Each partner once, in the order of the atom's records.
+  std::vector<Int16> partners;
+  store.chemical.first_of_atom(atom_no, [&](const Chemical& r) {
+    const Int16 p = r.orbital.partner;
+    if (p != 0 && p != atom_no && std::find(partners.begin(), partners.end(), p) == partners.end())
+      partners.push_back(p);
+    return false;
+  });
+  struct Arm {
+    Int16 partner;
+    double x, y, z;
+  };
+  std::vector<Arm> arms;
+  std::string bonds;
+  for (const Int16 p : partners) {
+    const Chemical* other = store.chemical.first_of_atom(p);
+    const AtomLocation* there = store.atomlocation.first_of_atom(p);
+    std::string bond = format_integer(atom_no) + "-" + format_integer(p) + " " + element + "-" +
+                       (other ? element_name(other->element) : "?");
+    if (at && there) {
+      const Location& a = at->location;
+      const Location& b = there->location;
+      const Arm arm{p, double(b.x - a.x), double(b.y - a.y), double(b.z - a.z)};
+      arms.push_back(arm);
+      bond += " " +
+              fixed(std::sqrt(arm.x * arm.x + arm.y * arm.y + arm.z * arm.z) / kUnitsPerAngstrom,
+                    2) +
+              " \xC3\x85";  // the angstrom sign in UTF-8
+    }
+    bonds += (bonds.empty() ? "" : ", ") + bond;
+  }
+  if (!bonds.empty()) text += "; bonds " + bonds;
+  std::string angles;
+  for (std::size_t i = 0; i < arms.size(); ++i)
+    for (std::size_t j = i + 1; j < arms.size(); ++j) {
+      const Arm& u = arms[i];
+      const Arm& v = arms[j];
+      const double lu = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+      const double lv = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+      if (lu == 0 || lv == 0) continue;
+      const double c = std::clamp((u.x * v.x + u.y * v.y + u.z * v.z) / (lu * lv), -1.0, 1.0);
+      angles += (angles.empty() ? "" : ", ") + format_integer(u.partner) + "-" +
+                format_integer(atom_no) + "-" + format_integer(v.partner) + " " +
+                fixed(std::acos(c) * kDegreesPerRadian, 1) + "\xC2\xB0";  // degree sign
+    }
+  if (!angles.empty()) text += "; angles " + angles;
+  return text;
+}
+
+std::string keys_for_pointer(Program& program, const KeyEvent& event, bool reading_line,
+                             int& last_atom) {
+  const PcScreen& screen = program.io.screen();
+  const int row = event.y / screen.cell_height_px();
+  const std::optional<NumberedLine> line = numbered_line(screen, row);
+  std::optional<Int16> atom;
+  if (line && line->atom) atom = static_cast<Int16>(line->number);
+  if (!line) atom = atom_at(program, event.x, event.y);
+  if (atom && !program.store.chemical.first_of_atom(*atom)) atom.reset();
+
+  switch (event.action) {
+    case PointerAction::click:
+      if (reading_line) {
+        if (line) return format_integer(line->number) + "\r";
+        if (atom) return format_integer(*atom) + "\r";
+        return "";
+      }
+      if (atom) {
+        last_atom = *atom;
+        program.io.notice(atom_notice(program.store, *atom));
+      }
+      return "";
+    case PointerAction::move:
+      if (!atom) {
+        last_atom = 0;
+        return "";
+      }
+      if (*atom != last_atom) {
+        last_atom = *atom;
+        program.io.notice(atom_notice(program.store, *atom));
+      }
+      return "";
+    case PointerAction::wheel_up:
+      return reading_line ? "" : "+";
+    case PointerAction::wheel_down:
+      return reading_line ? "" : "-";
+  }
+  return "";
+}
+
+PointerInput::PointerInput(Program& program) : m_program(program) {
+  program.io.set_pointer_handler([this](const KeyEvent& event, bool reading_line) {
+    return keys_for_pointer(m_program, event, reading_line, m_last_atom);
+  });
+}
+
+PointerInput::~PointerInput() {
+  m_program.io.set_pointer_handler(nullptr);
+}
+
+}  // namespace orbiteka
