@@ -671,3 +671,47 @@ TEST_F(WindowRun, NoticesShowInTheTitleAndUnderThePicture) {
 
 }  // namespace
 }  // namespace orbiteka::testing
+
+namespace orbiteka::testing {
+namespace {
+
+// The mouse in the window: methane's four bonds made with clicks on the
+// listing's lines and the candidate line, the window 640x480 so that a PC
+// pixel (x, y) lies at window pixel (x, y * 480 / 350); the window then
+// shows what the same keys and clicks give the script runner.
+TEST_F(WindowRun, ClicksBondMethaneWithoutTypingANumber) {
+  TempDir dir;
+  const std::string start_script = "3ac<cr>h<cr>h<cr>h<cr>h<cr><cr>h1<cr>5<cr>";
+  const std::string start_keys =
+      "3 a c Return h Return h Return h Return h Return Return h 1 Return 5 Return";
+  auto [orbiteka, window, want] = start_showing(dir, "mouse-start", start_keys, start_script);
+  ASSERT_FALSE(window.empty());
+  resize(window, 640, 480);
+  expect_window_shows(orbiteka->pid(), *want, dir, "mouse-start-resized", 640, 480);
+
+  // A click on text row `row` (14 pixels a row on the 640x350 monitor).
+  const auto click = [&](int x, int row) {
+    const int y = (row * 14 + 7) * 480 / 350;
+    return " mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+           " click 1 sleep 0.2";
+  };
+  std::string script = start_script;
+  for (int h = 2; h <= 5; ++h) {
+    ASSERT_EQ(x_command("xdotool key b sleep 0.2" + click(12, 6) + click(12, 5 + h) +
+                        " key Return sleep 0.2" + click(40, 15))
+                  .status,
+              0);
+    script += "b<click 12," + std::to_string(6 * 14 + 7) + "><click 12," +
+              std::to_string((5 + h) * 14 + 7) + "><cr><click 40," + std::to_string(15 * 14 + 7) +
+              ">";
+  }
+  const std::optional<Image> bonded = script_picture(dir, script);
+  ASSERT_TRUE(bonded);
+  // The runner's picture shows methane drawn: four hydrogens bonded.
+  expect_window_shows(orbiteka->pid(), *bonded, dir, "mouse-methane", 640, 480);
+  x_command("xdotool key q");
+  EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
