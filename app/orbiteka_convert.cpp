@@ -23,7 +23,7 @@ using namespace orbiteka;
 constexpr const char* kUsage =
     "usage: orbiteka-convert [--format NAME] MOLECULE.DAT OUT.EXT\n"
     "       orbiteka-convert MOLECULE.DAT OUT.png|OUT.svg [--view Fnt|Top|Rht|Lft|Bot|Bak]\n"
-    "                        [--monitor 1|2|3] [--grid] [--numbers] [--scale N]\n"
+    "                        [--monitor 1|2|3] [--grid] [--numbers] [--orbital] [--scale N]\n"
     "       orbiteka-convert --list-formats\n"
     "Writes the molecule in the format its extension names (xyz, mol, sdf, pdb,\n"
     "cml, smi or any other that Open Babel writes; --format NAME names one):\n"
@@ -33,8 +33,10 @@ constexpr const char* kUsage =
     "png and svg are worksheet pictures of the work window at the monitor's\n"
     "4:3 shape, drawn as the program draws the view: --view the direction\n"
     "(default the file's), --monitor the monitor menu's choice (default 3),\n"
-    "--grid the grid marks, --numbers atom numbers for discs, --scale the size\n"
-    "(default 2: 1168 pixels across).\n";
+    "--grid the grid marks, --numbers atom numbers for discs, --orbital the\n"
+    "orbital view (lobes with their electrons, a line per bond, fitted to the\n"
+    "window) for the picture the program shows, --scale the size (default 2:\n"
+    "1168 pixels across).\n";
 
 constexpr std::string_view kViews[] = {"Fnt", "Top", "Rht", "Lft", "Bot", "Bak"};
 constexpr int kLargestScale = 16;
@@ -81,6 +83,11 @@ int main(int argc, char** argv) {
     }
     if (arg == "--list-formats") {
       list = true;
+      continue;
+    }
+    if (arg == "--orbital") {
+      picture.orbital = true;
+      picture_option = true;
       continue;
     }
     if (arg == "--grid" || arg == "--numbers") {
@@ -143,7 +150,8 @@ int main(int argc, char** argv) {
   if (!is_picture(*format) && !writes_format(*format))
     return usage_error("unknown format \"" + *format + "\" (--list-formats shows them)");
   if (!is_picture(*format) && picture_option)
-    return usage_error("--view, --monitor, --grid, --numbers and --scale are for png and svg");
+    return usage_error(
+        "--view, --monitor, --grid, --numbers, --orbital and --scale are for png and svg");
 
   Files files;
   const StructureResult read = read_structure(files, in_name);

@@ -36,7 +36,43 @@ class Writer {
   void line(const DrawLine& l) {
     m_out += "<line x1=\"" + num(x(l.col1)) + "\" y1=\"" + num(y(l.row1)) + "\" x2=\"" +
              num(x(l.col2)) + "\" y2=\"" + num(y(l.row2)) + "\" stroke=\"" + line_colour(l.colour) +
-             "\"/>\n";
+             (l.dashed ? "\" stroke-dasharray=\"4 3" : "") + "\"/>\n";
+  }
+
+  // The orbital view's solid ellipse with its one-pixel rim.
+  void round(const DrawRound& r) {
+    const std::string centre =
+        "<ellipse cx=\"" + num(x(r.centre.col)) + "\" cy=\"" + num(y(r.centre.row)) + "\" rx=\"";
+    const double rx = x(r.half_cols), ry = y(r.half_rows);
+    m_out += centre + num(rx) + "\" ry=\"" + num(ry) + "\" fill=\"" + line_colour(r.rim) + "\"/>\n";
+    if (r.rim != r.fill && rx > 1 && ry > m_area.pixel_height)
+      m_out += centre + num(rx - 1) + "\" ry=\"" + num(ry - m_area.pixel_height) + "\" fill=\"" +
+               line_colour(r.fill) + "\"/>\n";
+  }
+
+  // A lobe: filled, outlined, or outlined in dots.
+  void shape(const DrawShape& s) {
+    std::string points;
+    for (const VirtualPoint& p : s.corners)
+      points += (points.empty() ? "" : " ") + num(x(p.col)) + "," + num(y(p.row));
+    m_out += "<polygon points=\"" + points + "\" fill=\"" +
+             (s.fill >= 0 ? line_colour(s.fill) : std::string("none")) + "\"";
+    if (s.outline >= 0) {
+      m_out += " stroke=\"" + line_colour(s.outline) + "\"";
+      if (s.dotted) m_out += " stroke-dasharray=\"1 2\"";
+    }
+    m_out += "/>\n";
+  }
+
+  // An element symbol centred on its atom.
+  void symbol(const DrawText& t) {
+    const double cell_height = m_area.cell_height_px * m_area.pixel_height;
+    const double width = static_cast<double>(t.text.size()) * kCellWidthPx;
+    m_out += "<text x=\"" + num(x(t.centre.col) - width / 2) + "\" y=\"" +
+             num(y(t.centre.row) - cell_height / 2 + 0.78 * cell_height) + "\" font-size=\"" +
+             num(0.8 * cell_height) + "\" textLength=\"" + num(width) +
+             "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + line_colour(t.colour) + "\">" +
+             xml_escaped(cp437_to_utf8(t.text)) + "</text>\n";
   }
 
   // The disc as the ellipse its chords fill: their extent, one pixel
@@ -158,6 +194,12 @@ std::string svg_picture(const DrawList& list, const std::vector<SvgText>& texts,
       w.disc(*disc);
     else if (const auto* label = std::get_if<DrawLabel>(&item))
       w.label(*label);
+    else if (const auto* round = std::get_if<DrawRound>(&item))
+      w.round(*round);
+    else if (const auto* shape = std::get_if<DrawShape>(&item))
+      w.shape(*shape);
+    else if (const auto* text = std::get_if<DrawText>(&item))
+      w.symbol(*text);
   }
   out += "</g>\n</svg>\n";
   return out;

@@ -106,6 +106,7 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
 
   // A refresh with groups clears the molecule's name from the store.
   const Symbol title = molecule_name(program.store);
+  if (options.orbital) program.view_style = ViewStyle::orbital;
   DrawList drawing;
   program.drawing_record = &drawing;
   io.shift_window(window::kWork);

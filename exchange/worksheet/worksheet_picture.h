@@ -19,6 +19,7 @@ struct WorksheetOptions {
   bool grid = false;                // grid marks over the drawing
   bool numbers = false;             // atom numbers in place of discs
   int scale = 2;                    // output pixels per picture unit
+  bool orbital = false;             // the orbital view instead of the specified picture
 };
 
 struct WorksheetPicture {

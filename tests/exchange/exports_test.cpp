@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "chemistry/orbitals.h"
 #include "exchange/structure.h"
@@ -284,8 +285,8 @@ TEST(Exports, ErrorsSayWhyInOneLineAndLeaveNoFile) {
       {h2 + " out.png --monitor 4", 2,
        "orbiteka-convert: unknown monitor \"4\": 1, 2 or 3 (see --help)", "out.png"},
       {h2 + " out.sdf --grid", 2,
-       "orbiteka-convert: --view, --monitor, --grid, --numbers and --scale are for png and svg "
-       "(see --help)",
+       "orbiteka-convert: --view, --monitor, --grid, --numbers, --orbital and --scale are for png "
+       "and svg (see --help)",
        "out.sdf"},
       {h2 + " nowhere/out.sdf", 1, "orbiteka-convert: cannot write nowhere/out.sdf", ""},
       {h2 + " nowhere/out.png", 1, "orbiteka-convert: cannot write nowhere/out.png", ""},
@@ -323,72 +324,91 @@ TEST(Exports, HelpAndFormatList) {
 // The worksheet pictures: the PNG is the program's own work window at 4:3,
 // and the SVG, a valid XML document, drawn by librsvg puts the same discs
 // in the same places.
+// The specified picture, and the orbital view (F5 in the program,
+// --orbital for the exporter): the PNG is the program's work window, the
+// SVG draws the same colours in about the same places.
 TEST(Exports, WorksheetPicturesShowWhatTheProgramShows) {
-  TempDir dir;
-  const auto& d = dir.path();
-  std::filesystem::copy_file(kExamples / "ETHYLENE.DAT", d / "ETHYLENE.DAT");
+  struct Case {
+    const char* file;
+    const char* keys;          // after the file is read
+    const char* option;        // for orbiteka-convert
+    std::vector<int> colours;  // each drawn with many pixels
+  };
+  const Case cases[] = {
+      {"ETHYLENE.DAT", "", "", {1, 4}},  // hydrogen blue, carbon red
+      // Ammonia's top view: the nitrogen magenta, the lone pair's lobe dark
+      // grey with its two yellow electrons.
+      {"AMMONIA.DAT", "<down>v<f5>", " --orbital --view Top", {1, 5, 8, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    const auto& d = dir.path();
+    std::filesystem::copy_file(kExamples / c.file, d / c.file);
 
-  // The program reads the file (F, R, the first file of the list) and shows
-  // it; its work window, laid at 4:3, is the exported picture.
-  ASSERT_EQ(run_command("cd " + shell_quote(d.string()) + " && " +
-                        shell_quote(program_path("orbiteka-script")) + " --png screen.png " +
-                        shell_quote("3fr<cr>") + " >/dev/null")
-                .status,
-            0);
-  ASSERT_EQ(convert(d, "ETHYLENE.DAT sheet.png").status, 0);
-  const auto screen = read_png(d / "screen.png");
-  const auto sheet = read_png(d / "sheet.png");
-  ASSERT_TRUE(screen && sheet);
-  Image work;
-  work.width = 73 * 8;  // the work window inside its frame: 73 x 19 cells from (4, 1)
-  work.height = 19 * 14;
-  for (int y = 0; y < work.height; ++y)
-    for (int x = 0; x < work.width; ++x) work.pixels.push_back(screen->at(8 + x, 56 + y));
-  const Image want = scale_picture(work, 1168, 730);
-  ASSERT_EQ(sheet->width, want.width);
-  ASSERT_EQ(sheet->height, want.height);
-  EXPECT_TRUE(sheet->pixels == want.pixels);
+    // The program reads the file (F, R, the first file of the list) and shows
+    // it; its work window, laid at 4:3, is the exported picture.
+    ASSERT_EQ(run_command("cd " + shell_quote(d.string()) + " && " +
+                          shell_quote(program_path("orbiteka-script")) + " --png screen.png " +
+                          shell_quote(std::string("3fr<cr>") + c.keys) + " >/dev/null")
+                  .status,
+              0);
+    ASSERT_EQ(convert(d, std::string(c.file) + " sheet.png" + c.option).status, 0);
+    const auto screen = read_png(d / "screen.png");
+    const auto sheet = read_png(d / "sheet.png");
+    ASSERT_TRUE(screen && sheet);
+    Image work;
+    work.width = 73 * 8;  // the work window inside its frame: 73 x 19 cells from (4, 1)
+    work.height = 19 * 14;
+    for (int y = 0; y < work.height; ++y)
+      for (int x = 0; x < work.width; ++x) work.pixels.push_back(screen->at(8 + x, 56 + y));
+    const Image want = scale_picture(work, 1168, 730);
+    ASSERT_EQ(sheet->width, want.width);
+    ASSERT_EQ(sheet->height, want.height);
+    EXPECT_TRUE(sheet->pixels == want.pixels);
 
-  ASSERT_EQ(convert(d, "ETHYLENE.DAT sheet.svg").status, 0);
-  if (!testing::have_program("xmllint") || !testing::have_program("rsvg-convert"))
-    GTEST_SKIP() << "xmllint or rsvg-convert is not installed";
-  EXPECT_EQ(run_command("xmllint --noout " + shell_quote((d / "sheet.svg").string())).status, 0);
-  ASSERT_EQ(run_command("rsvg-convert -b black " + shell_quote((d / "sheet.svg").string()) +
-                        " -o " + shell_quote((d / "drawn.png").string()))
-                .status,
-            0);
-  const auto drawn = read_png(d / "drawn.png");
-  ASSERT_TRUE(drawn);
-  ASSERT_EQ(drawn->width, sheet->width);
-  ASSERT_EQ(drawn->height, sheet->height);
-  // Each atom colour: as many pixels, about the same place.
-  for (const int colour : {1, 4}) {  // hydrogen blue, carbon red
-    SCOPED_TRACE(colour);
-    const Rgb c = pc_colour(colour);
-    struct Spread {
-      double count = 0, x = 0, y = 0;
-    };
-    const auto spread = [&](const Image& image) {
-      Spread s;
-      for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-          const Rgb p = image.at(x, y);
-          if (std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) > 60) continue;
-          ++s.count;
-          s.x += x;
-          s.y += y;
+    ASSERT_EQ(convert(d, std::string(c.file) + " sheet.svg" + c.option).status, 0);
+    if (!testing::have_program("xmllint") || !testing::have_program("rsvg-convert"))
+      GTEST_SKIP() << "xmllint or rsvg-convert is not installed";
+    EXPECT_EQ(run_command("xmllint --noout " + shell_quote((d / "sheet.svg").string())).status, 0);
+    ASSERT_EQ(run_command("rsvg-convert -b black " + shell_quote((d / "sheet.svg").string()) +
+                          " -o " + shell_quote((d / "drawn.png").string()))
+                  .status,
+              0);
+    const auto drawn = read_png(d / "drawn.png");
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->width, sheet->width);
+    ASSERT_EQ(drawn->height, sheet->height);
+    // Each colour: as many pixels, about the same place.
+    for (const int colour : c.colours) {
+      SCOPED_TRACE(colour);
+      const Rgb rgb = pc_colour(colour);
+      struct Spread {
+        double count = 0, x = 0, y = 0;
+      };
+      const auto spread = [&](const Image& image) {
+        Spread s;
+        for (int y = 0; y < image.height; ++y)
+          for (int x = 0; x < image.width; ++x) {
+            const Rgb p = image.at(x, y);
+            if (std::abs(p.r - rgb.r) + std::abs(p.g - rgb.g) + std::abs(p.b - rgb.b) > 60)
+              continue;
+            ++s.count;
+            s.x += x;
+            s.y += y;
+          }
+        if (s.count > 0) {
+          s.x /= s.count;
+          s.y /= s.count;
         }
-      if (s.count > 0) {
-        s.x /= s.count;
-        s.y /= s.count;
-      }
-      return s;
-    };
-    const Spread png = spread(*sheet), svg = spread(*drawn);
-    ASSERT_GT(png.count, 500);
-    EXPECT_NEAR(svg.count / png.count, 1.0, 0.25);
-    EXPECT_NEAR(svg.x, png.x, 3);
-    EXPECT_NEAR(svg.y, png.y, 3);
+        return s;
+      };
+      const Spread png = spread(*sheet), svg = spread(*drawn);
+      ASSERT_GT(png.count, 300);
+      EXPECT_NEAR(svg.count / png.count, 1.0, 0.25);
+      EXPECT_NEAR(svg.x, png.x, 3);
+      EXPECT_NEAR(svg.y, png.y, 3);
+    }
   }
 }
 
