@@ -42,7 +42,7 @@ class Writer {
   // The orbital view's solid ellipse with its one-pixel rim.
   void round(const DrawRound& r) {
     const std::string centre =
-        "<ellipse cx=\"" + num(x(r.centre.col)) + "\" cy=\"" + num(y(r.centre.row)) + "\" rx=\"";
+        "<ellipse cx=\"" + num(x(r.col)) + "\" cy=\"" + num(y(r.row)) + "\" rx=\"";
     const double rx = x(r.half_cols), ry = y(r.half_rows);
     m_out += centre + num(rx) + "\" ry=\"" + num(ry) + "\" fill=\"" + line_colour(r.rim) + "\"/>\n";
     if (r.rim != r.fill && rx > 1 && ry > m_area.pixel_height)
@@ -51,12 +51,19 @@ class Writer {
   }
 
   // A lobe: filled, outlined, or outlined in dots.
-  void shape(const DrawShape& s) {
+  void lobe(const DrawLobe& s) {
     std::string points;
-    for (const VirtualPoint& p : s.corners)
-      points += (points.empty() ? "" : " ") + num(x(p.col)) + "," + num(y(p.row));
-    m_out += "<polygon points=\"" + points + "\" fill=\"" +
-             (s.fill >= 0 ? line_colour(s.fill) : std::string("none")) + "\"";
+    for (const VirtualPoint& p : lobe_corners(s)) {
+      if (!points.empty()) points += ' ';
+      points += num(x(p.col));
+      points += ',';
+      points += num(y(p.row));
+    }
+    m_out += "<polygon points=\"";
+    m_out += points;
+    m_out += "\" fill=\"";
+    m_out += s.fill >= 0 ? line_colour(s.fill) : std::string("none");
+    m_out += "\"";
     if (s.outline >= 0) {
       m_out += " stroke=\"" + line_colour(s.outline) + "\"";
       if (s.dotted) m_out += " stroke-dasharray=\"1 2\"";
@@ -67,12 +74,12 @@ class Writer {
   // An element symbol centred on its atom.
   void symbol(const DrawText& t) {
     const double cell_height = m_area.cell_height_px * m_area.pixel_height;
-    const double width = static_cast<double>(t.text.size()) * kCellWidthPx;
-    m_out += "<text x=\"" + num(x(t.centre.col) - width / 2) + "\" y=\"" +
-             num(y(t.centre.row) - cell_height / 2 + 0.78 * cell_height) + "\" font-size=\"" +
+    const double width = static_cast<double>(t.length) * kCellWidthPx;
+    m_out += "<text x=\"" + num(x(t.col) - width / 2) + "\" y=\"" +
+             num(y(t.row) - cell_height / 2 + 0.78 * cell_height) + "\" font-size=\"" +
              num(0.8 * cell_height) + "\" textLength=\"" + num(width) +
              "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + line_colour(t.colour) + "\">" +
-             xml_escaped(cp437_to_utf8(t.text)) + "</text>\n";
+             xml_escaped(cp437_to_utf8(std::string(t.text()))) + "</text>\n";
   }
 
   // The disc as the ellipse its chords fill: their extent, one pixel
@@ -196,8 +203,8 @@ std::string svg_picture(const DrawList& list, const std::vector<SvgText>& texts,
       w.label(*label);
     else if (const auto* round = std::get_if<DrawRound>(&item))
       w.round(*round);
-    else if (const auto* shape = std::get_if<DrawShape>(&item))
-      w.shape(*shape);
+    else if (const auto* lobe = std::get_if<DrawLobe>(&item))
+      w.lobe(*lobe);
     else if (const auto* text = std::get_if<DrawText>(&item))
       w.symbol(*text);
   }

@@ -149,6 +149,48 @@ void describe_view_cross(DrawList& list, int h, int v, int half_size, int colour
   list.push_back(DrawLine{row_a, h + half_size, row_b, h - half_size, colour});
 }
 
+DrawText draw_text(VirtualPoint centre, std::string_view text, int colour) {
+  DrawText t;
+  t.row = static_cast<float>(centre.row);
+  t.col = static_cast<float>(centre.col);
+  t.length = static_cast<std::uint8_t>(std::min(text.size(), kDrawTextLength));
+  std::copy_n(text.begin(), t.length, t.bytes.begin());
+  t.colour = static_cast<std::int8_t>(colour);
+  return t;
+}
+
+std::vector<VirtualPoint> lobe_corners(const DrawLobe& lobe) {
+  // Built in the plane where a column and 1.3 rows are one length, so that
+  // the egg keeps its shape on the PC's monitors.
+  constexpr int kCorners = 28;
+  constexpr double kRowsPerUnit = 1.3;
+  constexpr double kPi = 3.14159265358979323846;
+  const double bx = lobe.base_col, by = lobe.base_row / kRowsPerUnit;
+  const double tx = lobe.tip_col, ty = lobe.tip_row / kRowsPerUnit;
+  const double half = lobe.half;
+  const double dx = tx - bx, dy = ty - by;
+  const double length = std::hypot(dx, dy);
+  // Seen end on, a lobe is no shorter than it is wide.
+  const double along = std::max(length / 2, half * 0.9);
+  double ux = 1, uy = 0;
+  if (length > 1e-9) {
+    ux = dx / length;
+    uy = dy / length;
+  }
+  const double cx = (bx + tx) / 2, cy = (by + ty) / 2;
+  std::vector<VirtualPoint> corners;
+  corners.reserve(kCorners);
+  for (int i = 0; i < kCorners; ++i) {
+    const double t = 2 * kPi * i / kCorners;
+    const double a = along * std::cos(t);
+    // Narrower towards the atom: 55 % of the width at the base.
+    const double taper = 0.55 + 0.45 * (1 + std::cos(t)) / 2;
+    const double b = half * std::sin(t) * taper;
+    corners.push_back({(cy + a * uy + b * ux) * kRowsPerUnit, cx + a * ux - b * uy});
+  }
+  return corners;
+}
+
 void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre) {
   // Text cells in virtual units: the cell grid atom numbers are placed on.
   constexpr double kCellRows = 1280, kCellColumns = 400;
@@ -171,13 +213,19 @@ void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre) {
       n->row = clamp_int(row(n->row * kCellRows) / kCellRows);
       n->col = clamp_int(col(n->col * kCellColumns) / kCellColumns);
     } else if (auto* r = std::get_if<DrawRound>(&item)) {
-      r->centre = {row(r->centre.row), col(r->centre.col)};
-      r->half_rows *= factor;
-      r->half_cols *= factor;
-    } else if (auto* s = std::get_if<DrawShape>(&item)) {
-      for (VirtualPoint& p : s->corners) p = {row(p.row), col(p.col)};
+      r->row = static_cast<float>(row(r->row));
+      r->col = static_cast<float>(col(r->col));
+      r->half_rows = static_cast<float>(r->half_rows * factor);
+      r->half_cols = static_cast<float>(r->half_cols * factor);
+    } else if (auto* lobe = std::get_if<DrawLobe>(&item)) {
+      lobe->base_row = static_cast<float>(row(lobe->base_row));
+      lobe->base_col = static_cast<float>(col(lobe->base_col));
+      lobe->tip_row = static_cast<float>(row(lobe->tip_row));
+      lobe->tip_col = static_cast<float>(col(lobe->tip_col));
+      lobe->half = static_cast<float>(lobe->half * factor);
     } else if (auto* t = std::get_if<DrawText>(&item)) {
-      t->centre = {row(t->centre.row), col(t->centre.col)};
+      t->row = static_cast<float>(row(t->row));
+      t->col = static_cast<float>(col(t->col));
     }
   }
 }

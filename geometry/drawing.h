@@ -7,8 +7,10 @@
 // list. Also the depth sort that orders atoms before drawing.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -54,36 +56,53 @@ struct VirtualPoint {
   double row = 0, col = 0;
   bool operator==(const VirtualPoint&) const = default;
 };
+// The orbital view's items below keep their reals as floats and their
+// colours as bytes: items are copied in great numbers, and fractions of a
+// virtual unit are far below a pixel.
+
 // A solid ellipse (an atom or an electron of the orbital view) centred at
 // a virtual point, half_rows virtual rows high and half_cols columns wide,
 // in `fill`, edged with a rim one pixel wide in `rim` (equal to fill for
 // none).
 struct DrawRound {
-  VirtualPoint centre;
-  double half_rows = 0, half_cols = 0;
-  int fill = 0;
-  int rim = 0;
+  float row = 0, col = 0;
+  float half_rows = 0, half_cols = 0;
+  std::int8_t fill = 0;
+  std::int8_t rim = 0;
   bool operator==(const DrawRound&) const = default;
 };
-// A closed shape through its corners (a lobe): filled in `fill` when it is
-// a colour (0..15), outlined in `outline` when that is one; a dotted
-// outline lights every other few pixels only.
-struct DrawShape {
-  std::vector<VirtualPoint> corners;
-  int fill = -1;
-  int outline = -1;
+// A lobe of the orbital view: an egg from `base` (by its atom) to `tip`,
+// narrower at the base, `half` virtual columns wide at most on each side of
+// its axis (1.3 times that in rows, the shape of a model unit). Filled in
+// `fill` when that is a colour (0..15), outlined in `outline` when that is
+// one; a dotted outline lights every third pixel only.
+struct DrawLobe {
+  float base_row = 0, base_col = 0, tip_row = 0, tip_col = 0;
+  float half = 0;
+  std::int8_t fill = -1;
+  std::int8_t outline = -1;
   bool dotted = false;
-  bool operator==(const DrawShape&) const = default;
+  bool operator==(const DrawLobe&) const = default;
 };
 // Text painted over the pixels in a colour, centred at a virtual point (an
-// element symbol on its atom). Only the glyphs' lit pixels change.
+// element symbol on its atom, up to kDrawTextLength bytes). Only the
+// glyphs' lit pixels change.
+inline constexpr std::size_t kDrawTextLength = 10;
 struct DrawText {
-  VirtualPoint centre;
-  std::string text;
-  int colour = 15;
+  float row = 0, col = 0;
+  std::array<char, kDrawTextLength> bytes{};
+  std::uint8_t length = 0;
+  std::int8_t colour = 15;
+  std::string_view text() const { return {bytes.data(), length}; }
   bool operator==(const DrawText&) const = default;
 };
-using DrawItem = std::variant<DrawLine, DrawDisc, DrawLabel, DrawRound, DrawShape, DrawText>;
+// A text item of the first kDrawTextLength bytes of the text.
+DrawText draw_text(VirtualPoint centre, std::string_view text, int colour);
+// The corners of a lobe's outline, in order round it: the first on its
+// axis at the far end, the one halfway round on its axis at the base.
+std::vector<VirtualPoint> lobe_corners(const DrawLobe& lobe);
+
+using DrawItem = std::variant<DrawLine, DrawDisc, DrawLabel, DrawRound, DrawLobe, DrawText>;
 using DrawList = std::vector<DrawItem>;
 
 // Where an atom lies in a drawing of the work window, for pointing at it:

@@ -30,8 +30,6 @@ constexpr double kRowOfZero = 26880;
 constexpr double kFill = 0.8;
 // Gap between the lines of a multiple bond, in pixels.
 constexpr double kBondGapPx = 3;
-// Corners of a lobe's outline.
-constexpr int kLobeCorners = 28;
 
 struct Colours {
   int bond, lobe_fill, lobe_edge, electron, empty_lobe;
@@ -89,28 +87,16 @@ VirtualPoint virtual_of(double x, double y) {
   return {y * kRowsPerUnit, x};
 }
 
-// A lobe from (bx, by) to (tx, ty) in the plane, half-width `half`: an egg
-// narrower at the atom than at its far end.
-std::vector<VirtualPoint> lobe_outline(double bx, double by, double tx, double ty, double half) {
-  const double dx = tx - bx, dy = ty - by;
-  const double length = std::hypot(dx, dy);
-  const double along = std::max(length / 2, half * 0.9);
-  double ux = 1, uy = 0;
-  if (length > 1e-9) {
-    ux = dx / length;
-    uy = dy / length;
-  }
-  const double cx = (bx + tx) / 2, cy = (by + ty) / 2;
-  std::vector<VirtualPoint> corners;
-  corners.reserve(kLobeCorners);
-  for (int i = 0; i < kLobeCorners; ++i) {
-    const double t = 2 * M_PI * i / kLobeCorners;
-    const double a = along * std::cos(t);
-    const double taper = 0.55 + 0.45 * (1 + std::cos(t)) / 2;
-    const double b = half * std::sin(t) * taper;
-    corners.push_back(virtual_of(cx + a * ux - b * uy, cy + a * uy + b * ux));
-  }
-  return corners;
+// A round item of radius r (plane units) at the point.
+DrawRound round_at(VirtualPoint centre, double r, int fill, int rim) {
+  DrawRound round;
+  round.row = static_cast<float>(centre.row);
+  round.col = static_cast<float>(centre.col);
+  round.half_rows = static_cast<float>(r * kRowsPerUnit);
+  round.half_cols = static_cast<float>(r);
+  round.fill = static_cast<std::int8_t>(fill);
+  round.rim = static_cast<std::int8_t>(rim);
+  return round;
 }
 
 std::string charge_text(int charge) {
@@ -259,8 +245,13 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
         // Never in front of its own atom, whose symbol stays readable.
         Piece piece{std::min(a.d + w.z * (r + reach) / 2, a.d), 0, {}};
         const int electrons = halves == 2 ? (lobe.electrons + 1 - k) / 2 : lobe.electrons;
-        DrawShape shape;
-        shape.corners = lobe_outline(bx, by, tx, ty, half);
+        DrawLobe shape;
+        const VirtualPoint base = virtual_of(bx, by), tip = virtual_of(tx, ty);
+        shape.base_row = static_cast<float>(base.row);
+        shape.base_col = static_cast<float>(base.col);
+        shape.tip_row = static_cast<float>(tip.row);
+        shape.tip_col = static_cast<float>(tip.col);
+        shape.half = static_cast<float>(half);
         if (lobe.electrons > 0) {
           shape.fill = colours.lobe_fill;
           shape.outline = colours.lobe_edge;
@@ -268,7 +259,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
           shape.outline = colours.empty_lobe;
           shape.dotted = true;
         }
-        piece.items.push_back(std::move(shape));
+        piece.items.push_back(shape);
         // The electrons side by side across the lobe, beyond its middle.
         const double mx = bx + (tx - bx) * 0.58, my = by + (ty - by) * 0.58;
         const double l = std::hypot(tx - bx, ty - by);
@@ -276,8 +267,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
         for (int e = 0; e < std::min(electrons, 2); ++e) {
           const double off = electrons == 2 ? (e == 0 ? -1 : 1) * half * 0.42 : 0;
           const VirtualPoint c = virtual_of(mx - off * uy, my + off * ux);
-          piece.items.push_back(
-              DrawRound{c, dot * kRowsPerUnit, dot, colours.electron, colours.electron});
+          piece.items.push_back(round_at(c, dot, colours.electron, colours.electron));
         }
         pieces.push_back(std::move(piece));
       }
@@ -289,13 +279,13 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     const bool two = frame.monitor == Monitor::two_colour;
     const int fill = two ? 15 : (a.colour & 15);
     const int rim = two ? 0 : darker(fill);
-    piece.items.push_back(DrawRound{centre, disc * kRowsPerUnit, disc, fill, rim});
+    piece.items.push_back(round_at(centre, disc, fill, rim));
     const std::string symbol = atom_symbol(store, a.atom_no, a.element);
     const double width_px = 2 * disc / frame.columns_per_pixel;
     const double height_px = 2 * disc * kRowsPerUnit / frame.rows_per_pixel;
     const double glyph_px = frame.cell_height_px == 14 ? 10 : 7;
     if (!symbol.empty() && width_px >= 8.0 * symbol.size() + 2 && height_px >= glyph_px + 2)
-      piece.items.push_back(DrawText{centre, symbol, two ? 0 : label_colour(fill)});
+      piece.items.push_back(draw_text(centre, symbol, two ? 0 : label_colour(fill)));
     piece.spot = {a.atom_no, centre, disc * kRowsPerUnit, disc};
     pieces.push_back(std::move(piece));
   }

@@ -202,27 +202,28 @@ void paint(Services& io, const DrawList& list) {
       send_discs();
       send_lines();
       Raster r(io.screen(), shapes);
-      const double cx = r.px_x(round->centre.col), cy = r.px_y(round->centre.row);
+      const double cx = r.px_x(round->col), cy = r.px_y(round->row);
       const double rx = r.px_x(round->half_cols), ry = r.px_y(round->half_rows);
       r.ellipse(cx, cy, rx, ry, round->rim);
       if (round->rim != round->fill) r.ellipse(cx, cy, rx - 1, ry - 1, round->fill);
       send_shapes();
-    } else if (const auto* shape = std::get_if<DrawShape>(&item)) {
+    } else if (const auto* lobe = std::get_if<DrawLobe>(&item)) {
       send_discs();
       send_lines();
       Raster r(io.screen(), shapes);
-      if (shape->fill >= 0) r.polygon(shape->corners, shape->fill);
-      if (shape->outline >= 0) r.outline(shape->corners, shape->outline, shape->dotted);
+      const std::vector<VirtualPoint> corners = lobe_corners(*lobe);
+      if (lobe->fill >= 0) r.polygon(corners, lobe->fill);
+      if (lobe->outline >= 0) r.outline(corners, lobe->outline, lobe->dotted);
       send_shapes();
     } else if (const auto* text = std::get_if<DrawText>(&item)) {
       send_discs();
       send_lines();
       PcScreen& screen = io.screen();
-      const int x = static_cast<int>(std::lround(
-          text->centre.col / screen.virtual_columns_per_pixel() - 4.0 * text->text.size()));
-      const int y = static_cast<int>(std::lround(
-          text->centre.row / screen.virtual_rows_per_pixel() - screen.cell_height_px() / 2.0));
-      screen.draw_glyphs(x, y, text->text, text->colour);
+      const int x = static_cast<int>(
+          std::lround(text->col / screen.virtual_columns_per_pixel() - 4.0 * text->length));
+      const int y = static_cast<int>(
+          std::lround(text->row / screen.virtual_rows_per_pixel() - screen.cell_height_px() / 2.0));
+      screen.draw_glyphs(x, y, text->text(), text->colour);
     } else if (const auto* line = std::get_if<DrawLine>(&item)) {
       send_discs();
       add(*line);

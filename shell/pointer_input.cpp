@@ -98,9 +98,17 @@ std::string atom_notice(const MoleculeStore& store, Int16 atom_no) {
   if (!first) return "";
   const std::string element = element_name(first->element);
   const int charge = ion_charge(store, atom_no);
-  std::string text = "Atom " + format_integer(atom_no) + ": " + element + ", charge " +
-                     (charge > 0 ? "+" : "") + format_integer(charge) + ", " +
-                     hybrid_of(store, atom_no);
+  // Built with appends throughout: "text" + string makes GCC 12 warn
+  // falsely in optimized builds.
+  std::string text = "Atom ";
+  text += format_integer(atom_no);
+  text += ": ";
+  text += element;
+  text += ", charge ";
+  if (charge > 0) text += "+";
+  text += format_integer(charge);
+  text += ", ";
+  text += hybrid_of(store, atom_no);
   const AtomLocation* at = store.atomlocation.first_of_atom(atom_no);
   // Each partner once, in the order of the atom's records.
   std::vector<Int16> partners;
@@ -119,21 +127,30 @@ std::string atom_notice(const MoleculeStore& store, Int16 atom_no) {
   for (const Int16 p : partners) {
     const Chemical* other = store.chemical.first_of_atom(p);
     const AtomLocation* there = store.atomlocation.first_of_atom(p);
-    std::string bond = format_integer(atom_no) + "-" + format_integer(p) + " " + element + "-" +
-                       (other ? element_name(other->element) : "?");
+    std::string bond = format_integer(atom_no);
+    bond += "-";
+    bond += format_integer(p);
+    bond += " ";
+    bond += element;
+    bond += "-";
+    bond += other ? element_name(other->element) : std::string("?");
     if (at && there) {
       const Location& a = at->location;
       const Location& b = there->location;
       const Arm arm{p, double(b.x - a.x), double(b.y - a.y), double(b.z - a.z)};
       arms.push_back(arm);
-      bond += " " +
-              fixed(std::sqrt(arm.x * arm.x + arm.y * arm.y + arm.z * arm.z) / kUnitsPerAngstrom,
-                    2) +
-              " \xC3\x85";  // the angstrom sign in UTF-8
+      bond += " ";
+      bond +=
+          fixed(std::sqrt(arm.x * arm.x + arm.y * arm.y + arm.z * arm.z) / kUnitsPerAngstrom, 2);
+      bond += " \xC3\x85";  // the angstrom sign in UTF-8
     }
-    bonds += (bonds.empty() ? "" : ", ") + bond;
+    if (!bonds.empty()) bonds += ", ";
+    bonds += bond;
   }
-  if (!bonds.empty()) text += "; bonds " + bonds;
+  if (!bonds.empty()) {
+    text += "; bonds ";
+    text += bonds;
+  }
   std::string angles;
   for (std::size_t i = 0; i < arms.size(); ++i)
     for (std::size_t j = i + 1; j < arms.size(); ++j) {
@@ -143,11 +160,20 @@ std::string atom_notice(const MoleculeStore& store, Int16 atom_no) {
       const double lv = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
       if (lu == 0 || lv == 0) continue;
       const double c = std::clamp((u.x * v.x + u.y * v.y + u.z * v.z) / (lu * lv), -1.0, 1.0);
-      angles += (angles.empty() ? "" : ", ") + format_integer(u.partner) + "-" +
-                format_integer(atom_no) + "-" + format_integer(v.partner) + " " +
-                fixed(std::acos(c) * kDegreesPerRadian, 1) + "\xC2\xB0";  // degree sign
+      if (!angles.empty()) angles += ", ";
+      angles += format_integer(u.partner);
+      angles += "-";
+      angles += format_integer(atom_no);
+      angles += "-";
+      angles += format_integer(v.partner);
+      angles += " ";
+      angles += fixed(std::acos(c) * kDegreesPerRadian, 1);
+      angles += "\xC2\xB0";  // the degree sign in UTF-8
     }
-  if (!angles.empty()) text += "; angles " + angles;
+  if (!angles.empty()) {
+    text += "; angles ";
+    text += angles;
+  }
   return text;
 }
 

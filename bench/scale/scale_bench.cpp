@@ -97,6 +97,8 @@ constexpr double kCommandTargetMs1k = 8;
 constexpr double kCommandTargetMs10k = 80;
 constexpr double kRefreshLimitFactor = 4;
 constexpr double kRefreshGrowth = 12;
+// The orbital view against the specified picture's refresh.
+constexpr double kOrbitalViewFactor = 2;
 constexpr double kFileFactor = 3;
 constexpr double kBytesPerRecord = 200;
 // n log n from 1,000 to 10,000 atoms: 10 x log(10000) / log(1000).
@@ -305,6 +307,8 @@ class Session {
   // holding any of it.
   void restore() {
     m_program.store = m_saved;
+    m_program.view_style = ViewStyle::specified;
+    m_program.zoom_steps = 0;
     write_files();
     sweep_caches();
   }
@@ -365,6 +369,9 @@ std::string repeat(const std::string& key, int times) {
 const std::vector<BenchCommand>& bench_commands() {
   static const std::vector<BenchCommand> commands = {
       {"V refresh", [](int) { return "v"; }},
+      // The orbital view drawn instead (the key also copies the store, to
+      // put back what the refresh does to it).
+      {"F5 orbital view", [](int) { return "<f5>"; }},
       {"A add one atom", [](int) { return "ac<cr><cr>"; }},
       {"B candidates, bond",
        [](int n) { return "b" + num(n / 2) + "<cr>" + num(n / 2 + 2) + "<cr><cr>1<cr>"; }},
@@ -586,6 +593,13 @@ int main(int argc, char** argv) {
               ratio(refresh[1], refresh[0]), growth, kRefreshGrowth,
               verdict(growth <= kRefreshGrowth));
   all_met = all_met && refresh_met && growth <= kRefreshGrowth;
+  // The orbital view: rows[1], drawn within twice the specified picture.
+  const double orbital[3] = {rows[1].ms[0], rows[1].ms[1], rows[1].ms[2]};
+  const bool orbital_met = orbital[2] < kOrbitalViewFactor * refresh[2];
+  std::printf("%-20s %8.1fx %8.1fx %8.1fx   < %gx at 10k            %s\n\n", "orbital / V refresh",
+              ratio(orbital[0], refresh[0]), ratio(orbital[1], refresh[1]),
+              ratio(orbital[2], refresh[2]), kOrbitalViewFactor, verdict(orbital_met));
+  all_met = all_met && orbital_met;
 
   std::printf("%-20s %9s %9s %9s   %s\n", "files", "100", "1000", "10000", "target");
   const char* file_names[4] = {"save", "raw write", "load", "raw read"};

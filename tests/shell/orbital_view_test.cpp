@@ -147,12 +147,13 @@ TEST(OrbitalViewScene, HydrogenBondedThroughALobeLiesOnItsDrawnAxis) {
     if (std::hypot(hx, hy) < 200) continue;  // seen end on
     bool on_axis = false;
     for (const DrawItem& item : before.items) {
-      const auto* shape = std::get_if<DrawShape>(&item);
-      if (!shape || shape->corners.size() < 4) continue;
-      // Corner 0 lies on the axis at the far end, the middle corner at the
-      // end by the atom.
-      const VirtualPoint tip = shape->corners.front();
-      const VirtualPoint base = shape->corners[shape->corners.size() / 2];
+      const auto* shape = std::get_if<DrawLobe>(&item);
+      if (!shape) continue;
+      // The drawn outline's corners on the axis: the first at the far end,
+      // the middle one by the atom.
+      const std::vector<VirtualPoint> corners = lobe_corners(*shape);
+      const VirtualPoint tip = corners.front();
+      const VirtualPoint base = corners[corners.size() / 2];
       const double ax = tip.col - base.col, ay = (tip.row - base.row) / 1.3;
       const double bx = spot->centre.col - base.col, by = (spot->centre.row - base.row) / 1.3;
       const double length = std::hypot(ax, ay);
