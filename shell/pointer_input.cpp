@@ -142,7 +142,7 @@ std::string atom_notice(const MoleculeStore& store, Int16 atom_no) {
       bond += " ";
       bond +=
           fixed(std::sqrt(arm.x * arm.x + arm.y * arm.y + arm.z * arm.z) / kUnitsPerAngstrom, 2);
-      bond += " \xC3\x85";  // the angstrom sign in UTF-8
+      bond += " \x8F";  // the angstrom sign (the PC character set)
     }
     if (!bonds.empty()) bonds += ", ";
     bonds += bond;
@@ -168,7 +168,7 @@ std::string atom_notice(const MoleculeStore& store, Int16 atom_no) {
       angles += format_integer(v.partner);
       angles += " ";
       angles += fixed(std::acos(c) * kDegreesPerRadian, 1);
-      angles += "\xC2\xB0";  // the degree sign in UTF-8
+      angles += "\xF8";  // the degree sign (the PC character set)
     }
   if (!angles.empty()) {
     text += "; angles ";

@@ -68,7 +68,7 @@ TEST_F(Pointer, HoveringAnAtomGivesItsBondsInANotice) {
   run_keeping_notices("3r<move 260,173><move 261,174><move 5,340>");
   ASSERT_EQ(m_notices.size(), 1u);
   EXPECT_EQ(m_notices[0].rfind("Atom 1: C, charge 0, sp3; bonds 1-", 0), 0u) << m_notices[0];
-  EXPECT_NE(m_notices[0].find("C-H 1.07 \xC3\x85"), std::string::npos) << m_notices[0];
+  EXPECT_NE(m_notices[0].find("C-H 1.07 \x8F"), std::string::npos) << m_notices[0];
   EXPECT_NE(m_notices[0].find("109."), std::string::npos) << m_notices[0];
   // In the orbital view the molecule is fitted to the window, centred.
   run_keeping_notices("3r<f5><move 300,190>");
