@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -309,6 +310,32 @@ class ReadFile {
   int m_fd = -1;
 };
 
+// Holds back, while it lives, the signals that end the program from outside
+// (kill, a closed terminal, Ctrl-C or Ctrl-\ where they are signals): one
+// that arrives meanwhile takes effect when it ends. A save that is under
+// way therefore finishes, its temporary file renamed over the target or
+// removed, before the program ends; the program is never ended between the
+// two with a temporary file left beside a target.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+      sigaddset(&ending, signal_number);
+    m_held = ::sigprocmask(SIG_BLOCK, &ending, &m_before) == 0;
+  }
+  ~EndingSignalsHeld() {
+    if (m_held) ::sigprocmask(SIG_SETMASK, &m_before, nullptr);
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t m_before{};
+  bool m_held = false;
+};
+
 // The size of a piece handed to a PieceReader.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
@@ -378,21 +405,30 @@ bool Files::replace_file_in_pieces(
     mode = 0666 & ~mask;
   }
   std::string temp = dir + ".orbiteka-XXXXXX";
+  const EndingSignalsHeld held;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
+  const auto reached = [this](SaveStep step) {
+    if (m_save_steps) m_save_steps(step);
+  };
+  reached(SaveStep::temporary_made);
 
   bool written = true;
   const PieceWriter write = [fd, &written](std::string_view piece) {
     written = written && write_all(fd, piece);
     return written;
   };
-  bool ok = produce(write) && written && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  bool ok = produce(write) && written;
+  if (ok) reached(SaveStep::written);
+  ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
+  if (ok) reached(SaveStep::flushed);
   if (ok && ::rename(temp.c_str(), path->c_str()) != 0) ok = false;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
+  reached(SaveStep::replaced);
   // Make the rename itself last across a power loss.
   const int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (dir_fd >= 0) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orbiteka {
@@ -64,6 +65,9 @@ class Files {
                            const PieceReader& take) const;
   // Writes the bytes to a temporary file in the same directory, flushes it to
   // disk and renames it over the target; the old file stays intact on failure.
+  // A signal that would end the program during the save (SIGTERM, SIGHUP,
+  // SIGINT, SIGQUIT) ends it once the save is over, so no temporary file is
+  // left behind and the target is whole, old or new.
   // A read-only target (no write permission for anyone) is not replaced.
   bool replace_file(const std::string& name, std::string_view bytes) const;
   // The same with the bytes made piece by piece: `produce` hands each piece,
@@ -73,6 +77,17 @@ class Files {
   using PieceWriter = std::function<bool(std::string_view piece)>;
   bool replace_file_in_pieces(const std::string& name,
                               const std::function<bool(const PieceWriter& write)>& produce) const;
+
+  // The steps of a save by replace_file_in_pieces, in order: the temporary
+  // file made, the bytes written to it, flushed to disk, renamed over the
+  // target. The signals that end the program from outside wait from the
+  // first step until the save is over.
+  enum class SaveStep { temporary_made, written, flushed, replaced };
+  // Calls `reached` at each step of every save from now on (tests pause a
+  // save there to interrupt it).
+  void watch_save_steps(std::function<void(SaveStep)> reached) {
+    m_save_steps = std::move(reached);
+  }
 
   // The name under which the file exists: as written, or the one entry of
   // the directory that equals it without regard to case.
@@ -85,6 +100,7 @@ class Files {
     bool failed = false;
   };
   std::map<Handle, Open> m_open;
+  std::function<void(SaveStep)> m_save_steps;
 };
 
 }  // namespace orbiteka

@@ -1,0 +1,158 @@
+// A signal that ends the program (kill, a closed terminal, Ctrl-C where it
+// is a signal) while a molecule is being saved: the program ends once the
+// save is over, so the target file is whole and no temporary file is left.
+// The save runs in a child process and pauses at each of its steps while
+// the test sends the signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/platform/scratch_directory.h"
+
+namespace orbiteka::testing {
+namespace {
+
+using SaveFiles = ScratchDirectoryTest;
+
+const std::string kOld = "the old molecule\r\n";
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// The new file is written in three pieces, so a signal can also arrive
+// between pieces.
+const std::vector<std::string> kPieces = {"first piece\r\n", std::string(70000, 'x'),
+                                          "\r\nlast\r\n"};
+
+struct Pause {
+  const char* name;
+  bool at_step;          // pause at a save step, else after the first piece
+  Files::SaveStep step;  // the step, when at_step
+};
+const Pause kPauses[] = {
+    {"temporary file made", true, Files::SaveStep::temporary_made},
+    {"between two pieces", false, Files::SaveStep::temporary_made},
+    {"all written", true, Files::SaveStep::written},
+    {"flushed", true, Files::SaveStep::flushed},
+    {"renamed", true, Files::SaveStep::replaced},
+};
+
+// In the child: tells the parent it has reached the pause and waits for
+// its word to go on.
+void pause_here(int ready, int go) {
+  char byte = 'r';
+  if (::write(ready, &byte, 1) != 1) std::_Exit(10);
+  if (::read(go, &byte, 1) != 1) std::_Exit(11);
+}
+
+TEST_F(SaveFiles, AnEndingSignalDuringASaveLeavesNoDebris) {
+  const std::string expected_new = kPieces[0] + kPieces[1] + kPieces[2];
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const Pause& pause : kPauses) {
+      SCOPED_TRACE(std::string(strsignal(signal_number)) + ", " + pause.name);
+      { std::ofstream(m_dir / "MOL.DAT", std::ios::binary) << kOld; }
+      int ready[2], go[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      ASSERT_EQ(::pipe(go), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        Files files;
+        if (pause.at_step)
+          files.watch_save_steps([&](Files::SaveStep step) {
+            if (step == pause.step) pause_here(ready[1], go[0]);
+          });
+        files.replace_file_in_pieces("MOL.DAT", [&](const Files::PieceWriter& write) {
+          for (std::size_t i = 0; i < kPieces.size(); ++i) {
+            if (!write(kPieces[i])) return false;
+            if (i == 0 && !pause.at_step) pause_here(ready[1], go[0]);
+          }
+          return true;
+        });
+        // Reached only if the signal did not end the process.
+        std::_Exit(0);
+      }
+      char byte = 0;
+      ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+      ASSERT_EQ(::kill(child, signal_number), 0);
+      // Time for the signal to take effect, were it not held back.
+      ::usleep(50 * 1000);
+      ASSERT_EQ(::write(go[1], "g", 1), 1);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+          << "the signal did not end the program";
+      EXPECT_EQ(names_in(m_dir), std::vector<std::string>{"MOL.DAT"});
+      EXPECT_EQ(contents(m_dir / "MOL.DAT"), expected_new);
+    }
+  }
+}
+
+// A save that fails meanwhile (here: the maker of the pieces gives up) also
+// leaves the old file and nothing else before the signal ends the program.
+TEST_F(SaveFiles, AnEndingSignalDuringAFailedSaveKeepsTheOldFile) {
+  { std::ofstream(m_dir / "MOL.DAT", std::ios::binary) << kOld; }
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Files files;
+    files.replace_file_in_pieces("MOL.DAT", [&](const Files::PieceWriter& write) {
+      write(kPieces[0]);
+      pause_here(ready[1], go[0]);
+      return false;
+    });
+    std::_Exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  ::usleep(50 * 1000);
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(names_in(m_dir), std::vector<std::string>{"MOL.DAT"});
+  EXPECT_EQ(contents(m_dir / "MOL.DAT"), kOld);
+}
+
+// Once the save is over the signals are what they were: a save does not
+// leave them held.
+TEST_F(SaveFiles, ASaveGivesTheSignalsBack) {
+  sigset_t before, after;
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, nullptr, &before), 0);
+  Files files;
+  ASSERT_TRUE(files.replace_file("MOL.DAT", "new\r\n"));
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, nullptr, &after), 0);
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+    EXPECT_EQ(sigismember(&after, signal_number), sigismember(&before, signal_number));
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
