@@ -42,6 +42,12 @@ bool delete_atom(MoleculeStore& store, Int16 n) {
   while (const auto ref = store.chemical.find_first_of_atom(n)) store.chemical.remove_record(*ref);
   while (const auto ref = store.valencelist.find_first_of_atom(n))
     store.valencelist.remove_record(*ref);
+  // A bond candidate to the deleted atom offers a bond that can no longer
+  // be made: it goes with the atom.
+  store.bondlist.walk([&](auto ref, const BondList& c) {
+    if (c.atom1 == n || c.atom2 == n) store.bondlist.remove_record(ref);
+    return Walk::next;
+  });
   // The bonds to the deleted atom are broken: each orbital becomes free and
   // goes to the front, as when taken one by one from the front of the list.
   store.chemical.requeue_matching([n](const Chemical& c) { return c.orbital.partner == n; },
@@ -72,6 +78,19 @@ bool delete_atom(MoleculeStore& store, Int16 n) {
         [](ValenceList v, int to) {
           v.atom_no = static_cast<Int16>(to);
           return v;
+        });
+    // So do the other bond candidates' atom numbers.
+    lower_in_place(
+        store.bondlist, n + 1, last, [](const BondList& c) { return int{c.atom1}; },
+        [](BondList c, int to) {
+          c.atom1 = static_cast<Int16>(to);
+          return c;
+        });
+    lower_in_place(
+        store.bondlist, n + 1, last, [](const BondList& c) { return int{c.atom2}; },
+        [](BondList c, int to) {
+          c.atom2 = static_cast<Int16>(to);
+          return c;
         });
   }
 

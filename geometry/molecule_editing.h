@@ -13,7 +13,10 @@ namespace orbiteka {
 // down one number (their position and orbital records re-inserted at the
 // front under the new number), partner numbers and valence records of the
 // moved atoms follow them in place (they keep their places in their lists),
-// and atom_count goes down by one. False, with nothing changed, when atom n
+// and atom_count goes down by one. Bond candidates (which the Bond command
+// clears, but a read file may bring) are kept consistent the same way: those
+// that name atom n go, the others' atom numbers follow the moved atoms in
+// place. False, with nothing changed, when atom n
 // has neither position nor orbital records.
 bool delete_atom(MoleculeStore& store, Int16 n);
 

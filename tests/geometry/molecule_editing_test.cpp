@@ -75,6 +75,25 @@ TEST_F(Chain, DeletingAnInnerAtomRenumbersEverythingAbove) {
   EXPECT_EQ(valence_atoms, (std::vector<Int16>{1, 2, 3}));
 }
 
+// Bond candidates left in the store (a read file may bring them): those to
+// the deleted atom go, the others keep their places and follow the moved
+// atoms' numbers.
+TEST_F(Chain, DeletingAnAtomKeepsTheBondCandidatesConsistent) {
+  const BondList candidates[] = {
+      {1, 1, 3, "p", "p", kPiMark},      {2, 2, 3, "p", "p", kPiMark},
+      {3, 3, 4, "p", "p", kSigmaMark},   {4, 4, 1, "p", "p", kSigmaMark},
+      {5, 1, 2, "ion", "ion", kIonMark}, {6, 9, 4, "p", "p", kPiMark},
+  };
+  for (const BondList& c : candidates) store.bondlist.append_back(c);
+  ASSERT_TRUE(delete_atom(store, 2));
+  std::vector<BondList> left;
+  for (const BondList& c : store.bondlist) left.push_back(c);
+  EXPECT_EQ(left, (std::vector<BondList>{{1, 1, 2, "p", "p", kPiMark},
+                                         {3, 2, 3, "p", "p", kSigmaMark},
+                                         {4, 3, 1, "p", "p", kSigmaMark},
+                                         {6, 9, 3, "p", "p", kPiMark}}));
+}
+
 TEST_F(Chain, NumbersWithoutRecordsChangeNothing) {
   for (Int16 n : {0, -1, 5, 32767, -32768}) {
     SCOPED_TRACE(n);
@@ -92,8 +111,9 @@ TEST_F(Chain, DeletingTheLastAtomFreesItsNeighbour) {
   EXPECT_EQ(*store.chemical.first(), orbital(3, "C", "s2", 1));
 }
 
-// Over random molecules and random deletions, every partner number and
-// valence record still names an atom that exists, and no bond is one-sided.
+// Over random molecules and random deletions, every partner number, valence
+// record and bond candidate still names an atom that exists, and no bond is
+// one-sided.
 TEST(DeleteAtom, RecordsAlwaysNameExistingAtoms) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
@@ -125,6 +145,10 @@ TEST(DeleteAtom, RecordsAlwaysNameExistingAtoms) {
       store.chemical.rewrite(*r1, c1);
       store.chemical.rewrite(*r2, c2);
     }
+    // Candidates between random atoms, as a read file may leave them.
+    for (Int16 c = 1; c <= 3; ++c)
+      store.bondlist.append_back({c, static_cast<Int16>(1 + random() % atoms),
+                                  static_cast<Int16>(1 + random() % atoms), "p", "p", kPiMark});
     for (int deletions = 1 + static_cast<int>(random() % 3); deletions > 0; --deletions) {
       const int count = next_atom_number(store) - 1;
       if (count < 1) break;
@@ -143,6 +167,10 @@ TEST(DeleteAtom, RecordsAlwaysNameExistingAtoms) {
     }
     for (const auto& [a, b] : bonds) EXPECT_EQ(bonds.count({a, b}), bonds.count({b, a}));
     for (const ValenceList& v : store.valencelist) EXPECT_TRUE(exists(v.atom_no)) << v.atom_no;
+    for (const BondList& c : store.bondlist) {
+      EXPECT_TRUE(exists(c.atom1)) << c.atom1;
+      EXPECT_TRUE(exists(c.atom2)) << c.atom2;
+    }
     for (int n = 1; n <= count; ++n) {
       EXPECT_TRUE(store.atomlocation.find_first_of_atom(static_cast<Int16>(n))) << n;
       EXPECT_TRUE(store.chemical.find_first_of_atom(static_cast<Int16>(n))) << n;
