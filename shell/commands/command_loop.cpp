@@ -97,7 +97,9 @@ bool step_view(Program& program, int direction) {
 }
 
 // E and N: set the display flags and move atom 1 to the target point,
-// shifting every atom with it.
+// shifting every atom with it. A shift that would take an atom out of the
+// coordinate range is refused, and then the flags stay as they were too:
+// the switches never describe a placement that did not happen.
 bool place_molecule(Program& program, int or_mask, int and_mask, int target) {
   MoleculeStore& store = program.store;
   const auto first = store.atomlocation.find_first_of_atom(1);
@@ -106,10 +108,11 @@ bool place_molecule(Program& program, int or_mask, int and_mask, int target) {
     return false;
   }
   const Location at = store.atomlocation.at(*first).location;
-  store.grid.replace({static_cast<Int16>((display_flags(store) | or_mask) & and_mask)});
-  shift_atoms(store, target - at.x, target - at.y, target - at.z, 1);
+  const bool shifted = shift_atoms(store, target - at.x, target - at.y, target - at.z, 1);
+  if (shifted)
+    store.grid.replace({static_cast<Int16>((display_flags(store) | or_mask) & and_mask)});
   refresh_display(program);
-  return true;
+  return shifted;
 }
 
 // F9: one redraw with only the atom numbers switched on. The user's switch

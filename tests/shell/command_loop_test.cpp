@@ -209,6 +209,35 @@ TEST_F(CommandLoop, PlacementMovesAtomOne) {
             "commandactive(\"Atom \")\r\nviewshown(\"Fnt\")\r\ngrid(0)\r\natom_count(1)\r\n");
 }
 
+// A placement whose shift would take an atom out of the coordinate range
+// is refused whole: the atoms stay where they were and so do the switches.
+TEST_F(CommandLoop, PlacementRefusedAtTheRangeEdgeChangesNothing) {
+  struct Case {
+    const char* key;
+    std::string file;
+  };
+  const Case cases[] = {
+      // E moves atom 1 to the origin: atom 2 would go to -42600.
+      {"e",
+       "chemical_name(\"  \")\r\n"
+       "atomlocation(1,l(12600,12600,12600,0.5,0,0,0,1),1)\r\n"
+       "atomlocation(2,l(-30000,12600,12600,0.5,0,0,0,1),1)\r\n"
+       "commandactive(\"Atom \")\r\nviewshown(\"Fnt\")\r\ngrid(3)\r\natom_count(1)\r\n"},
+      // N moves atom 1 to 12600: atom 2 would go to 42600.
+      {"n",
+       "chemical_name(\"  \")\r\n"
+       "atomlocation(1,l(0,0,0,0.5,0,0,0,1),1)\r\n"
+       "atomlocation(2,l(0,30000,0,0.5,0,0,0,1),1)\r\n"
+       "commandactive(\"Atom \")\r\nviewshown(\"Fnt\")\r\ngrid(7)\r\natom_count(1)\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    write_file("TEMP.DAT", c.file);
+    run(std::string("4r") + c.key + "w");
+    EXPECT_EQ(file_text("TEMP.DAT"), c.file);
+  }
+}
+
 TEST_F(CommandLoop, ClearEmptiesTheMoleculeButKeepsTheSettings) {
   write_file("TEMP.DAT",
              "chemical_name(\"H2\")\r\nchemical(a(1,\"H\",o(\"1s\",1,\"no\",0)))\r\n"
