@@ -29,12 +29,16 @@ bool make_bond_candidates(Program& program) {
   io.write_text("Enter number of 2nd atom to bond: ");
   const auto a2 = io.read_integer();
   if (!a2) return false;
+  // Told at once; the candidate list comes out empty or fails for these.
+  bool told = false;
   if (*a1 == *a2) {
     io.notice("An atom cannot bond to itself");
+    told = true;
   } else {
     for (const Int16 atom : {*a1, *a2})
       if (!first_record_of_atom(store, atom)) {
         io.notice("There is no atom " + format_integer(atom));
+        told = true;
         break;
       }
   }
@@ -46,7 +50,7 @@ bool make_bond_candidates(Program& program) {
 
   const auto lines = make_candidates(store, *a1, *a2, key);
   if (!lines) {
-    if (*a1 != *a2 && first_record_of_atom(store, *a1) && first_record_of_atom(store, *a2))
+    if (!told)
       io.notice("Atoms " + format_integer(*a1) + " and " + format_integer(*a2) +
                 " have no orbitals that can bond");
     return false;

@@ -19,21 +19,8 @@ int row_y(int screen_row) {
   return screen_row * 14 + 7;
 }
 
-class Pointer : public ScriptRun {
- protected:
-  // Runs the keys and keeps the notices the program gave.
-  PcScreen run_keeping_notices(const std::string& keys) {
-    KeyScript script = parse_key_script(keys);
-    EXPECT_EQ(script.error, "");
-    ScriptBackend backend(std::move(script.keys));
-    Files files;
-    Services services(backend, files);
-    run_program(services);
-    m_notices = backend.notices();
-    return backend.last_screen() ? *backend.last_screen() : services.screen();
-  }
-  std::vector<std::string> m_notices;
-};
+// The script runner keeps the notices of each run in m_notices.
+using Pointer = ScriptRun;
 
 // Methane's four bonds made with clicks alone: the carbon's and a
 // hydrogen's lines of the listing, then the first candidate line (the
@@ -73,14 +60,14 @@ TEST_F(Pointer, HoveringAnAtomGivesItsBondsInANotice) {
       if (notice.rfind("Atom ", 0) == 0) atoms.push_back(notice);
     return atoms;
   };
-  run_keeping_notices("3r<move 260,173><move 261,174><move 5,340>");
+  run("3r<move 260,173><move 261,174><move 5,340>");
   std::vector<std::string> atoms = atom_notices();
   ASSERT_EQ(atoms.size(), 1u);
   EXPECT_EQ(atoms[0].rfind("Atom 1: C, charge 0, sp3; bonds 1-", 0), 0u) << atoms[0];
   EXPECT_NE(atoms[0].find("C-H 1.07 \x8F"), std::string::npos) << atoms[0];
   EXPECT_NE(atoms[0].find("109."), std::string::npos) << atoms[0];
   // In the orbital view the molecule is fitted to the window, centred.
-  run_keeping_notices("3r<f5><move 300,190>");
+  run("3r<f5><move 300,190>");
   atoms = atom_notices();
   ASSERT_GE(atoms.size(), 1u);
   EXPECT_EQ(atoms.back().rfind("Atom 1: C", 0), 0u) << atoms.back();
