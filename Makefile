@@ -3,7 +3,8 @@
 #               build/orbiteka-convert
 #   make run    the same, then start the program
 #   make test   install, build the sanitized test configuration, run every test
-#   make bench  build and run the benchmarks, then the scale table (bench/README.md)
+#   make bench  build and run the benchmarks, the scale table and the cold open
+#               (bench/README.md)
 #   make examples  write the example molecules anew from their key scripts
 #   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 #   make soak   play SOAK_KEYS random keys into the program in seeded runs
@@ -52,9 +53,12 @@ test: deps
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orbiteka-bench orbiteka-scale-bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orbiteka-bench orbiteka-scale-bench \
+	  orbiteka-cold-bench orbiteka-script
 	./$(BENCH_BUILD)/bench/orbiteka-bench
 	./$(BENCH_BUILD)/bench/orbiteka-scale-bench
+	./$(BENCH_BUILD)/bench/orbiteka-cold-bench ./$(BENCH_BUILD)/orbiteka-script \
+	  ./$(BENCH_BUILD)/bench/orbiteka-scale-bench
 
 # Each target starts from its seed corpus in tests/hardening/corpus and keeps
 # what it learns in $(FUZZ_BUILD)/corpus; an input that crashes, hangs or

@@ -695,9 +695,10 @@ bool merge_molecule_file(Files& files, const std::string& file_name, MoleculeSto
   take_setting(store.chemical_name, file.chemical_name);
   take_setting(store.atom_count, file.atom_count);
   take_setting(store.grid, file.grid);
-  for_each_kind([&](const auto& kind) {
-    for (const auto& record : file.*kind.list) (store.*kind.list).append_back(record);
-  });
+  // The file's records move over, not copied: a large molecule is never
+  // held twice.
+  for_each_kind(
+      [&](const auto& kind) { (store.*kind.list).append_all(std::move(file.*kind.list)); });
   return true;
 }
 

@@ -109,6 +109,36 @@ class RecordList {
     return true;
   }
 
+  // Moves every record of `other` to the back of this list, in their order,
+  // and leaves `other` empty. Into an empty list the records, their pool and
+  // the indexes are taken over as they stand, only the keys renumbered to
+  // follow this list's; otherwise each record is moved over in turn.
+  void append_all(RecordList&& other) {
+    if (this == &other || other.empty()) return;
+    if (!empty() || m_walks != 0 || other.m_walks != 0) {
+      for (std::size_t i = 0; i < other.m_index.size(); ++i)
+        if (Record* record = other.m_index[i].record) append_back(std::move(*record));
+      other.clear();
+      return;
+    }
+    // The other list's keys run from its next front key + 1 on, in order;
+    // they become this list's next back keys.
+    const Key shift = m_next_back - (other.m_next_front + 1);
+    const Key next_front = m_next_front;
+    clear();
+    swap(other);
+    m_next_front = next_front;
+    m_next_back += shift;
+    other.m_next_front = -1;
+    other.m_next_back = 0;
+    if (shift == 0) return;
+    for (std::size_t i = 0; i < m_index.size(); ++i) m_index[i].key += shift;
+    if constexpr (HasAtomNo<Record>)
+      m_by_atom.for_each_keys([shift](std::vector<Entry>& keys) {
+        for (Entry& entry : keys) entry.key += shift;
+      });
+  }
+
   // Removes the first record; false when the list is empty.
   bool remove_first() {
     if (m_index.empty()) return false;
@@ -471,6 +501,11 @@ class RecordList {
       return keys && !keys->empty() ? keys : nullptr;
     }
     const Keys* find(Int16 atom_no) const { return const_cast<AtomIndex*>(this)->find(atom_no); }
+    template <class Fn>
+    void for_each_keys(Fn&& fn) {
+      for (Keys& keys : m_by_number) fn(keys);
+      for (auto& [atom_no, keys] : m_negative) fn(keys);
+    }
     void clear() {
       m_by_number.clear();
       m_negative.clear();

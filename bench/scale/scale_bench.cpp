@@ -455,6 +455,12 @@ const char* verdict(bool met) {
 // commands run at that size and nothing is tabled: for profiling.
 int main(int argc, char** argv) {
   using namespace orbiteka;
+  // `--chain-file N FILE` only writes the chain of N atoms as a molecule
+  // file, for timing the whole program from outside.
+  if (argc == 4 && std::string(argv[1]) == "--chain-file") {
+    Files files;
+    return files.replace_file(argv[3], chain_file(std::atoi(argv[2]))) ? 0 : 1;
+  }
   if (argc > 1) {
     const int atoms = std::atoi(argv[1]);
     const std::string only = argc > 2 ? argv[2] : "";
