@@ -397,5 +397,46 @@ TEST(RecordList, SummariesAndAtomRecordsFollowEveryChange) {
   }
 }
 
+// Moving a whole list to the back of another: into a list emptied by
+// removals the records and indexes are taken over (renumbered), into a list
+// with records they go one by one; either way the order, the per-atom
+// searches and the keys of later inserts are those of appending each record,
+// and a reference to a record removed before does not name a moved one.
+TEST(RecordList, AppendAllKeepsOrderAtomsAndKeys) {
+  for (const bool target_empty : {true, false}) {
+    SCOPED_TRACE(target_empty ? "into an emptied list" : "into a list with records");
+    List to;
+    const List::Ref stale = to.append_back(rec(90, 2));
+    to.insert_front(rec(91, 3));
+    to.remove_record(stale);
+    if (target_empty) to.remove_first();
+    List from;
+    from.append_back(rec(2, 2));
+    from.insert_front(rec(1, 3));
+    from.append_back(rec(3, 2));
+    to.append_all(std::move(from));
+    EXPECT_TRUE(from.empty());
+    const std::vector<int> moved =
+        target_empty ? std::vector<int>{1, 2, 3} : std::vector<int>{91, 1, 2, 3};
+    EXPECT_EQ(ids(to), moved);
+    EXPECT_FALSE(to.contains(stale));
+    EXPECT_EQ(to.first_of_atom(2)->valence, 2);
+    EXPECT_EQ(to.first_of_atom(3)->valence, target_empty ? 1 : 91);
+    to.insert_front(rec(0, 2));
+    to.append_back(rec(4, 3));
+    EXPECT_EQ(to.first_of_atom(2)->valence, 0);
+    to.remove_record(*find_id(to, 2));
+    std::vector<int> of_atom;
+    to.walk_atom(3, [&](List::Ref, const ValenceList& r) {
+      of_atom.push_back(r.valence);
+      return Walk::next;
+    });
+    EXPECT_EQ(of_atom, target_empty ? (std::vector<int>{1, 4}) : (std::vector<int>{91, 1, 4}));
+    // The emptied list takes records again as a new one would.
+    from.append_back(rec(7));
+    EXPECT_EQ(ids(from), std::vector<int>{7});
+  }
+}
+
 }  // namespace
 }  // namespace orbiteka
