@@ -398,6 +398,24 @@ class Line {
     return true;
   }
 
+  // The same into a short text: a text without escapes is taken as it
+  // stands in the line.
+  bool text(ShortText& out) {
+    if (m_p == m_end || *m_p != '"') return false;
+    const char* start = m_p + 1;
+    const char* q = start;
+    while (q < m_end && *q != '"' && *q != '\\') ++q;
+    if (q < m_end && *q == '"') {
+      out = std::string_view(start, static_cast<std::size_t>(q - start));
+      m_p = q + 1;
+      return true;
+    }
+    std::string escaped;
+    if (!text(escaped)) return false;
+    out = escaped;
+    return true;
+  }
+
   // A symbol or string: '"' at once, then bytes up to the next unescaped '"'.
   // "\n" gives LF, "\"" a quote, "\\" a backslash; a backslash before any
   // other byte stands for itself and that byte is read normally.

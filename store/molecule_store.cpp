@@ -1,6 +1,12 @@
 #include "store/molecule_store.h"
 
+#include <ostream>
+
 namespace orbiteka {
+
+std::ostream& operator<<(std::ostream& out, const ShortText& text) {
+  return out << text.view();
+}
 
 template class RecordList<ChemicalName>;
 template class RecordList<Chemical>;

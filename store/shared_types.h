@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <iosfwd>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace orbiteka {
 
@@ -12,6 +16,106 @@ using Int16 = std::int16_t;
 // A short text compared by content, case-sensitive (element symbols, orbital
 // names, bond marks, command and view names).
 using Symbol = std::string;
+
+// A short text held inside the value itself: up to 8 bytes in place,
+// longer texts in a block of their own. An orbital record holds three texts
+// (the element, the orbital's name, the bond mark), nearly always of 1 to 6
+// bytes, and a large molecule holds a hundred thousand orbital records: in
+// place a text costs 9 bytes where a std::string costs 32, and a record
+// lies in 36 bytes instead of 120, which a file read must fault in fresh.
+// Reads as a std::string_view; compares with any text by content.
+class ShortText {
+ public:
+  ShortText() noexcept = default;
+  ShortText(const char* text) : ShortText(std::string_view(text)) {}
+  ShortText(const std::string& text) : ShortText(std::string_view(text)) {}
+  ShortText(std::string_view text) { assign(text); }
+  ShortText(const ShortText& other) : ShortText(other.view()) {}
+  ShortText(ShortText&& other) noexcept { take(other); }
+  ShortText& operator=(const ShortText& other) {
+    if (this != &other) *this = ShortText(other);
+    return *this;
+  }
+  ShortText& operator=(ShortText&& other) noexcept {
+    if (this != &other) {
+      release();
+      take(other);
+    }
+    return *this;
+  }
+  ShortText& operator=(std::string_view text) { return *this = ShortText(text); }
+  ShortText& operator=(const std::string& text) { return *this = ShortText(text); }
+  ShortText& operator=(const char* text) { return *this = ShortText(text); }
+  ~ShortText() { release(); }
+
+  std::string_view view() const noexcept {
+    if (m_size != kOnHeap) return {m_bytes, m_size};
+    const char* block = heap_block();
+    std::uint32_t size;
+    std::memcpy(&size, block, sizeof size);
+    return {block + sizeof size, size};
+  }
+  operator std::string_view() const noexcept { return view(); }
+  operator std::string() const { return std::string(view()); }
+  std::string str() const { return std::string(view()); }
+  std::size_t size() const noexcept { return view().size(); }
+  bool empty() const noexcept { return m_size == 0; }
+  char operator[](std::size_t i) const noexcept { return view()[i]; }
+
+  friend bool operator==(const ShortText& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(const ShortText& a, const ShortText& b) noexcept {
+    return a.view() == b.view();
+  }
+  friend bool operator==(const ShortText& a, const std::string& b) noexcept {
+    return a.view() == std::string_view(b);
+  }
+  friend bool operator==(const ShortText& a, const char* b) noexcept {
+    return a.view() == std::string_view(b);
+  }
+  friend std::string operator+(const ShortText& a, std::string_view b) {
+    return std::string(a.view()).append(b);
+  }
+  friend std::string operator+(std::string_view a, const ShortText& b) {
+    return std::string(a).append(b.view());
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 8;
+  static constexpr unsigned char kOnHeap = 0xFF;
+
+  void assign(std::string_view text) {
+    if (text.size() <= kInPlace) {
+      std::memcpy(m_bytes, text.data(), text.size());
+      m_size = static_cast<unsigned char>(text.size());
+      return;
+    }
+    const auto size = static_cast<std::uint32_t>(text.size());
+    char* block = new char[sizeof size + text.size()];
+    std::memcpy(block, &size, sizeof size);
+    std::memcpy(block + sizeof size, text.data(), text.size());
+    std::memcpy(m_bytes, &block, sizeof block);
+    m_size = kOnHeap;
+  }
+  char* heap_block() const noexcept {
+    char* block;
+    std::memcpy(&block, m_bytes, sizeof block);
+    return block;
+  }
+  void take(ShortText& other) noexcept {
+    std::memcpy(m_bytes, other.m_bytes, kInPlace);
+    m_size = other.m_size;
+    other.m_size = 0;
+  }
+  void release() noexcept {
+    if (m_size == kOnHeap) delete[] heap_block();
+    m_size = 0;
+  }
+
+  char m_bytes[kInPlace];    // the text, or the address of its block (its size, then it)
+  unsigned char m_size = 0;  // the text's size when in place, kOnHeap otherwise
+};
+static_assert(sizeof(void*) <= 8);
+std::ostream& operator<<(std::ostream& out, const ShortText& text);
 
 // Bond marks as stored in an orbital's Mark field.
 inline const Symbol kFreeMark = "no";
@@ -21,9 +125,9 @@ inline const Symbol kIonMark = "ion";
 
 // `o`: one orbital of an atom.
 struct Orbital {
-  Symbol name;
+  ShortText name;
   Int16 electrons = 0;  // 0..2; the ionic charge in the "ion" entry
-  Symbol mark = kFreeMark;
+  ShortText mark = kFreeMark;
   Int16 partner = 0;  // atom bonded through this orbital, 0 when none
   bool operator==(const Orbital&) const = default;
 };
@@ -46,7 +150,7 @@ struct ChemicalName {
 // `chemical`: the payload `a`(AtomNo, Element, `o`(...)).
 struct Chemical {
   Int16 atom_no = 0;
-  Symbol element;
+  ShortText element;
   Orbital orbital;
   bool operator==(const Chemical&) const = default;
 };
