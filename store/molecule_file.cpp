@@ -604,6 +604,40 @@ class StoreParser {
   bool m_bad = false;
 };
 
+// Counts the lines that start as an orbital, a place or a valence record
+// does, in file text given in pieces: what the lists of a molecule will
+// hold once the file is read, for making their room beforehand. Lines cut
+// between pieces or bent by odd CR bytes may be missed; the count only
+// sizes the room.
+class LineCounter {
+ public:
+  void feed(std::string_view piece) {
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    while (p < end) {
+      if (m_at_line_start) count_line(p, end);
+      const auto* lf =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      m_at_line_start = lf != nullptr;
+      if (!lf) break;
+      p = lf + 1;
+    }
+  }
+  std::size_t chemical() const { return m_counts[0]; }
+  std::size_t atomlocation() const { return m_counts[1]; }
+  std::size_t valencelist() const { return m_counts[2]; }
+
+ private:
+  void count_line(const char* p, const char* end) {
+    static constexpr std::string_view kStarts[] = {"chemical(", "atomlocation(", "valencelist("};
+    const std::string_view line(p, static_cast<std::size_t>(end - p));
+    for (std::size_t k = 0; k < 3; ++k)
+      if (line.starts_with(kStarts[k])) ++m_counts[k];
+  }
+  std::size_t m_counts[3] = {0, 0, 0};
+  bool m_at_line_start = true;
+};
+
 void write_store(Writer& w, const MoleculeStore& store) {
   store.for_each_list([&](const auto& list) {
     for (const auto& record : list) write_line(w, record);
@@ -645,6 +679,19 @@ bool save_store(Files& files, const std::string& file_name, const MoleculeStore&
 
 bool load_store(Files& files, const std::string& file_name, MoleculeStore& store,
                 ReadFault* fault) {
+  // The lists that grow with the molecule get their room first, from a
+  // count of their lines: a first pass over the file (from the page cache)
+  // costs far less than lists that double and copy themselves as they fill.
+  // A file this pass cannot read fails the read below, which says why.
+  LineCounter counter;
+  if (files.read_file_in_pieces(file_name, kMaxFileBytes, [&counter](std::string_view piece) {
+        counter.feed(piece);
+        return true;
+      })) {
+    store.chemical.reserve_back(counter.chemical());
+    store.atomlocation.reserve_back(counter.atomlocation());
+    store.valencelist.reserve_back(counter.valencelist());
+  }
   // The file is parsed as it is read, piece by piece, so that a large file
   // is never held whole.
   StoreParser parser(store);

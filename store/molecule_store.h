@@ -139,6 +139,14 @@ class RecordList {
       });
   }
 
+  // Makes room for `count` more records at the back, in the pool and the
+  // index, so that a list read from a file grows in one step, not by
+  // doubling and copying.
+  void reserve_back(std::size_t count) {
+    m_pool.reserve(count);
+    m_index.reserve_back(count);
+  }
+
   // Removes the first record; false when the list is empty.
   bool remove_first() {
     if (m_index.empty()) return false;
@@ -385,6 +393,7 @@ class RecordList {
     const IndexEntry& front() const { return m_entries[m_head]; }
     IndexEntry& back() { return m_entries.back(); }
     void push_back(IndexEntry e) { m_entries.push_back(e); }
+    void reserve_back(std::size_t more) { m_entries.reserve(m_entries.size() + more); }
     void push_front(IndexEntry e) {
       if (m_head == 0) {
         const std::size_t room = std::max<std::size_t>(16, size());
@@ -430,7 +439,10 @@ class RecordList {
     std::size_t m_head = 0;
   };
 
-  // Records in chunks that never move; freed places are reused.
+  // Records in chunks that never move; freed places are reused. Places are
+  // handed out from the last chunk in memory order, and a chunk is only
+  // written as its places are taken, so room made ahead costs no memory
+  // until it is used.
   class Pool {
    public:
     Pool() = default;
@@ -452,6 +464,13 @@ class RecordList {
     void release() {
       m_chunks.clear();
       m_free = {};
+      m_next = m_end = nullptr;
+    }
+    // Makes sure that `count` more records find places without another
+    // chunk: the rest in one chunk of their own.
+    void reserve(std::size_t count) {
+      const std::size_t spare = m_free.size() + static_cast<std::size_t>(m_end - m_next);
+      if (count > spare) add_chunk(count - spare);
     }
 
    private:
@@ -462,18 +481,25 @@ class RecordList {
     };
     static constexpr std::size_t kChunk = 256;
     Place* take_place() {
-      if (m_free.empty()) grow();
-      Place* place = m_free.back();
-      m_free.pop_back();
-      return place;
+      if (!m_free.empty()) {
+        Place* place = m_free.back();
+        m_free.pop_back();
+        return place;
+      }
+      if (m_next == m_end) add_chunk(kChunk);
+      return m_next++;
     }
-    void grow() {
-      m_chunks.push_back(std::make_unique<Place[]>(kChunk));
-      Place* chunk = m_chunks.back().get();
-      for (std::size_t i = kChunk; i-- > 0;) m_free.push_back(&chunk[i]);
+    void add_chunk(std::size_t places) {
+      // The places left in the chunk before are kept for later.
+      while (m_next != m_end) m_free.push_back(m_next++);
+      m_chunks.push_back(std::unique_ptr<Place[]>(new Place[places]));
+      m_next = m_chunks.back().get();
+      m_end = m_next + places;
     }
     std::vector<std::unique_ptr<Place[]>> m_chunks;
     std::vector<Place*> m_free;
+    Place* m_next = nullptr;  // the next unused place of the last chunk
+    Place* m_end = nullptr;
   };
 
   // The entries of each atom's records, sorted by key: a vector by atom
