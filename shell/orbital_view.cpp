@@ -139,7 +139,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     index[record.atom_no] = atoms.size();
     atoms.push_back({record.atom_no, double(p->h), double(p->v), double(p->d),
                      std::isfinite(at.radius) ? std::clamp(at.radius, 0.0, 20.0) : 0.0, at.colour,
-                     at, first ? first->element : Symbol()});
+                     at, first ? Symbol(first->element.view()) : Symbol()});
   }
   if (atoms.empty()) return scene;
   // Model units of an atom's radius and reach; halved with expand view.
