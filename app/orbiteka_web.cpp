@@ -8,18 +8,39 @@
 #include "platform/services.h"
 #include "platform/web/web_backend.h"
 #include "shell/commands/commands.h"
+#include "shell/program.h"
+#include "store/store_fingerprint.h"
+
+namespace {
+
+using namespace orbiteka;
+
+// Tells the page after each command whether the molecule differs from the
+// one last written or read.
+class UnsavedWatcher : public CommandWatcher {
+ public:
+  explicit UnsavedWatcher(WebBackend& backend) : m_backend(backend) {}
+  void after_command(const Program& program, const Key&) override {
+    m_backend.set_unsaved(content_fingerprint(program.store) != program.saved_fingerprint);
+  }
+
+ private:
+  WebBackend& m_backend;
+};
+
+}  // namespace
 
 int main() {
-  using namespace orbiteka;
   // The page's "save picture" gives the work window as orbiteka-convert
   // draws a worksheet picture.
   constexpr int kPictureScale = 2;
   WebBackend backend(
       [](const PcScreen& screen) { return work_window_picture(screen, kPictureScale); });
+  UnsavedWatcher unsaved(backend);
   for (;;) {
     Files files;
     Services io(backend, files);
-    run_program(io);
+    run_program(io, &unsaved);
     backend.program_ended();
   }
 }

@@ -12,8 +12,8 @@
 
 // The page's side (web/page.js): draw a picture with the screen's text,
 // wait for a key press, store the changed files, show a notice, hand over a
-// picture to download, say that the program has ended and wait for a new
-// start.
+// picture to download, say whether the molecule is unsaved, say that the
+// program has ended and wait for a new start.
 EM_JS(void, orbiteka_page_show,
       (const std::uint8_t* plain, const std::uint8_t* cursor, int width, int height,
        const char* text),
@@ -26,6 +26,8 @@ EM_JS(void, orbiteka_page_notice, (const char* text, int size),
       { orbitekaPage.notice(UTF8ToString(text, size)); });
 EM_JS(void, orbiteka_page_picture, (const std::uint8_t* rgba, int width, int height),
       { orbitekaPage.savePicture(rgba, width, height); });
+EM_JS(void, orbiteka_page_unsaved, (int unsaved),
+      { orbitekaPage.setUnsaved(unsaved ? true : false); });
 EM_ASYNC_JS(void, orbiteka_page_ended, (), { await orbitekaPage.ended(); });
 
 namespace orbiteka {
@@ -102,8 +104,15 @@ void WebBackend::show_notice(std::string_view text) {
   orbiteka_page_notice(text.data(), static_cast<int>(text.size()));
 }
 
+void WebBackend::set_unsaved(bool unsaved) {
+  if (unsaved == m_unsaved) return;
+  m_unsaved = unsaved;
+  orbiteka_page_unsaved(unsaved ? 1 : 0);
+}
+
 void WebBackend::program_ended() {
   store_files();
+  m_unsaved = false;
   orbiteka_page_ended();
 }
 

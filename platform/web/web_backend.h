@@ -39,6 +39,9 @@ class WebBackend : public Backend {
   void present(const PcScreen& screen) override;
   // Shows the notice in the page's panel, where it is announced.
   void show_notice(std::string_view text) override;
+  // Tells the page whether the molecule in memory differs from the one last
+  // written or read, so that leaving the page asks first.
+  void set_unsaved(bool unsaved);
   // Stores the files and tells the page that the program has ended; returns
   // when the page asks to start it again.
   void program_ended();
@@ -50,6 +53,7 @@ class WebBackend : public Backend {
   std::vector<std::uint8_t> m_plain;   // RGBA, row by row
   std::vector<std::uint8_t> m_cursor;  // the same with the cursor, when it blinks
   std::string m_text;                  // the 25 rows, each ended by a newline
+  bool m_unsaved = false;              // as the page was last told
 };
 
 }  // namespace orbiteka

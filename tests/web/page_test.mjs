@@ -414,3 +414,58 @@ test('"Save picture" downloads the work window as orbiteka-convert draws it', {s
       `the saved picture differs from orbiteka-convert's (${saved}, ${folder}/want.png)`);
   await page.close();
 });
+
+test('the program\'s notices are shown in the panel: a save, an undone bond, a refused bond', async () => {
+  const page = await openPage(browser, server.url);
+  const notices = () => page.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
+  await typeKeys(page, '4w');
+  assert.deepEqual(await notices(), ['Saved TEMP.DAT']);
+  // Ctrl-Z undoes the bond B made: the screen is the one the same keys give.
+  const keys = '4wah<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr><^z>';
+  await typeKeys(page, keys.slice(2));
+  const folder = folderWith('notices', exampleMolecules());
+  await assertSamePicture(page, keys, folder, 'undone-bond');
+  assert.equal((await notices()).at(-1), 'Undone: Bond 1-2 (Ctrl-Y redoes)');
+  await typeKeys(page, 'b1<cr>1<cr>');
+  // The page shows what orbiteka-script prints after the rows, and says it aloud.
+  const printed = execFileSync(script, ['--notices', keys + 'b1<cr>1<cr>'], {cwd: folder, encoding: 'utf8'})
+      .split('\n').slice(25).filter((line) => line);
+  assert.deepEqual(await notices(), printed.slice(-3));
+  assert.equal(printed.at(-1), 'An atom cannot bond to itself');
+  assert.deepEqual(await page.$eval('#notices', (log) => [log.getAttribute('role'), log.getAttribute('aria-live')]),
+      ['log', 'polite']);
+  await page.close();
+});
+
+test('leaving the page with a molecule changed since it was written asks first', async () => {
+  const page = await openPage(browser, server.url);
+  const asked = [];
+  page.on('dialog', async (dialog) => {
+    asked.push(dialog.type());
+    await dialog.dismiss();
+  });
+  // The monitor chosen, nothing changed: the page is left without a word.
+  await typeKeys(page, '4');
+  await page.close({runBeforeUnload: true});
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(asked, []);
+  assert.ok(page.isClosed());
+
+  const changed = await openPage(browser, server.url);
+  changed.on('dialog', async (dialog) => {
+    asked.push(dialog.type());
+    await dialog.dismiss();
+  });
+  await typeKeys(changed, '4ah<cr><cr>');
+  await changed.close({runBeforeUnload: true});
+  await changed.waitForFunction(() => true).catch(() => {});
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(asked, ['beforeunload'], 'leaving with an unsaved atom was not asked');
+  assert.ok(!changed.isClosed(), 'the page was left although the question was refused');
+  // Written with W, the molecule is saved: nothing is asked.
+  await typeKeys(changed, 'w');
+  await changed.close({runBeforeUnload: true});
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(asked, ['beforeunload']);
+  assert.ok(changed.isClosed());
+});
