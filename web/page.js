@@ -25,9 +25,14 @@ var orbitekaPage = (function () {
     'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F12'
   ];
   // Modifier bits, as platform/web/web_keys.h reads them; PICTURE in their
-  // place asks the program for a picture of its work window.
+  // place asks the program for a picture of its work window, POINTER hands
+  // over a mouse or touch event ("click X Y", "move X Y", "wheelup X Y",
+  // "wheeldown X Y" at the PC screen's pixels).
   var CTRL = 1, ALT = 2, SHIFT = 4;
-  var PICTURE = -1;
+  var PICTURE = -1, POINTER = -2;
+  // The wheel's turn (in CSS pixels) that zooms one step: a mouse's notch
+  // is one step, a touch pad's glide a step every so often.
+  var WHEEL_STEP = 50;
   // The browser's storage: one record per file, keyed by its path, as
   // {timestamp, mode, contents} (the layout earlier versions of the page
   // kept, so their files are still found).
@@ -72,6 +77,7 @@ var orbitekaPage = (function () {
   var storage = Promise.resolve();  // the storage's work, one step after the other
   var channel = null;     // tells the page's other tabs of the files stored
   var typingSeen = TYPING_REST;
+  var wheelTurn = 0;      // the wheel's turn not yet given as a step
 
   function element(id) { return document.getElementById(id); }
 
@@ -247,6 +253,56 @@ var orbitekaPage = (function () {
         running(false);
       }
     });
+  }
+
+  // --- The pointer: the mouse and taps on the screen act as in the
+  // program's window. A click or tap at a prompt picks the atom or line
+  // under it; hovering an atom tells about it; the wheel zooms.
+
+  // The PC screen's pixel under a pointer event (the canvas holds the
+  // screen's pixels, shown stretched to its CSS box); null off the screen.
+  function screenPixel(event) {
+    var box = canvas.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) return null;
+    var x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
+    var y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
+    if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return null;
+    return {x: x, y: y};
+  }
+
+  function givePointer(action, event) {
+    var at = screenPixel(event);
+    if (!at || ended) return;
+    // Moves pile up while the program works: only the latest one counts.
+    var last = keys[keys.length - 1];
+    if (action === 'move' && last && last.modifiers === POINTER && /^move /.test(last.key)) {
+      keys.pop();
+    }
+    give(action + ' ' + at.x + ' ' + at.y, POINTER);
+  }
+
+  function onPointerDown(event) {
+    canvas.focus();
+    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    givePointer('click', event);
+  }
+
+  // A finger's moves pan and zoom the page; a mouse or pen hovers.
+  function onPointerMove(event) {
+    if (event.pointerType !== 'touch') givePointer('move', event);
+  }
+
+  function onWheel(event) {
+    // Ctrl with the wheel (and a touch pad's pinch) is the browser's zoom.
+    if (event.ctrlKey || ended) return;
+    event.preventDefault();
+    var turn = event.deltaY * (event.deltaMode === 1 ? 33 : event.deltaMode === 2 ? 400 : 1);
+    if (turn === 0) return;
+    if ((turn > 0) !== (wheelTurn > 0)) wheelTurn = 0;
+    wheelTurn += turn;
+    if (Math.abs(wheelTurn) < WHEEL_STEP) return;
+    wheelTurn = 0;
+    givePointer(turn < 0 ? 'wheelup' : 'wheeldown', event);
   }
 
   // The device's keyboard types into a field of its own. A soft keyboard
@@ -750,7 +806,9 @@ var orbitekaPage = (function () {
     canvas = element('screen');
     context = canvas.getContext('2d');
     canvas.addEventListener('keydown', onKey);
-    canvas.addEventListener('mousedown', function () { canvas.focus(); });
+    canvas.addEventListener('pointerdown', onPointerDown);
+    canvas.addEventListener('pointermove', onPointerMove);
+    canvas.addEventListener('wheel', onWheel, {passive: false});
     window.addEventListener('resize', layout);
     element('upload').addEventListener('change', upload);
     element('download').addEventListener('click', download);

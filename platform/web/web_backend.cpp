@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "platform/pc_screen.h"
 #include "platform/web/web_keys.h"
 
@@ -35,8 +36,9 @@ namespace orbiteka {
 namespace {
 
 // What the page's nextKey gives instead of a key's modifiers when the page
-// asks for a picture of the work window.
+// asks for a picture of the work window, or hands over a pointer event.
 constexpr int kPictureWanted = -1;
+constexpr int kPointer = -2;
 
 void to_rgba(const Image& picture, std::vector<std::uint8_t>& out) {
   out.resize(picture.pixels.size() * 4);
@@ -92,6 +94,12 @@ KeyEvent WebBackend::wait_key(const PcScreen& screen) {
       orbiteka_page_picture(rgba.data(), picture.width, picture.height);
       continue;
     }
+    if (modifiers == kPointer) {
+      if (auto event = pc_pointer_of_page(std::string_view(key.data()), screen.width_px(),
+                                          screen.height_px()))
+        return *event;
+      continue;
+    }
     if (auto event = pc_key_of_browser_key(std::string_view(key.data()), modifiers)) return *event;
   }
 }
@@ -101,7 +109,10 @@ void WebBackend::present(const PcScreen& screen) {
 }
 
 void WebBackend::show_notice(std::string_view text) {
-  orbiteka_page_notice(text.data(), static_cast<int>(text.size()));
+  // Notices are in the PC's character set (an atom's bond lengths end in
+  // the angstrom sign); the page takes UTF-8.
+  const std::string shown = cp437_to_utf8(text);
+  orbiteka_page_notice(shown.data(), static_cast<int>(shown.size()));
 }
 
 void WebBackend::set_unsaved(bool unsaved) {

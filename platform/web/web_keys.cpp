@@ -56,7 +56,41 @@ std::optional<char32_t> single_character(std::string_view text) {
   return ch;
 }
 
+// A whole number of one to four digits at the start of text, which it
+// leaves after the digits.
+std::optional<int> take_number(std::string_view& text) {
+  std::size_t digits = 0;
+  int value = 0;
+  while (digits < text.size() && digits < 5 && text[digits] >= '0' && text[digits] <= '9')
+    value = value * 10 + (text[digits++] - '0');
+  if (digits == 0 || digits > 4) return std::nullopt;
+  text.remove_prefix(digits);
+  return value;
+}
+
 }  // namespace
+
+std::optional<KeyEvent> pc_pointer_of_page(std::string_view text, int width, int height) {
+  struct Named {
+    std::string_view name;
+    PointerAction action;
+  };
+  constexpr std::array<Named, 4> kActions = {{{"click ", PointerAction::click},
+                                              {"move ", PointerAction::move},
+                                              {"wheelup ", PointerAction::wheel_up},
+                                              {"wheeldown ", PointerAction::wheel_down}}};
+  for (const Named& named : kActions) {
+    if (!text.starts_with(named.name)) continue;
+    text.remove_prefix(named.name.size());
+    const std::optional<int> x = take_number(text);
+    if (!x || !text.starts_with(' ')) return std::nullopt;
+    text.remove_prefix(1);
+    const std::optional<int> y = take_number(text);
+    if (!y || !text.empty() || *x >= width || *y >= height) return std::nullopt;
+    return KeyEvent::of_pointer(named.action, *x, *y);
+  }
+  return std::nullopt;
+}
 
 std::optional<KeyEvent> pc_key_of_browser_key(std::string_view key, int modifiers) {
   const bool ctrl = (modifiers & web_modifier::kCtrl) != 0;

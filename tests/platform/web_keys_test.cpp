@@ -100,5 +100,42 @@ TEST(WebKeys, BrowserKeysGiveThePcKeysOfTheWindow) {
   }
 }
 
+// The page's mouse and taps, in pixels of a 640x350 screen: the events the
+// key scripts name, and nothing for a position off the screen (the mode may
+// have changed since the page reckoned it) or a malformed text.
+TEST(WebKeys, PagePointerEventsGiveThePointerEventsOnTheScreen) {
+  struct PointerCase {
+    std::string text;
+    std::optional<KeyEvent> want;
+  };
+  const PointerCase cases[] = {
+      {"click 12 91", KeyEvent::of_pointer(PointerAction::click, 12, 91)},
+      {"move 0 0", KeyEvent::of_pointer(PointerAction::move, 0, 0)},
+      {"wheelup 639 349", KeyEvent::of_pointer(PointerAction::wheel_up, 639, 349)},
+      {"wheeldown 300 190", KeyEvent::of_pointer(PointerAction::wheel_down, 300, 190)},
+      {"click 640 10", std::nullopt},
+      {"click 10 350", std::nullopt},
+      {"click -1 10", std::nullopt},
+      {"click 10", std::nullopt},
+      {"click 10 20 ", std::nullopt},
+      {"click 1x 20", std::nullopt},
+      {"click 00000012 20", std::nullopt},
+      {"tap 10 20", std::nullopt},
+      {"", std::nullopt},
+  };
+  const auto describe_pointer = [](const std::optional<KeyEvent>& event) {
+    if (!event) return std::string("nothing");
+    return describe(event) + " action " + std::to_string(static_cast<int>(event->action)) + " at " +
+           std::to_string(event->x) + "," + std::to_string(event->y);
+  };
+  for (const PointerCase& c : cases) {
+    EXPECT_EQ(describe_pointer(pc_pointer_of_page(c.text, 640, 350)), describe_pointer(c.want))
+        << "\"" << c.text << "\"";
+  }
+  // The 640x200 monitors are shorter.
+  EXPECT_FALSE(pc_pointer_of_page("click 10 200", 640, 200));
+  EXPECT_TRUE(pc_pointer_of_page("click 10 199", 640, 200));
+}
+
 }  // namespace
 }  // namespace orbiteka

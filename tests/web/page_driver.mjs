@@ -88,8 +88,10 @@ export async function settled(page) {
       {timeout: 20000, polling: 50});
 }
 
+// Types a key script on the screen. It takes the focus without a click,
+// which the program would take as a pointer event.
 export async function typeKeys(page, script) {
-  await page.click('#screen');
+  await page.focus('#screen');
   for (const key of parseKeys(script)) {
     if (key.startsWith('ctrl-')) {
       await page.keyboard.down('Control');
@@ -109,6 +111,16 @@ export async function tapKeys(page, script) {
     await page.tap(`#pad button[data-key="${name}"]`);
   }
   await settled(page);
+}
+
+// The page's CSS pixel at the middle of the PC screen's pixel (x, y): the
+// canvas holds the screen's pixels, stretched to its box.
+export async function screenPoint(page, x, y) {
+  return page.$eval('#screen', (canvas, x, y) => {
+    const box = canvas.getBoundingClientRect();
+    return {x: box.left + (x + 0.5) * box.width / canvas.width,
+      y: box.top + (y + 0.5) * box.height / canvas.height};
+  }, x, y);
 }
 
 // Waits until the browser holds every file the program has written.

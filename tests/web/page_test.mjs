@@ -4,8 +4,9 @@
 // asks before one replaces another, ends with a button that starts it
 // again, works opened as a local file with nothing fetched from anywhere
 // else, is worked by touch with its key pad and by keyboard alone, shows
-// its text to assistive technology, and saves the picture orbiteka-convert
-// draws.
+// its text to assistive technology, saves the picture orbiteka-convert
+// draws, and takes the mouse and taps on the screen as the program's
+// pointer events.
 //
 //   node tests/web/page_test.mjs WEB_BUILD ORBITEKA_SCRIPT [ORBITEKA_CONVERT]
 import assert from 'node:assert/strict';
@@ -17,8 +18,8 @@ import {after, before, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {
-  canvasEquals, differingPixels, filesStored, launch, openPage, pageFiles, readPng, scriptPicture,
-  serve, settled, tapKeys, typeKeys, writePng,
+  canvasEquals, differingPixels, filesStored, launch, openPage, pageFiles, readPng, screenPoint,
+  scriptPicture, serve, settled, tapKeys, typeKeys, writePng,
 } from './page_driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -468,4 +469,82 @@ test('leaving the page with a molecule changed since it was written asks first',
   await new Promise((resolve) => setTimeout(resolve, 300));
   assert.deepEqual(asked, ['beforeunload']);
   assert.ok(changed.isClosed());
+});
+
+// The middle of text row `row` on the 640x350 monitor, in PC pixels (cells
+// 14 pixels high).
+const rowY = (row) => row * 14 + 7;
+
+test('a click or a tap on the listing bonds methane\'s atoms without typing a number', async () => {
+  const start = '3ac<cr>h<cr>h<cr>h<cr>h<cr><cr>h1<cr>5<cr>';
+  // At B's prompts: the carbon's line, a hydrogen's line, Enter, then the
+  // first candidate line (as the window test clicks them).
+  const presses = [];
+  for (let h = 2; h <= 5; ++h) presses.push([[12, rowY(6)], [12, rowY(5 + h)], '<cr>', [40, rowY(15)]]);
+  const typed = start + 'b1<cr>2<cr><cr>1<cr>b1<cr>3<cr><cr>1<cr>b1<cr>4<cr><cr>1<cr>b1<cr>5<cr><cr>1<cr>w';
+  const want = folderWith('clicks', exampleMolecules());
+  scriptPicture(script, typed, want);
+  const ways = [
+    {name: 'mouse', viewport: {width: 1100, height: 560},
+      press: (page, at) => page.mouse.click(at.x, at.y)},
+    {name: 'touch', viewport: {width: 768, height: 1024, hasTouch: true, isMobile: true},
+      press: (page, at) => page.touchscreen.tap(at.x, at.y)},
+  ];
+  for (const way of ways) {
+    const page = await openPage(browser, server.url, way.viewport);
+    await typeKeys(page, start);
+    let keys = start;
+    for (const bond of presses) {
+      await typeKeys(page, 'b');
+      keys += 'b';
+      for (const step of bond) {
+        if (typeof step === 'string') {
+          await typeKeys(page, step);
+          keys += step;
+        } else {
+          await way.press(page, await screenPoint(page, ...step));
+          await settled(page);
+          keys += `<click ${step[0]},${step[1]}>`;
+        }
+      }
+    }
+    await assertSamePicture(page, keys, folderWith(`clicks-${way.name}`, exampleMolecules()), `clicks-${way.name}`);
+    await typeKeys(page, 'w');
+    assert.ok((await pageFiles(page))['TEMP.DAT'].equals(fs.readFileSync(path.join(want, 'TEMP.DAT'))),
+        `${way.name}: the bonds made by pointer differ from the typed ones`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+test('hovering a drawn atom tells its C-H length in the panel; a tap on it at a prompt picks it', async () => {
+  const page = await openPage(browser, server.url);
+  await typeKeys(page, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'r');
+  const notices = () => page.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
+  // The carbon of the molecule read back is drawn at (260, 173); a move
+  // off every atom says nothing more.
+  for (const [x, y] of [[260, 173], [261, 174], [5, 340]]) {
+    const at = await screenPoint(page, x, y);
+    await page.mouse.move(at.x, at.y);
+    await settled(page);
+  }
+  const keys = '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'r<move 260,173><move 261,174><move 5,340>';
+  const printed = execFileSync(script, ['--notices', keys], {cwd: folderWith('hover', exampleMolecules()),
+    encoding: 'latin1'}).split('\n').slice(25).filter((line) => line.startsWith('Atom '));
+  assert.equal(printed.length, 1);
+  const shown = (await notices()).filter((line) => line.startsWith('Atom '));
+  // The page shows the PC's angstrom and degree signs as themselves.
+  assert.deepEqual(shown, [printed[0].replaceAll('\x8F', '\u00C5').replaceAll('\xF8', '\u00B0')]);
+  assert.match(shown[0], /^Atom 1: C, charge 0, sp3; bonds .*C-H 1\.07 \u00C5/);
+  await page.close();
+
+  // On a tablet a tap on the drawn carbon at B's first prompt types its number.
+  const tablet = await openPage(browser, server.url, {width: 768, height: 1024, hasTouch: true, isMobile: true});
+  await tapKeys(tablet, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'rb');
+  const carbon = await screenPoint(tablet, 260, 173);
+  await tablet.touchscreen.tap(carbon.x, carbon.y);
+  await settled(tablet);
+  await assertSamePicture(tablet, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'rb<click 260,173>',
+      folderWith('tap-atom', exampleMolecules()), 'tap-atom');
+  await tablet.close();
 });
