@@ -194,6 +194,8 @@ var orbitekaPage = (function () {
     line.textContent = text;
     log.appendChild(line);
     while (log.childNodes.length > 3) log.removeChild(log.firstChild);
+    // Where the log has a height of its own, the newest notice's start shows.
+    log.scrollTop = line.offsetTop - log.offsetTop;
   }
 
   // --- The keys.

@@ -536,6 +536,13 @@ test('hovering a drawn atom tells its C-H length in the panel; a tap on it at a 
   // The page shows the PC's angstrom and degree signs as themselves.
   assert.deepEqual(shown, [printed[0].replaceAll('\x8F', '\u00C5').replaceAll('\xF8', '\u00B0')]);
   assert.match(shown[0], /^Atom 1: C, charge 0, sp3; bonds .*C-H 1\.07 \u00C5/);
+  // The long notice takes room of its own in the panel: no part of the
+  // panel is squeezed so that its text runs over the next.
+  const spilling = await page.$$eval('#side > *', (parts) => parts
+      .filter((part) => part.offsetParent !== null && getComputedStyle(part).overflowY === 'visible')
+      .filter((part) => part.scrollHeight > part.clientHeight + 1)
+      .map((part) => part.id || part.className));
+  assert.deepEqual(spilling, []);
   await page.close();
 
   // On a tablet a tap on the drawn carbon at B's first prompt types its number.

@@ -1,15 +1,16 @@
 // Takes the screenshots of the web page in docs/: methane built on each
 // of the four monitors (1-3 graphics, 4 text only), the page at a common
-// laptop window size; then methane on the colour monitor in the windows of
-// a laptop, a desktop, a tablet held upright and a phone (the last two
-// with touch, so with the key pad).
+// laptop window size; then methane on the colour monitor in the orbital
+// view in the windows of a laptop, a desktop, a tablet held upright and a
+// phone (the last two with touch, so with the key pad), the carbon pointed
+// at (or tapped) so that the panel tells its bonds.
 //
 //   node tests/web/screenshots.mjs WEB_BUILD OUT_FOLDER
 import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {launch, openPage, serve, typeKeys} from './page_driver.mjs';
+import {launch, openPage, screenPoint, serve, settled, typeKeys} from './page_driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webBuild = path.resolve(process.argv[2] || 'build-web');
@@ -38,7 +39,12 @@ try {
   for (const view of windows) {
     const {name, ...viewport} = view;
     const page = await openPage(browser, server.url, viewport);
-    await typeKeys(page, '3' + methane.slice(1, -1) + 'v');
+    await typeKeys(page, '3' + methane.slice(1, -1) + 'v<f5>');
+    // The orbital view centres the molecule: the carbon lies at (300, 215).
+    const carbon = await screenPoint(page, 300, 215);
+    await (viewport.hasTouch ? page.touchscreen.tap(carbon.x, carbon.y)
+                             : page.mouse.move(carbon.x, carbon.y));
+    await settled(page);
     const file = path.join(out, `web-page-${name}.png`);
     await page.screenshot({path: file});
     console.log(file);
