@@ -5,8 +5,8 @@
 // again, works opened as a local file with nothing fetched from anywhere
 // else, is worked by touch with its key pad and by keyboard alone, shows
 // its text to assistive technology, saves the picture orbiteka-convert
-// draws, and takes the mouse and taps on the screen as the program's
-// pointer events.
+// draws, shows the program's notices (a broken file's names the line), and
+// takes the mouse and taps on the screen as the program's pointer events.
 //
 //   node tests/web/page_test.mjs WEB_BUILD ORBITEKA_SCRIPT [ORBITEKA_CONVERT]
 import assert from 'node:assert/strict';
@@ -554,4 +554,25 @@ test('hovering a drawn atom tells its C-H length in the panel; a tap on it at a 
   await assertSamePicture(tablet, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'rb<click 260,173>',
       folderWith('tap-atom', exampleMolecules()), 'tap-atom');
   await tablet.close();
+});
+
+test('a file the program cannot read gives a notice that names the line', async () => {
+  const lines = fs.readFileSync(path.join(source, 'molecules/METHANE.DAT'), 'latin1').split('\r\n');
+  lines[3] = 'chemical(a(4,"H",o("1s",1,"e",1)';
+  const broken = Buffer.from(lines.join('\r\n'), 'latin1');
+  const page = await openPage(browser, server.url);
+  await page.evaluate((bytes) => FS.writeFile('/orbiteka/TEMP.DAT', new Uint8Array(bytes)), [...broken]);
+  await typeKeys(page, '3r');
+  const folder = folderWith('broken', {...exampleMolecules(), 'TEMP.DAT': broken});
+  const printed = execFileSync(script, ['--notices', '3r'], {cwd: folder, encoding: 'latin1'})
+      .split('\n').slice(25).filter((line) => line);
+  assert.deepEqual(printed, ['TEMP.DAT line 4: not a molecule file record']);
+  assert.deepEqual(await page.$$eval('#notices p', (shown) => shown.map((line) => line.textContent)), printed);
+  await assertSamePicture(page, '3r', folder, 'broken-read');
+  // The browser's storage, which the tests share, keeps no broken file.
+  await page.evaluate(() => {
+    FS.unlink('/orbiteka/TEMP.DAT');
+    return orbitekaPage.storeFiles();
+  });
+  await page.close();
 });
