@@ -517,7 +517,7 @@ test('a click or a tap on the listing bonds methane\'s atoms without typing a nu
   }
 });
 
-test('hovering a drawn atom tells its C-H length in the panel; a tap on it at a prompt picks it', async () => {
+test('hovering a drawn atom, or tapping it, tells its C-H length in the panel; the key pad switches to the orbital view and zooms', async () => {
   const page = await openPage(browser, server.url);
   await typeKeys(page, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'r');
   const notices = () => page.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
@@ -545,14 +545,19 @@ test('hovering a drawn atom tells its C-H length in the panel; a tap on it at a 
   assert.deepEqual(spilling, []);
   await page.close();
 
-  // On a tablet a tap on the drawn carbon at B's first prompt types its number.
+  // On a tablet the key pad switches to the orbital view and zooms, and a
+  // tap on the drawn carbon tells about it as hovering does.
   const tablet = await openPage(browser, server.url, {width: 768, height: 1024, hasTouch: true, isMobile: true});
-  await tapKeys(tablet, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'rb');
-  const carbon = await screenPoint(tablet, 260, 173);
+  const read = '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'r';
+  await tapKeys(tablet, read + '<f5>+');
+  await assertSamePicture(tablet, read + '<f5>+', folderWith('pad-zoom', exampleMolecules()), 'pad-zoom');
+  // Zoomed out again, the molecule is fitted and centred: the carbon lies at (300, 215).
+  await tapKeys(tablet, '-');
+  const carbon = await screenPoint(tablet, 300, 215);
   await tablet.touchscreen.tap(carbon.x, carbon.y);
   await settled(tablet);
-  await assertSamePicture(tablet, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'rb<click 260,173>',
-      folderWith('tap-atom', exampleMolecules()), 'tap-atom');
+  const tapped = (await tablet.$$eval('#notices p', (lines) => lines.map((line) => line.textContent))).at(-1);
+  assert.equal(tapped, shown[0], 'a tap on the carbon told nothing about it');
   await tablet.close();
 });
 
