@@ -517,7 +517,7 @@ test('a click or a tap on the listing bonds methane\'s atoms without typing a nu
   }
 });
 
-test('hovering a drawn atom, or tapping it, tells its C-H length in the panel; the key pad switches to the orbital view and zooms', async () => {
+test('hovering or tapping a drawn atom tells its C-H length in the panel; the wheel and the key pad zoom', async () => {
   const page = await openPage(browser, server.url);
   await typeKeys(page, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'r');
   const notices = () => page.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
@@ -543,6 +543,18 @@ test('hovering a drawn atom, or tapping it, tells its C-H length in the panel; t
       .filter((part) => part.scrollHeight > part.clientHeight + 1)
       .map((part) => part.id || part.className));
   assert.deepEqual(spilling, []);
+
+  // The wheel zooms: a mouse's notch is a step, a touch pad's small turns
+  // add up to one.
+  await page.mouse.wheel({deltaY: -100});
+  await settled(page);
+  await page.mouse.wheel({deltaY: -30});
+  await settled(page);
+  await assertSamePicture(page, keys + '<wheelup 5,340>', folderWith('wheel', exampleMolecules()), 'wheel-notch');
+  await page.mouse.wheel({deltaY: -30});
+  await settled(page);
+  await assertSamePicture(page, keys + '<wheelup 5,340><wheelup 5,340>', folderWith('wheel2', exampleMolecules()),
+      'wheel-glide');
   await page.close();
 
   // On a tablet the key pad switches to the orbital view and zooms, and a
