@@ -8,6 +8,7 @@
 #include "chemistry/orbitals.h"
 #include "chemistry/placement.h"
 #include "geometry/coordinates.h"
+#include "scene/scene.h"
 #include "store/molecule_file.h"
 
 namespace orbiteka {
@@ -201,23 +202,19 @@ StructureResult read_structure(Files& files, const std::string& file_name) {
 
   Structure composed;
   composed.title = trimmed(molecule_name(store));
-  const std::string folder = folder_of(file_name);
+  const FolderGroupFiles group_files(files, folder_of(file_name));
   for (const AddFile& group : groups_in_order(store)) {
-    const std::string group_file =
-        group.file_name.starts_with('/') ? group.file_name : folder + group.file_name;
-    // The group's molecule read with this file's settings, as the refresh
-    // reads it.
-    MoleculeStore laid = store;
-    clear_molecule(laid);
-    clear_groups(laid);
-    MoleculeStore check = laid;
-    if (auto failure = read_molecule_file(files, group_file, check))
-      return {std::nullopt,
-              ReadFailure{"group " + std::to_string(group.group_no) + ": " + failure->why}};
-    if (!load_molecule_keeping_settings(files, group_file, laid))
-      return {std::nullopt, ReadFailure{"cannot read " + group_file}};
-    place_group_atoms(laid, group);
-    append_structure(composed, structure_of(laid));
+    ReadFault fault;
+    std::optional<MoleculeStore> group_file = group_files.read(group.file_name, fault);
+    if (!group_file) {
+      // Read again to say which line is bad and why.
+      const std::string path = group_files.path_of(group.file_name);
+      MoleculeStore check = store;
+      const auto failure = read_molecule_file(files, path, check);
+      return {std::nullopt, ReadFailure{"group " + std::to_string(group.group_no) + ": " +
+                                        (failure ? failure->why : "cannot read " + path)}};
+    }
+    append_structure(composed, structure_of(lay_out_group(store, group, std::move(*group_file))));
   }
   return {composed, {}};
 }

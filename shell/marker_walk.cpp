@@ -2,7 +2,7 @@
 
 #include "geometry/drawing.h"
 #include "geometry/views.h"
-#include "shell/painter.h"
+#include "scene/screen/painter.h"
 #include "shell/pointer_input.h"
 #include "shell/screen_layout.h"
 

@@ -42,7 +42,12 @@ bool read_molecule_keeping_settings(Program& program, const std::string& file_na
     io.notice(describe_read_fault(file_name, fault));
     return false;
   }
+  show_group_file_read(program, file_name, molecule_name(program.store));
+  return true;
+}
 
+void show_group_file_read(Program& program, const std::string& file_name, const Symbol& name) {
+  Services& io = program.io;
   io.shift_window(window::kStatus);
   io.set_attribute(kBrightGreen);
   io.clear_window();
@@ -55,8 +60,7 @@ bool read_molecule_keeping_settings(Program& program, const std::string& file_na
   io.set_cursor(1, 50);
   io.write_text(std::string(21, ' '));
   io.set_cursor(1, 50);
-  io.write_text(molecule_name(program.store));
-  return true;
+  io.write_text(name);
 }
 
 bool write_molecule(Program& program, const std::string& file_name) {

@@ -30,6 +30,10 @@ bool read_molecule(Program& program, const std::string& file_name,
 // window 3, which is current afterwards. False, with the store and the
 // screen unchanged, when the file cannot be read.
 bool read_molecule_keeping_settings(Program& program, const std::string& file_name);
+// What a group file read shows: "<file> read from disk" on the status line,
+// both bars redrawn, and the name at row 1, column 50 of window 3, which is
+// current afterwards.
+void show_group_file_read(Program& program, const std::string& file_name, const Symbol& name);
 // Writes the whole store to the file (atomically: a failed save leaves the
 // old file whole); a notice says so and the molecule counts as saved. On
 // failure the status line says so, naming the file, and the message stays

@@ -10,7 +10,7 @@
 #include "chemistry/orbital_lobes.h"
 #include "chemistry/orbitals.h"
 #include "platform/number_format.h"
-#include "shell/orbital_view.h"
+#include "scene/orbital_view.h"
 #include "store/tables.h"
 
 namespace orbiteka {

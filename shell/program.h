@@ -11,6 +11,7 @@
 
 #include "geometry/drawing.h"
 #include "platform/services.h"
+#include "scene/scene.h"
 #include "shell/undo_history.h"
 #include "store/molecule_store.h"
 
@@ -32,10 +33,6 @@ struct Command {
   std::string_view step_name = {};
 };
 
-// How the work window shows the molecule: the specified picture, or the
-// orbital view with lobes, electrons and multiple bonds.
-enum class ViewStyle { specified, orbital };
-
 struct Program {
   explicit Program(Services& services) : io(services) {}
   MoleculeStore store;
@@ -56,10 +53,6 @@ struct Program {
   std::uint64_t saved_fingerprint = 0;
   // The command table, given by the program's entry.
   std::span<const Command> commands;
-  // When set, every draw list the refresh and the grid marks paint in the
-  // work window is appended here as well: the view as data, for pictures
-  // drawn outside the screen (vector graphics). The program leaves it unset.
-  DrawList* drawing_record = nullptr;
   // How the molecule is shown and zoomed (sqrt(2) to the power of
   // zoom_steps about the window's centre): kept for the run, beside the
   // store and never in it, so no saved file shows them.

@@ -742,11 +742,7 @@ namespace {
 // Whose groups a read keeps.
 enum class Groups { from_file, in_memory };
 
-bool merge_molecule_file(Files& files, const std::string& file_name, MoleculeStore& store,
-                         ReadFault* fault, Groups groups) {
-  MoleculeStore file;
-  if (!load_store(files, file_name, file, fault)) return false;
-
+void merge_file_records(MoleculeStore& store, MoleculeStore& file, Groups groups) {
   clear_molecule(store);
   // A molecule read replaces the groups; a group's file adds none, so that
   // groups never pile up by reading a file twice or by composing a group
@@ -764,6 +760,13 @@ bool merge_molecule_file(Files& files, const std::string& file_name, MoleculeSto
   // held twice.
   for_each_kind(
       [&](const auto& kind) { (store.*kind.list).append_all(std::move(file.*kind.list)); });
+}
+
+bool merge_molecule_file(Files& files, const std::string& file_name, MoleculeStore& store,
+                         ReadFault* fault, Groups groups) {
+  MoleculeStore file;
+  if (!load_store(files, file_name, file, fault)) return false;
+  merge_file_records(store, file, groups);
   return true;
 }
 
@@ -776,16 +779,22 @@ bool load_molecule(Files& files, const std::string& file_name, MoleculeStore& st
 
 bool load_molecule_keeping_settings(Files& files, const std::string& file_name,
                                     MoleculeStore& store, ReadFault* fault) {
+  MoleculeStore file;
+  if (!load_store(files, file_name, file, fault)) return false;
+  merge_group_file(store, std::move(file));
+  return true;
+}
+
+void merge_group_file(MoleculeStore& store, MoleculeStore file) {
   const Symbol command = active_command(store);
   const Symbol view = shown_view(store);
   const Symbol name = molecule_name(store);
   const Int16 flags = display_flags(store);
-  if (!merge_molecule_file(files, file_name, store, fault, Groups::in_memory)) return false;
+  merge_file_records(store, file, Groups::in_memory);
   store.commandactive.replace({command});
   store.viewshown.replace({view});
   store.chemical_name.replace({name});
   store.grid.replace({flags});
-  return true;
 }
 
 }  // namespace orbiteka

@@ -68,6 +68,8 @@ bool load_molecule(Files& files, const std::string& file_name, MoleculeStore& st
 // the file's atom_count stays.
 bool load_molecule_keeping_settings(Files& files, const std::string& file_name,
                                     MoleculeStore& store, ReadFault* fault = nullptr);
+// The same with the group's file already read (as load_store reads it).
+void merge_group_file(MoleculeStore& store, MoleculeStore file);
 
 // Reads the named file and appends its records to the store as
 // parse_store_text does. Fails when the file cannot be opened, is empty, or

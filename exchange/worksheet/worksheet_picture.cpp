@@ -31,27 +31,6 @@ std::string hex(Rgb c) {
   return text;
 }
 
-// The current directory, put back when the drawing is done: the refresh
-// reads group files from the current directory, so the drawing is made in
-// the molecule file's folder.
-class InFolder {
- public:
-  explicit InFolder(const std::string& folder) {
-    std::error_code error;
-    m_before = std::filesystem::current_path(error);
-    if (!folder.empty()) std::filesystem::current_path(folder, error);
-  }
-  ~InFolder() {
-    std::error_code error;
-    if (!m_before.empty()) std::filesystem::current_path(m_before, error);
-  }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  std::filesystem::path m_before;
-};
-
 // The cells of the work window (rows, columns inside it) that hold the
 // numbers of the labels.
 bool covered_by_label(const DrawList& list, int row, int col) {
@@ -86,9 +65,9 @@ Image work_window_picture(PcScreen screen, int scale) {
 
 std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& file_name,
                                                const WorksheetOptions& options) {
-  const std::filesystem::path path(file_name);
-  InFolder in_folder(path.parent_path().string());
-  const std::string name = path.filename().string();
+  // Group files are read from the molecule file's folder.
+  std::string folder = std::filesystem::path(file_name).parent_path().string();
+  if (!folder.empty()) folder += '/';
 
   ScriptBackend no_keys({});
   Services io(no_keys, files);
@@ -97,21 +76,21 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
   if (options.monitor < 1 || options.monitor > 3 || !switch_monitor(io, options.monitor))
     return std::nullopt;
   build_work_screen(program);
-  if (read_molecule_file(files, name, program.store)) return std::nullopt;
+  if (read_molecule_file(files, file_name, program.store)) return std::nullopt;
   if (options.view) program.store.viewshown.replace({*options.view});
   Int16 flags = display_flags(program.store);
   if (options.grid) flags |= kGridMarks;
   if (options.numbers) flags |= kNumberAtoms;
   program.store.grid.replace({flags});
 
-  // A refresh with groups clears the molecule's name from the store.
   const Symbol title = molecule_name(program.store);
   if (options.orbital) program.view_style = ViewStyle::orbital;
-  DrawList drawing;
-  program.drawing_record = &drawing;
   io.shift_window(window::kWork);
-  if (!refresh_display(program)) return std::nullopt;
-  program.drawing_record = nullptr;
+  const Scene scene =
+      describe_scene(program.store, FolderGroupFiles(files, folder), current_frame(program));
+  if (scene.unread_file) return std::nullopt;
+  paint_scene(program, scene);
+  const DrawList drawing = scene.drawing();
 
   // The work window's inner area: its first cell is where the cursor goes
   // at its row 0, column 0.

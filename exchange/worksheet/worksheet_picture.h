@@ -1,7 +1,8 @@
-// Worksheet pictures of a molecule file: the program's own refresh run on
-// the in-memory screen with the monitor, view and switches asked for, and
-// the work window taken from it at the monitor's true 4:3 shape, as pixels
-// (a PNG) and as vector graphics from the refresh's draw lists (an SVG).
+// Worksheet pictures of a molecule file: the scene of the work window
+// described with the monitor, view and switches asked for and painted on
+// the in-memory screen as the refresh paints it, the work window taken from
+// it at the monitor's true 4:3 shape as pixels (a PNG), and the same scene
+// as vector graphics (an SVG).
 #pragma once
 
 #include <optional>
@@ -34,8 +35,7 @@ Image work_window_picture(PcScreen screen, int scale);
 
 // Draws the molecule file (its groups read from its folder) and gives both
 // pictures; nullopt when the file or a group's file cannot be read or the
-// monitor cannot be shown. The switches are added to the file's own. The
-// current directory is the same afterwards.
+// monitor cannot be shown. The switches are added to the file's own.
 std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& file_name,
                                                const WorksheetOptions& options);
 

@@ -14,7 +14,7 @@
 #include "shell/commands/commands.h"
 #include "shell/marker_walk.h"
 #include "shell/molecule_files.h"
-#include "shell/painter.h"
+#include "scene/screen/painter.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {

@@ -8,7 +8,7 @@
 #include "platform/number_format.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
-#include "shell/orbital_view.h"
+#include "scene/orbital_view.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {

@@ -1,7 +1,7 @@
 // The orbital view and the zoom: what the view shows, that its keys never
 // change the store, and that a drawn lobe points at the atom a bond through
 // it places.
-#include "shell/orbital_view.h"
+#include "scene/orbital_view.h"
 
 #include <gtest/gtest.h>
 

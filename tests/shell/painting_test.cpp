@@ -11,7 +11,7 @@
 
 #include "geometry/views.h"
 #include "platform/key_script.h"
-#include "shell/painter.h"
+#include "scene/screen/painter.h"
 
 namespace orbiteka {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/orbital_view.h"
+#include "scene/orbital_view.h"
 
 #include <algorithm>
 #include <cctype>
@@ -119,6 +119,14 @@ std::string atom_symbol(const MoleculeStore& store, Int16 atom_no, std::string_v
 }
 
 OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFrame& frame) {
+  std::vector<const AtomLocation*> places;
+  places.reserve(store.atomlocation.size());
+  for (const AtomLocation& record : store.atomlocation) places.push_back(&record);
+  return describe_orbital_view(store, frame, places);
+}
+
+OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFrame& frame,
+                                   std::span<const AtomLocation* const> places) {
   OrbitalScene scene;
   const ShownView view(store);
   if (!view.known() || frame.monitor == Monitor::text) return scene;
@@ -128,7 +136,8 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   // The atoms, each by its first position record.
   std::vector<Placed> atoms;
   std::map<Int16, std::size_t> index;
-  for (const AtomLocation& record : store.atomlocation) {
+  for (const AtomLocation* place : places) {
+    const AtomLocation& record = *place;
     if (index.count(record.atom_no)) continue;
     const Location& at = record.location;
     const ScaledPoint s =

@@ -1,4 +1,4 @@
-#include "shell/painter.h"
+#include "scene/screen/painter.h"
 
 #include <algorithm>
 #include <cmath>

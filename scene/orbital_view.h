@@ -6,6 +6,7 @@
 // window. Described from a const store as a draw list the painter paints.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "geometry/drawing.h"
@@ -36,6 +37,10 @@ struct OrbitalScene {
 // view is unknown, there are no placed atoms, or the monitor is the text
 // screen. Never changes the store.
 OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFrame& frame);
+// The same with the atoms' place records taken in the order given (each
+// atom by the first of its records there) rather than the store's.
+OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFrame& frame,
+                                   std::span<const AtomLocation* const> places);
 
 // The zoom factor of a number of steps: sqrt(2) to that power.
 double zoom_factor(int steps);

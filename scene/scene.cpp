@@ -1,0 +1,329 @@
+// The scene of the work window. Atoms are drawn back to front, so nearer
+// atoms cover farther ones; bonds, grid marks, the divider and the legend
+// follow. With group records each group's file is read, turned, shifted and
+// drawn in turn, nearest last.
+//
+// The drawing follows the collection the store goes through (see
+// settle_drawn_store): the atoms waiting in state 1 are taken in list
+// order, and everything that looks an atom up by its number afterwards
+// (the bonds, the orbital view) sees the list as the collection leaves it.
+#include "scene/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "geometry/coordinates.h"
+#include "geometry/views.h"
+#include "scene/orbital_view.h"
+
+namespace orbiteka {
+
+namespace {
+
+// Grid geometry in virtual units (row first, then column).
+constexpr int kGridTop = 1800, kGridRowStep = 3600, kGridBottom = 23400;
+constexpr int kGridLeft = 1200, kGridColumnStep = 2400, kGridRight = 27600;
+constexpr int kMarkLength = 40;
+constexpr int kCentre = 12600;
+constexpr int kCentreColumn = 14400;
+constexpr int kDividerBottom = 27000;
+constexpr int kGridColour = 1;
+constexpr int kDividerColour = 2;
+// Text cells in virtual units.
+constexpr double kCellRows = 1280, kCellColumns = 400;
+
+// Ten times the radius, rounded halves up, kept inside the program's
+// 16-bit integers.
+int atom_size(double radius) {
+  const double size = std::floor(radius * 10 + 0.5);
+  if (!(size >= -32768)) return -32768;  // NaN too
+  if (size > 32767) return 32767;
+  return static_cast<int>(size);
+}
+
+// The centre of the work window's inner area in virtual units.
+VirtualPoint window_centre(const SceneFrame& frame) {
+  return {frame.height_px * frame.rows_per_pixel / 2.0,
+          frame.width_px * frame.columns_per_pixel / 2.0};
+}
+
+// The specified picture zoomed by the user (+ and -), or as it is.
+bool zoomed(const SceneFrame& frame) {
+  return frame.style == ViewStyle::specified && frame.zoom_steps != 0 && frame.graphics;
+}
+
+// Whether the shown view is one of the six: without one nothing can be
+// placed on the screen.
+bool view_known(const MoleculeStore& store) {
+  return project_to_view(store, 0, 0, 0).has_value();
+}
+
+// Where an atom of the specified picture lies, for the mouse: its disc, or
+// its number's text cell when that is larger. The atom row 26880 - 1.3 V is
+// the one describe_atom draws at.
+AtomSpot specified_spot(const SceneFrame& frame, Int16 atom_no, ViewPoint p, int size) {
+  AtomSpot spot{atom_no,
+                {26880 - 1.3 * p.v, double(p.h)},
+                std::max(180.0 * size, kCellRows / 2),
+                std::max(130.0 * size, kCellColumns / 2)};
+  if (zoomed(frame)) {
+    const double f = zoom_factor(frame.zoom_steps);
+    const VirtualPoint c = window_centre(frame);
+    spot.centre = {c.row + f * (spot.centre.row - c.row), c.col + f * (spot.centre.col - c.col)};
+    spot.half_rows *= f;
+    spot.half_cols *= f;
+  }
+  return spot;
+}
+
+// The atoms' place records as the collection finds and leaves them: those
+// waiting in state 1 in list order, and the whole list afterwards (every
+// record in state 1 or 2 at the front, in reverse order, then the rest).
+struct Collection {
+  std::vector<const AtomLocation*> waiting;
+  std::vector<const AtomLocation*> after;
+};
+Collection collect(const MoleculeStore& store) {
+  Collection c;
+  std::vector<const AtomLocation*> collected_before, others;
+  c.waiting.reserve(store.atomlocation.size());
+  for (const AtomLocation& a : store.atomlocation) {
+    if (a.state == kAtomWaiting)
+      c.waiting.push_back(&a);
+    else if (a.state == kAtomCollected)
+      collected_before.push_back(&a);
+    else
+      others.push_back(&a);
+  }
+  c.after.reserve(store.atomlocation.size());
+  c.after.assign(c.waiting.rbegin(), c.waiting.rend());
+  c.after.insert(c.after.end(), collected_before.rbegin(), collected_before.rend());
+  c.after.insert(c.after.end(), others.begin(), others.end());
+  return c;
+}
+
+// The atoms waiting in state 1, back to front, and where each was drawn.
+void describe_waiting_atoms(DrawList& list, std::vector<AtomSpot>* spots, const ShownView& view,
+                            const SceneFrame& frame,
+                            const std::vector<const AtomLocation*>& waiting) {
+  std::vector<int> depths;  // (index into waiting, depth) pairs
+  depths.reserve(2 * waiting.size());
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    const Location& at = waiting[i]->location;
+    const auto seen = view.project(at.x, at.y, at.z);
+    depths.push_back(static_cast<int>(i));
+    depths.push_back(seen ? seen->d : 0);
+  }
+  const std::vector<int> sorted = sort_by_depth(depths);
+  list.reserve(list.size() + sorted.size() / 2);
+  for (std::size_t i = 0; i + 1 < sorted.size(); i += 2) {
+    const AtomLocation& atom = *waiting[static_cast<std::size_t>(sorted[i])];
+    const Location& at = atom.location;
+    const int size = atom_size(at.radius);
+    describe_atom(list, view, frame.monitor, atom.atom_no, at.x, at.y, at.z, size, at.colour);
+    if (!spots) continue;
+    const ScaledPoint scaled = view.scale(at.x, at.y, at.z, size);
+    if (const auto p = view.project(scaled.x, scaled.y, scaled.z))
+      spots->push_back(specified_spot(frame, atom.atom_no, *p, scaled.s));
+  }
+}
+
+// Every bond from the side of each of its orbitals, so twice per bond; each
+// atom at the first of its place records in the list `places`.
+void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView& view,
+                    const SceneFrame& frame, const std::vector<const AtomLocation*>& places) {
+  std::unordered_map<Int16, const Location*> first;
+  first.reserve(places.size());
+  for (const AtomLocation* a : places) first.emplace(a->atom_no, &a->location);
+  const auto location_of = [&](Int16 atom_no) -> const Location* {
+    const auto found = first.find(atom_no);
+    return found == first.end() ? nullptr : found->second;
+  };
+  // The atom and partner of each orbital come from the index, so the pass
+  // does not read the orbital records (the mark goes on by reference).
+  store.chemical.for_each_summary([&](OrbitalSummary orbital, const Chemical& record) {
+    if (orbital.partner == 0) return;
+    const Location* from = location_of(orbital.atom_no);
+    const Location* to = location_of(orbital.partner);
+    if (!from || !to) return;
+    describe_bond(list, view, frame.monitor, from->x, from->y, from->z, to->x, to->y, to->z,
+                  record.orbital.mark);
+  });
+}
+
+// The molecule in `store` as the refresh draws it; in the orbital view
+// fitted to the window unless `fit` is false (groups, which share the
+// specified picture's scale). Spots go to `spots` when given.
+SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& frame, bool fit,
+                                std::vector<AtomSpot>* spots, bool& collected) {
+  SceneMolecule out;
+  collected = false;
+  out.name = molecule_name(store);
+  if (store.atomlocation.empty()) return out;
+  const ChemicalName* name = store.chemical_name.first();
+  if (!name) return out;
+  out.shown = true;
+  out.name = name->name;
+  if (!view_known(store)) return out;
+  out.view_known = true;
+  collected = true;
+
+  // The view and switches cannot change while the molecule is described.
+  const ShownView view(store);
+  const Collection collection = collect(store);
+  if (frame.style == ViewStyle::orbital && frame.graphics) {
+    OrbitalFrame orbital;
+    orbital.monitor = frame.monitor;
+    orbital.width_px = frame.width_px;
+    orbital.height_px = frame.height_px;
+    orbital.rows_per_pixel = frame.rows_per_pixel;
+    orbital.columns_per_pixel = frame.columns_per_pixel;
+    orbital.cell_height_px = frame.cell_height_px;
+    orbital.fit = fit;
+    orbital.zoom_steps = frame.zoom_steps;
+    OrbitalScene scene = describe_orbital_view(store, orbital, collection.after);
+    out.items = std::move(scene.items);
+    if (spots) *spots = std::move(scene.atoms);
+  } else {
+    describe_waiting_atoms(out.items, spots, view, frame, collection.waiting);
+    describe_bonds(out.items, store, view, frame, collection.after);
+    if (frame.graphics && frame.style == ViewStyle::specified) {
+      const Int16 flags = display_flags(store);
+      if ((flags & kGridMarks) == kGridMarks) {
+        const DrawList marks = describe_grid_marks();
+        out.items.insert(out.items.end(), marks.begin(), marks.end());
+      }
+      if ((flags & kDividerLine) == kDividerLine)
+        out.items.push_back(
+            DrawLine{kGridTop, kCentreColumn, kDividerBottom, kCentreColumn, kDividerColour});
+    }
+    zoom_for_frame(out.items, frame);
+  }
+  out.legend = view_label(store);
+  return out;
+}
+
+}  // namespace
+
+FolderGroupFiles::FolderGroupFiles(Files& files, std::string folder)
+    : m_files(files), m_folder(std::move(folder)) {}
+
+std::string FolderGroupFiles::path_of(const std::string& file_name) const {
+  return file_name.starts_with('/') ? file_name : m_folder + file_name;
+}
+
+std::optional<MoleculeStore> FolderGroupFiles::read(const std::string& file_name,
+                                                    ReadFault& fault) const {
+  MoleculeStore file;
+  if (!load_store(m_files, path_of(file_name), file, &fault)) return std::nullopt;
+  return file;
+}
+
+MoleculeStore lay_out_group(const MoleculeStore& base, const AddFile& group, MoleculeStore file) {
+  MoleculeStore laid = base;
+  merge_group_file(laid, std::move(file));
+  place_group_atoms(laid, group);
+  return laid;
+}
+
+DrawList Scene::drawing() const {
+  DrawList all;
+  for (const SceneMolecule& molecule : molecules)
+    all.insert(all.end(), molecule.items.begin(), molecule.items.end());
+  return all;
+}
+
+Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const SceneFrame& frame) {
+  Scene scene;
+  if (store.addfile.empty()) {
+    if (store.chemical.empty()) return scene;
+    scene.kind = Scene::Kind::molecule;
+    scene.molecules.push_back(
+        describe_molecule(store, frame, true, &scene.atoms, scene.atoms_collected));
+    return scene;
+  }
+
+  scene.kind = Scene::Kind::groups;
+  MoleculeStore base = store;
+  clear_molecule(base);
+  // The groups waiting in state 0, nearest last.
+  std::vector<const AddFile*> waiting;
+  std::vector<int> depths;  // (index into waiting, depth) pairs
+  for (const AddFile& group : store.addfile) {
+    if (group.state != kGroupWaiting) continue;
+    const auto seen = project_to_view(base, group.x, group.y, group.z);
+    depths.push_back(static_cast<int>(waiting.size()));
+    depths.push_back(seen ? seen->d : 0);
+    waiting.push_back(&group);
+  }
+  const std::vector<int> sorted = sort_by_depth(depths);
+  for (std::size_t i = 0; i + 1 < sorted.size(); i += 2) {
+    const AddFile& group = *waiting[static_cast<std::size_t>(sorted[i])];
+    std::optional<MoleculeStore> file = files.read(group.file_name, scene.unread_fault);
+    if (!file) {
+      scene.unread_file = group.file_name;
+      break;
+    }
+    const MoleculeStore laid = lay_out_group(base, group, *file);
+    bool collected = false;
+    scene.molecules.push_back(describe_molecule(laid, frame, false, nullptr, collected));
+    scene.molecules.back().file_name = group.file_name;
+    scene.group_files.push_back(std::move(*file));
+  }
+  return scene;
+}
+
+Scene describe_atoms(const MoleculeStore& store, const SceneFrame& frame) {
+  Scene scene;
+  scene.kind = Scene::Kind::atoms;
+  if (!view_known(store)) return scene;
+  SceneMolecule atoms;
+  atoms.shown = !store.atomlocation.empty();
+  atoms.view_known = true;
+  const ShownView view(store);
+  describe_waiting_atoms(atoms.items, &scene.atoms, view, frame, collect(store).waiting);
+  zoom_for_frame(atoms.items, frame);
+  scene.molecules.push_back(std::move(atoms));
+  scene.atoms_collected = true;
+  return scene;
+}
+
+void settle_drawn_store(MoleculeStore& store, const Scene& scene) {
+  if (scene.kind == Scene::Kind::groups) {
+    const Int16 atom_count = next_atom_number(store);
+    clear_molecule(store);
+    store.addfile.requeue_matching([](const AddFile& g) { return g.state == kGroupWaiting; },
+                                   [](AddFile& g) { g.state = kGroupCollected; }, End::front);
+    for (const MoleculeStore& file : scene.group_files) {
+      merge_group_file(store, file);
+      clear_molecule(store);
+    }
+    reset_group_states(store);
+    if (!scene.unread_file) store.atom_count.replace({atom_count});
+    return;
+  }
+  if (!scene.atoms_collected) return;
+  store.atomlocation.requeue_matching([](const AtomLocation& a) { return a.state == kAtomWaiting; },
+                                      [](AtomLocation& a) { a.state = kAtomCollected; }, End::back);
+  store.atomlocation.requeue_matching(
+      [](const AtomLocation& a) { return a.state == kAtomCollected; },
+      [](AtomLocation& a) { a.state = kAtomWaiting; }, End::front);
+}
+
+DrawList describe_grid_marks() {
+  DrawList marks;
+  for (int column = kGridLeft; column <= kGridRight; column += kGridColumnStep)
+    for (int row = kGridTop; row <= kGridBottom; row += kGridRowStep)
+      marks.push_back(DrawLine{row, column, row, column + kMarkLength, kGridColour});
+  marks.push_back(DrawLine{kCentre, kGridLeft, kCentre, kGridRight, kGridColour});
+  marks.push_back(DrawLine{kGridTop, kCentreColumn, kGridBottom, kCentreColumn, kGridColour});
+  return marks;
+}
+
+void zoom_for_frame(DrawList& list, const SceneFrame& frame) {
+  if (zoomed(frame)) zoom_draw_list(list, zoom_factor(frame.zoom_steps), window_centre(frame));
+}
+
+}  // namespace orbiteka

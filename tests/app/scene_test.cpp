@@ -1,0 +1,247 @@
+// The scene of the work window described from a store that nobody changes:
+// describing leaves the store as it was (record order included) and gives
+// the same scene each time; painted as the refresh paints it, the scene is
+// the golden picture's work window; group files come only through the
+// source the caller gives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/key_script.h"
+#include "platform/services.h"
+#include "scene/scene.h"
+#include "shell/commands/commands.h"
+#include "shell/display.h"
+#include "shell/screen_layout.h"
+#include "store/molecule_file.h"
+#include "tests/app/app_run.h"
+
+namespace orbiteka::testing {
+namespace {
+
+const std::filesystem::path kExamples = std::filesystem::path(ORBITEKA_SOURCE_DIR) / "molecules";
+const std::filesystem::path kGolden = std::filesystem::path(ORBITEKA_SOURCE_DIR) / "tests/golden";
+
+// The example molecule files, by name in lower case ("water").
+std::map<std::string, std::filesystem::path> example_files() {
+  std::map<std::string, std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+    if (entry.path().extension() != ".DAT") continue;
+    std::string name = entry.path().stem().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    files[name] = entry.path();
+  }
+  return files;
+}
+
+// Builds the two-group structure of the golden picture two_groups (methane,
+// and water joined on top of its fifth atom) in `dir` as TEMP.DAT, with the
+// program itself.
+void build_two_groups(const TempDir& dir) {
+  for (const char* name : {"METHANE.DAT", "WATER.DAT"})
+    std::filesystem::copy_file(kExamples / name, dir.path() / name);
+  const CommandResult run =
+      run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                  shell_quote(program_path("orbiteka-script")) + " " +
+                  shell_quote("3g<cr>g<down><cr>0<cr>0<cr>0<cr><cr><cr><sp><sp><sp><sp><cr>tw") +
+                  " >/dev/null");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "TEMP.DAT"));
+}
+
+// A program on the headless screen with the monitor chosen and the work
+// screen built, as the program has it before the first key.
+class WorkScreen {
+ public:
+  explicit WorkScreen(int monitor) : m_io(m_backend, m_files), m_program(m_io) {
+    m_program.commands = command_table();
+    insert_startup_records(m_program.store);
+    m_ok = switch_monitor(m_io, monitor);
+    if (m_ok) build_work_screen(m_program);
+  }
+  bool ok() const { return m_ok; }
+  Program& program() { return m_program; }
+  Files& files() { return m_files; }
+
+  // The work window's inner area as a picture.
+  Image work_window() {
+    PcScreen& screen = m_io.screen();
+    return work_window_of(render_screen(screen), screen);
+  }
+  // The same area of a whole-screen picture.
+  Image work_window_of(const Image& whole, PcScreen& screen) {
+    screen.shift_window(window::kWork);
+    screen.set_cursor(0, 0);
+    const int left = screen.cursor_screen_col() * 8;
+    const int top = screen.cursor_screen_row() * screen.cell_height_px();
+    Image area;
+    area.width = screen.inner_width() * 8;
+    area.height = screen.inner_height() * screen.cell_height_px();
+    for (int y = 0; y < area.height; ++y)
+      for (int x = 0; x < area.width; ++x) area.pixels.push_back(whole.at(left + x, top + y));
+    return area;
+  }
+
+ private:
+  ScriptBackend m_backend{{}};
+  Files m_files;
+  Services m_io;
+  Program m_program;
+  bool m_ok = false;
+};
+
+// A molecule file read into a fresh store as R reads one.
+MoleculeStore read_store(Files& files, const std::filesystem::path& path) {
+  MoleculeStore store;
+  insert_startup_records(store);
+  EXPECT_TRUE(load_molecule(files, path.string(), store)) << path;
+  return store;
+}
+
+// Describes the store twice, in the specified picture and the orbital
+// view, on every monitor: the store is the same after as before (record
+// order and collection states included, as a saved file shows them), and
+// so is the scene each time.
+void expect_described_without_change(const MoleculeStore& store, const GroupFiles& groups,
+                                     const std::string& what) {
+  const std::string file_before = format_store(store);
+  for (const int monitor : {1, 2, 3, 4}) {
+    WorkScreen screen(monitor);
+    ASSERT_TRUE(screen.ok());
+    for (const ViewStyle style : {ViewStyle::specified, ViewStyle::orbital}) {
+      SCOPED_TRACE(what + " on monitor " + std::to_string(monitor) +
+                   (style == ViewStyle::orbital ? " (orbital view)" : ""));
+      screen.program().view_style = style;
+      screen.program().io.shift_window(window::kWork);
+      const SceneFrame frame = current_frame(screen.program());
+      const Scene first = describe_scene(store, groups, frame);
+      const Scene second = describe_scene(store, groups, frame);
+      EXPECT_EQ(format_store(store), file_before);
+      EXPECT_FALSE(first.unread_file);
+      ASSERT_FALSE(first.molecules.empty());
+      EXPECT_FALSE(first.drawing().empty());
+      EXPECT_EQ(first.drawing(), second.drawing());
+      EXPECT_EQ(first.atoms, second.atoms);
+    }
+  }
+}
+
+TEST(Scene, DescribingLeavesTheStoreAsItIs) {
+  const auto examples = example_files();
+  ASSERT_GE(examples.size(), 6u);
+  Files files;
+  const FolderGroupFiles no_groups(files, "");
+  for (const auto& [name, path] : examples)
+    expect_described_without_change(read_store(files, path), no_groups, name);
+
+  TempDir dir;
+  build_two_groups(dir);
+  const MoleculeStore two_groups = read_store(files, dir.path() / "TEMP.DAT");
+  ASSERT_EQ(two_groups.addfile.size(), 2u);
+  expect_described_without_change(two_groups, FolderGroupFiles(files, dir.path().string() + "/"),
+                                  "two groups");
+}
+
+// The scene painted over the work screen as the refresh paints it, against
+// the work window of the golden pictures the program drew.
+TEST(Scene, PaintedSceneIsTheGoldenPicture) {
+  const auto compare = [](WorkScreen& screen, const MoleculeStore& store, const GroupFiles& groups,
+                          const std::string& golden) {
+    SCOPED_TRACE(golden);
+    Program& program = screen.program();
+    program.store = store;
+    program.io.shift_window(window::kWork);
+    const Scene scene = describe_scene(program.store, groups, current_frame(program));
+    paint_scene(program, scene);
+    const std::optional<Image> want = read_png(kGolden / (golden + ".png"));
+    ASSERT_TRUE(want);
+    const Image want_area = screen.work_window_of(*want, program.io.screen());
+    const Image got_area = screen.work_window();
+    EXPECT_EQ(got_area.width, want_area.width);
+    EXPECT_TRUE(got_area.pixels == want_area.pixels);
+  };
+
+  Files files;
+  const FolderGroupFiles no_groups(files, "");
+  for (const auto& [name, path] : example_files()) {
+    for (const int monitor : {1, 2, 3}) {
+      WorkScreen screen(monitor);
+      ASSERT_TRUE(screen.ok());
+      compare(screen, read_store(files, path), no_groups,
+              "example_" + name + "_monitor" + std::to_string(monitor));
+    }
+  }
+
+  TempDir dir;
+  build_two_groups(dir);
+  WorkScreen screen(3);
+  ASSERT_TRUE(screen.ok());
+  compare(screen, read_store(files, dir.path() / "TEMP.DAT"),
+          FolderGroupFiles(files, dir.path().string() + "/"), "two_groups");
+}
+
+// Group files held in memory: the scene reads them from nowhere else.
+class HeldGroupFiles final : public GroupFiles {
+ public:
+  void hold(const std::string& name, MoleculeStore file) { m_files[name] = std::move(file); }
+  std::optional<MoleculeStore> read(const std::string& file_name, ReadFault& fault) const override {
+    const auto found = m_files.find(file_name);
+    if (found == m_files.end()) {
+      fault = {ReadFault::Kind::missing, 0};
+      return std::nullopt;
+    }
+    return found->second;
+  }
+
+ private:
+  std::map<std::string, MoleculeStore> m_files;
+};
+
+TEST(Scene, GroupsComeFromTheGivenSource) {
+  Files files;
+  TempDir dir;
+  build_two_groups(dir);
+  const MoleculeStore structure = read_store(files, dir.path() / "TEMP.DAT");
+  HeldGroupFiles held;
+  for (const char* name : {"METHANE.DAT", "WATER.DAT"}) {
+    MoleculeStore file;
+    ASSERT_TRUE(load_store(files, (kExamples / name).string(), file));
+    held.hold(name, std::move(file));
+  }
+  WorkScreen screen(3);
+  ASSERT_TRUE(screen.ok());
+  screen.program().io.shift_window(window::kWork);
+  const SceneFrame frame = current_frame(screen.program());
+
+  // The current directory holds none of the files: the source gives them.
+  const Scene scene = describe_scene(structure, held, frame);
+  ASSERT_EQ(scene.molecules.size(), 2u);
+  EXPECT_FALSE(scene.unread_file);
+  EXPECT_EQ(scene.drawing(),
+            describe_scene(structure, FolderGroupFiles(files, dir.path().string() + "/"), frame)
+                .drawing());
+
+  // A group whose file the source lacks ends the scene there, and says which.
+  HeldGroupFiles methane_only;
+  MoleculeStore methane;
+  ASSERT_TRUE(load_store(files, (kExamples / "METHANE.DAT").string(), methane));
+  methane_only.hold("METHANE.DAT", methane);
+  const Scene partial = describe_scene(structure, methane_only, frame);
+  ASSERT_TRUE(partial.unread_file);
+  EXPECT_EQ(*partial.unread_file, "WATER.DAT");
+  EXPECT_EQ(partial.unread_fault.kind, ReadFault::Kind::missing);
+  for (const SceneMolecule& molecule : partial.molecules)
+    EXPECT_EQ(molecule.file_name, "METHANE.DAT");
+
+  // Settled, the failed refresh leaves no atoms and every group back in
+  // state 0, ready for the next.
+  MoleculeStore settled = structure;
+  settle_drawn_store(settled, partial);
+  EXPECT_TRUE(settled.atomlocation.empty());
+  for (const AddFile& group : settled.addfile) EXPECT_EQ(group.state, kGroupWaiting);
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
