@@ -11,10 +11,11 @@
 #include "geometry/coordinates.h"
 #include "geometry/drawing.h"
 #include "geometry/views.h"
+#include "scene/scene.h"
+#include "scene/screen/painter.h"
 #include "shell/commands/commands.h"
 #include "shell/marker_walk.h"
 #include "shell/molecule_files.h"
-#include "scene/screen/painter.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {
@@ -112,6 +113,23 @@ int select_group_by_space(Program& program, std::optional<Key> key) {
   return n;
 }
 
+// Reads a group's file (from the current directory) into the store as the
+// picture shows the group, turned and shifted, with the status line and the
+// bars as for any group read; false, with a notice and the store as it was,
+// when the file cannot be read.
+bool read_laid_out_group(Program& program, const AddFile& group) {
+  ReadFault fault;
+  std::optional<MoleculeStore> file =
+      FolderGroupFiles(program.io.files(), "").read(group.file_name, fault);
+  if (!file) {
+    program.io.notice(describe_read_fault(group.file_name, fault));
+    return false;
+  }
+  program.store = lay_out_group(program.store, group, std::move(*file));
+  show_group_file_read(program, group.file_name, molecule_name(program.store));
+  return true;
+}
+
 bool attach_first_group(Program& program) {
   MoleculeStore& store = program.store;
   const auto file = pick_group_file(program);
@@ -182,8 +200,7 @@ bool attach_further_group(Program& program) {
   const AddFile* group = group_record(store, target);
   if (!group) return false;
   const AddFile target_group = *group;
-  if (!read_molecule_keeping_settings(program, target_group.file_name)) return false;
-  place_group_atoms(store, target_group);
+  if (!read_laid_out_group(program, target_group)) return false;
   const auto joined_atom = select_atom_by_space(program);
   if (!joined_atom) return false;
 

@@ -5,6 +5,7 @@
 // source the caller gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -159,6 +160,10 @@ TEST(Scene, PaintedSceneIsTheGoldenPicture) {
     ASSERT_TRUE(want);
     const Image want_area = screen.work_window_of(*want, program.io.screen());
     const Image got_area = screen.work_window();
+    // The golden's work window shows a molecule, not a cleared window.
+    EXPECT_GT(std::count_if(want_area.pixels.begin(), want_area.pixels.end(),
+                            [](const Rgb& p) { return p != Rgb{}; }),
+              200);
     EXPECT_EQ(got_area.width, want_area.width);
     EXPECT_TRUE(got_area.pixels == want_area.pixels);
   };

@@ -412,5 +412,43 @@ TEST(Exports, WorksheetPicturesShowWhatTheProgramShows) {
   }
 }
 
+// A structure of two groups exported from another folder: the groups'
+// files are read from the structure's folder, and the picture is the
+// program's work window.
+TEST(Exports, WorksheetOfGroupsReadsThemBesideTheStructure) {
+  TempDir dir;
+  const auto folder = dir.path() / "groups";
+  std::filesystem::create_directory(folder);
+  for (const char* name : {"METHANE.DAT", "WATER.DAT"})
+    std::filesystem::copy_file(kExamples / name, folder / name);
+  // Methane, and water joined on top of its fifth atom; written as TEMP.DAT.
+  ASSERT_EQ(run_command("cd " + shell_quote(folder.string()) + " && " +
+                        shell_quote(program_path("orbiteka-script")) + " --png screen.png " +
+                        shell_quote("3g<cr>g<down><cr>0<cr>0<cr>0<cr><cr><cr><sp><sp><sp><sp>"
+                                    "<cr>tw") +
+                        " >/dev/null")
+                .status,
+            0);
+  ASSERT_EQ(convert(dir.path(), "groups/TEMP.DAT sheet.png").status, 0);
+  const auto screen = read_png(folder / "screen.png");
+  const auto sheet = read_png(dir.path() / "sheet.png");
+  ASSERT_TRUE(screen && sheet);
+  Image work;
+  work.width = 73 * 8;  // the work window inside its frame: 73 x 19 cells from (4, 1)
+  work.height = 19 * 14;
+  for (int y = 0; y < work.height; ++y)
+    for (int x = 0; x < work.width; ++x) work.pixels.push_back(screen->at(8 + x, 56 + y));
+  const Image want = scale_picture(work, 1168, 730);
+  ASSERT_EQ(sheet->width, want.width);
+  ASSERT_EQ(sheet->height, want.height);
+  EXPECT_TRUE(sheet->pixels == want.pixels);
+
+  // Without the groups' files beside it the structure cannot be drawn.
+  std::filesystem::remove(folder / "WATER.DAT");
+  const ConvertRun missing = convert(dir.path(), "groups/TEMP.DAT sheet2.png");
+  EXPECT_NE(missing.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "sheet2.png"));
+}
+
 }  // namespace
 }  // namespace orbiteka
