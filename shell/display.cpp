@@ -62,8 +62,8 @@ void paint_scene(Program& program, const Scene& scene) {
   io.shift_window(window::kWork);
   io.clear_window();
   for (const SceneMolecule& molecule : scene.molecules) {
-    // Each group's file is read as the group command reads one: the
-    // status line names it, both bars are redrawn.
+    // Each group shows what reading its file shows: the status line names
+    // the file, both bars are redrawn, the name field is blanked.
     if (scene.kind == Scene::Kind::groups) {
       show_group_file_read(program, molecule.file_name, molecule.name);
       show_view_bar(program);
