@@ -319,8 +319,14 @@ KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
   const Image plain = render_screen(screen, false);
   const Image with_cursor = blinking ? render_screen(screen, true) : Image{};
   const RowBand cursor_rows = blinking ? rows_that_differ(plain, with_cursor) : RowBand{};
-  bool cursor_on = blinking;
-  Uint32 next_toggle = SDL_GetTicks() + kCursorBlinkMs;
+  // The blink keeps time with the clock, not with this wait: events that
+  // bring no key (mouse moves, window events) end one wait and start the
+  // next, and would otherwise keep the cursor in its "on" half for as long
+  // as they come.
+  const auto phase_on = [] { return (SDL_GetTicks() / kCursorBlinkMs) % 2 == 0; };
+  const auto next_phase = [] { return (SDL_GetTicks() / kCursorBlinkMs + 1) * kCursorBlinkMs; };
+  bool cursor_on = blinking && phase_on();
+  Uint32 next_toggle = next_phase();
   show(cursor_on ? with_cursor : plain, std::nullopt);
   while (m_pending.empty()) {
     SDL_Event event;
@@ -338,8 +344,8 @@ KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
     const bool redraw = got && take_event(event);
     bool blinked = false;
     if (blinking && SDL_TICKS_PASSED(SDL_GetTicks(), next_toggle)) {
-      cursor_on = !cursor_on;
-      next_toggle = SDL_GetTicks() + kCursorBlinkMs;
+      cursor_on = phase_on();
+      next_toggle = next_phase();
       blinked = true;
     }
     if (!m_pending.empty()) break;

@@ -73,8 +73,8 @@ std::string script_of(const std::string& words) {
       {"Enter", "<cr>"},  {"Esc", "<esc>"},   {"Space", "<sp>"},    {"Up", "<up>"},
       {"Down", "<down>"}, {"Left", "<left>"}, {"Right", "<right>"}, {"PgUp", "<pgup>"},
       {"PgDn", "<pgdn>"}, {"Home", "<home>"}, {"End", "<end>"},     {"F1", "<f1>"},
-      {"F2", "<f2>"},     {"F3", "<f3>"},     {"F4", "<f4>"},       {"F9", "<f9>"},
-      {"F10", "<f10>"}};
+      {"F2", "<f2>"},     {"F3", "<f3>"},     {"F4", "<f4>"},       {"F5", "<f5>"},
+      {"F9", "<f9>"},     {"F10", "<f10>"}};
   std::string script;
   const auto typed = [&script](const std::string& text) {
     for (char c : text) script += c == '<' ? std::string("<lt>") : std::string(1, c);
