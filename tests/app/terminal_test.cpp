@@ -350,6 +350,64 @@ TEST_F(TerminalRun, BondLinesShowInWhiteBraille) {
   }
 }
 
+// In the orbital view ammonia's lone pair, a grey lobe with two yellow
+// dots above the nitrogen when seen from the top, reaches the terminal too:
+// the lobe fills its cells' background, and every blank cell that holds
+// one of the electrons' pixels shows them as yellow braille dots.
+TEST_F(TerminalRun, LonePairShowsInBrailleInTheOrbitalView) {
+  put_example(m_dir.path(), "AMMONIA.DAT");
+  const CommandResult script = run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
+                                           shell_quote(program_path("orbiteka-script")) +
+                                           " --png shot.png " + shell_quote("3r<f5><down>v"));
+  ASSERT_EQ(script.status, 0);
+  const std::vector<std::string> want = split_lines(script.output);
+  ASSERT_EQ(want.size(), 25u);
+  const std::optional<Image> picture = read_png(m_dir.path() / "shot.png");
+  ASSERT_TRUE(picture.has_value());
+  ASSERT_EQ(picture->height, 350);
+  std::vector<std::pair<int, int>> electron_cells;
+  for (int row = 4; row < 23; ++row) {
+    const std::u32string text = utf32_of(want[static_cast<std::size_t>(row)]);
+    for (int col = 1; col < 74; ++col) {
+      if (static_cast<std::size_t>(col) < text.size() &&
+          text[static_cast<std::size_t>(col)] != U' ')
+        continue;
+      bool electron = false;
+      for (int y = row * 14; y < row * 14 + 14; ++y) {
+        for (int x = col * 8; x < col * 8 + 8; ++x) electron |= picture->at(x, y) == pc_colour(14);
+      }
+      if (electron) electron_cells.emplace_back(row, col);
+    }
+  }
+  ASSERT_GE(electron_cells.size(), 2u) << "the lone pair's electrons are missing from the picture";
+
+  start_orbiteka();
+  tmux("send-keys 3 r F5 Down v");
+  ASSERT_TRUE(poll_until(
+      [&] {
+        const std::vector<std::string> seen = pane();
+        if (seen.size() < want.size()) return false;
+        for (std::size_t row = 0; row < want.size(); ++row) {
+          if (!shows_row(seen[row], want[row])) return false;
+        }
+        return true;
+      },
+      kTimeout));
+  const auto cells = parse_coloured_pane(tmux("capture-pane -p -e").output);
+  ASSERT_GE(cells.size(), 23u);
+  for (const auto& [row, col] : electron_cells) {
+    SCOPED_TRACE("cell " + std::to_string(row) + ", " + std::to_string(col));
+    const auto& line = cells[static_cast<std::size_t>(row)];
+    ASSERT_LT(static_cast<std::size_t>(col), line.size());
+    const PaneCell& cell = line[static_cast<std::size_t>(col)];
+    EXPECT_TRUE(is_braille(cell.ch)) << static_cast<unsigned>(cell.ch);
+    // Yellow as the terminal numbers it: 11 of the sixteen, 226 or 227 of 256.
+    EXPECT_TRUE(cell.fg == 11 || cell.fg == 226 || cell.fg == 227) << "colour " << cell.fg;
+  }
+  tmux("send-keys q");
+  expect_terminal_restored("after q");
+}
+
 TEST_F(TerminalRun, CtrlCEndsTheProgramAndRestoresTheTerminal) {
   start_orbiteka();
   tmux("send-keys 4");
