@@ -21,6 +21,10 @@ constexpr std::array<int, 20> kLargeProfile = {25,  40,  57,  69,  78,  86,  92,
 constexpr int kLargeAtom = 7;
 
 // The draw_line row of the view height V for atoms and bonds, as a real.
+// Heights grow upwards and rows downwards, so the height is turned over;
+// a model unit is 1.3 rows tall, which on the PC's monitors makes it about
+// as tall as a column is wide. Height 0 falls on row 26880, so the window
+// shows heights from 20677 (row 0, the top) down to -3938 (row 31999).
 double atom_row(int v) {
   return 26880 - 1.3 * v;
 }
@@ -117,13 +121,12 @@ void append_disc_lines(std::vector<DrawLine>& lines, const DrawDisc& disc) {
 }
 
 void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, int x1, int y1,
-                   int z1, int x2, int y2, int z2, const Symbol& mark) {
-  describe_bond(list, ShownView(store), monitor, x1, y1, z1, x2, y2, z2, mark);
+                   int z1, int x2, int y2, int z2) {
+  describe_bond(list, ShownView(store), monitor, x1, y1, z1, x2, y2, z2);
 }
 
 void describe_bond(DrawList& list, const ShownView& view, Monitor monitor, int x1, int y1, int z1,
-                   int x2, int y2, int z2, const Symbol& mark) {
-  (void)mark;  // every bond kind is the same line
+                   int x2, int y2, int z2) {
   int unused = 1;
   const auto a = shown_point(view, x1, y1, z1, unused);
   const auto b = shown_point(view, x2, y2, z2, unused);
@@ -140,6 +143,10 @@ void describe_atom_marker(DrawList& list, const MoleculeStore& store, int x, int
   describe_view_cross(list, p->h, p->v, half, colour);
 }
 
+// The cross uses the same turn and scale as atom_row, with the offset taken
+// inside the product: 1.3 x 20676 is 26878.8, so a cross stands 1.2 rows
+// above an atom at the same point. The two rounding rules stay apart because
+// every picture with a marker shows that difference.
 void describe_view_cross(DrawList& list, int h, int v, int half_size, int colour) {
   const int a = 20676 - v + half_size;
   const int b = 20676 - v - half_size;

@@ -129,12 +129,12 @@ void describe_atom(DrawList& list, const MoleculeStore& store, Monitor monitor, 
 // The same with the view and switches read beforehand, for many atoms.
 void describe_atom(DrawList& list, const ShownView& view, Monitor monitor, int number, int x, int y,
                    int z, int s, int colour);
-// Adds the white bond line between two model points; nothing on the text
-// monitor.
+// Adds the white bond line between two model points, the same for every
+// kind of bond; nothing on the text monitor.
 void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, int x1, int y1,
-                   int z1, int x2, int y2, int z2, const Symbol& mark);
+                   int z1, int x2, int y2, int z2);
 void describe_bond(DrawList& list, const ShownView& view, Monitor monitor, int x1, int y1, int z1,
-                   int x2, int y2, int z2, const Symbol& mark);
+                   int x2, int y2, int z2);
 // Adds the X-shaped cross of half-size round(factor * 1600) at the model
 // point (halved with expand view). Lines on every monitor, so callers keep
 // it off the text screen.

@@ -142,14 +142,13 @@ void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView&
     return found == first.end() ? nullptr : found->second;
   };
   // The atom and partner of each orbital come from the index, so the pass
-  // does not read the orbital records (the mark goes on by reference).
-  store.chemical.for_each_summary([&](OrbitalSummary orbital, const Chemical& record) {
+  // does not read the orbital records.
+  store.chemical.for_each_summary([&](OrbitalSummary orbital, const Chemical&) {
     if (orbital.partner == 0) return;
     const Location* from = location_of(orbital.atom_no);
     const Location* to = location_of(orbital.partner);
     if (!from || !to) return;
-    describe_bond(list, view, frame.monitor, from->x, from->y, from->z, to->x, to->y, to->z,
-                  record.orbital.mark);
+    describe_bond(list, view, frame.monitor, from->x, from->y, from->z, to->x, to->y, to->z);
   });
 }
 

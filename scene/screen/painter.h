@@ -14,7 +14,7 @@ namespace orbiteka {
 Monitor monitor_of(const Services& io);
 
 // Paints the items in order into the current window: lines with draw_line,
-// discs chord by chord, atom numbers at their text cells; the orbital
+// filled discs whole and rings as their chords, atom numbers at their text cells; the orbital
 // view's ellipses and shapes as the pixels whose centres lie inside them,
 // dashed lines in strokes, and its texts as glyphs over the pixels.
 void paint(Services& io, const DrawList& list);

@@ -24,9 +24,9 @@ void draw_atom(Services& io, const MoleculeStore& store, int number, int x, int 
   paint(io, list);
 }
 void draw_bond(Services& io, const MoleculeStore& store, int x1, int y1, int z1, int x2, int y2,
-               int z2, const Symbol& mark) {
+               int z2) {
   DrawList list;
-  describe_bond(list, store, monitor_of(io), x1, y1, z1, x2, y2, z2, mark);
+  describe_bond(list, store, monitor_of(io), x1, y1, z1, x2, y2, z2);
   paint(io, list);
 }
 void draw_atom_marker(Services& io, const MoleculeStore& store, int x, int y, int z, double factor,
@@ -242,7 +242,7 @@ TEST_F(DrawingFixture, AtomsFollowTheShownView) {
 
 TEST_F(DrawingFixture, BondIsOneWhiteLineBetweenTheCentres) {
   open_screen(5);
-  draw_bond(io, store, kX, kY, 0, 22600, kY, 9999, kSigmaMark);
+  draw_bond(io, store, kX, kY, 0, 22600, kY, 9999);
   const int y = y5(13880);
   for (int x = x5(12600) - 1; x <= x5(22600) + 1; ++x)
     EXPECT_EQ(io.screen().pixel(x, y), (x >= x5(12600) && x <= x5(22600)) ? 15 : 0) << x;
@@ -252,7 +252,7 @@ TEST_F(DrawingFixture, BondIsOneWhiteLineBetweenTheCentres) {
   // pixels of the two centres.
   io.clear_window();
   store.viewshown.replace(ViewShown{"Lft"});
-  draw_bond(io, store, 0, 20000, 1000, 5000, 2000, 25000, kPiMark);
+  draw_bond(io, store, 0, 20000, 1000, 5000, 2000, 25000);
   const int top = y5(880);       // 26880 - 1.3 * 20000
   const int bottom = y5(24280);  // 26880 - 1.3 * 2000
   EXPECT_EQ(io.screen().pixel(x5(1000), top), 15);
@@ -263,7 +263,7 @@ TEST_F(DrawingFixture, BondIsOneWhiteLineBetweenTheCentres) {
 TEST_F(DrawingFixture, BondOnTheTextMonitorDrawsNothing) {
   open_screen(0);
   const std::string before = io.screen().screen_text();
-  draw_bond(io, store, kX, kY, 0, 22600, kY, 0, kSigmaMark);
+  draw_bond(io, store, kX, kY, 0, 22600, kY, 0);
   EXPECT_EQ(io.screen().screen_text(), before);
 }
 
@@ -350,9 +350,9 @@ TEST(DrawList, AtomAndBondForEachMonitor) {
   }
   store.grid.replace({0});
   DrawList bonds;
-  describe_bond(bonds, store, Monitor::text, kX, kY, 0, 22600, kY, 0, kSigmaMark);
+  describe_bond(bonds, store, Monitor::text, kX, kY, 0, 22600, kY, 0);
   EXPECT_TRUE(bonds.empty());
-  describe_bond(bonds, store, Monitor::two_colour, kX, kY, 0, 22600, kY, 0, kSigmaMark);
+  describe_bond(bonds, store, Monitor::two_colour, kX, kY, 0, 22600, kY, 0);
   EXPECT_EQ(bonds, (DrawList{DrawLine{13880, 12600, 13880, 22600, 15}}));
   // An unknown view has nothing to show.
   store.viewshown.replace({"Xyz"});
