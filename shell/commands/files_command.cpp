@@ -30,7 +30,7 @@ bool delete_chosen_file(Program& program) {
   const bool deleted = io.delete_file(*file);
   io.write_text(deleted ? "File Deleted" : "File could not be deleted");
   io.notice(deleted ? "Deleted " + *file : "Could not delete " + *file);
-  return true;
+  return deleted;
 }
 
 bool minimize_chosen_file(Program& program) {
@@ -88,8 +88,8 @@ bool write_named_file(Program& program) {
   return true;
 }
 
-// Runs the action of one menu selection; false when it was cancelled or
-// could not be done.
+// Runs the action of one menu selection; false when it was cancelled (CR
+// or a letter the menu does not offer) or could not be done.
 bool file_action(Program& program, const std::string& selection) {
   if (selection == "d") return delete_chosen_file(program);
   if (selection == "m") return minimize_chosen_file(program);
@@ -97,7 +97,7 @@ bool file_action(Program& program, const std::string& selection) {
   if (selection == "r") return read_chosen_file(program);
   if (selection == "w") return write_named_file(program);
   program.io.clear_window();
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ bool files_menu(Program& program) {
   const bool done = file_action(program, selection);
   if (two_colour) rebuild_after_files_menu(program);
   if (done && selection == "r") refresh_display(program);
-  return true;
+  return done;
 }
 
 }  // namespace orbiteka

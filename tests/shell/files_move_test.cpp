@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/screen_layout.h"
 #include "tests/shell/script_run.h"
 
 namespace orbiteka::testing {
@@ -109,6 +110,43 @@ TEST_F(FilesAndMove, EnterClearsTheMenu) {
   const PcScreen screen = run("4f<cr>");
   EXPECT_EQ(work_row(screen, 0), "");
   EXPECT_EQ(work_row(screen, 4), "");
+}
+
+// The menu reports whether its action was done: a cancelled menu, an
+// action refused or one that failed is no success.
+TEST_F(FilesAndMove, MenuTellsWhetherItsActionWasDone) {
+  write_file("H2.DAT", data_file("h2.DAT"));
+  ASSERT_EQ(mkdir((m_dir / "SUB").c_str(), 0755), 0);
+  struct Case {
+    std::string keys;
+    bool done;
+  };
+  const Case cases[] = {
+      {"<cr>", false},            // no selection
+      {"x", false},               // no such action
+      {"w<cr>", false},           // an empty name writes nothing
+      {"wNEW<cr>new<cr>", true},  // written
+      {"pSUB<cr>", true},         // a folder that is there
+      {"pNONE<cr>", false},       // one that is not
+      {"r<esc>", false},          // no file chosen
+      {"r<cr>", true},            // the first file, H2.DAT, read
+      {"d<cr>N<cr>", false},      // the deletion not confirmed
+      {"d<cr>Y<cr>", true},       // H2.DAT deleted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    KeyScript script = parse_key_script(c.keys);
+    ASSERT_EQ(script.error, "");
+    ScriptBackend backend(std::move(script.keys));
+    Files files;
+    Services io(backend, files);
+    Program program(io);
+    insert_startup_records(program.store);
+    ASSERT_TRUE(switch_monitor(io, 4));
+    build_work_screen(program);
+    EXPECT_EQ(files_menu(program), c.done);
+    std::filesystem::current_path(m_dir);
+  }
 }
 
 // On the two-colour monitor the menu is shown on the text screen and the
