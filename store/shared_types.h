@@ -231,7 +231,5 @@ enum DisplaySwitch : Int16 {
   kExpandView = 4,
   kDividerLine = 8,
 };
-// Every switch bit: the mask that keeps them all.
-inline constexpr Int16 kAllSwitches = 255;
 
 }  // namespace orbiteka

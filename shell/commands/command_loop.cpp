@@ -148,12 +148,16 @@ bool list_command(Program& program) {
   return listed;
 }
 
+// E and N keep the low byte of the flags: the switches and whatever other
+// bits a read file brought beside them; the high byte goes.
+constexpr int kKeptFlags = 0xFF;
+
 bool expand_command(Program& program) {
-  return place_molecule(program, kExpandView, kAllSwitches, 0);
+  return place_molecule(program, kExpandView, kKeptFlags, 0);
 }
 
 bool normal_command(Program& program) {
-  return place_molecule(program, 0, kAllSwitches & ~(kExpandView | kGridMarks), kModelCentre);
+  return place_molecule(program, 0, kKeptFlags & ~(kExpandView | kGridMarks), kModelCentre);
 }
 
 bool quit_command(Program& program) {

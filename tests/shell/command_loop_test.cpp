@@ -209,6 +209,31 @@ TEST_F(CommandLoop, PlacementMovesAtomOne) {
             "commandactive(\"Atom \")\r\nviewshown(\"Fnt\")\r\ngrid(0)\r\natom_count(1)\r\n");
 }
 
+// E sets the expand bit and N clears it with the grid marks; both keep the
+// other bits of the low byte, those beyond the four switches included, and
+// drop the high byte a file may have brought.
+TEST_F(CommandLoop, PlacementKeepsTheLowByteOfTheSwitches) {
+  struct Case {
+    const char* key;
+    int grid, want;
+  };
+  const Case cases[] = {
+      {"e", 0, 4},       {"e", 3, 7},        {"e", 0xF0, 0xF4}, {"e", 0x1F3, 0xF7},
+      {"n", 0xFF, 0xFA}, {"n", 0x10F, 0x0A}, {"n", 0x52, 0x52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " on " + std::to_string(c.grid));
+    const std::string head =
+        "chemical_name(\"  \")\r\n"
+        "atomlocation(1,l(12600,12600,12600,0.5,0,0,0,1),1)\r\n"
+        "commandactive(\"Atom \")\r\nviewshown(\"Fnt\")\r\n";
+    write_file("TEMP.DAT", head + "grid(" + std::to_string(c.grid) + ")\r\natom_count(2)\r\n");
+    run(std::string("4r") + c.key + "w");
+    EXPECT_NE(file_text("TEMP.DAT").find("grid(" + std::to_string(c.want) + ")"), std::string::npos)
+        << file_text("TEMP.DAT");
+  }
+}
+
 // A placement whose shift would take an atom out of the coordinate range
 // is refused whole: the atoms stay where they were and so do the switches.
 TEST_F(CommandLoop, PlacementRefusedAtTheRangeEdgeChangesNothing) {
