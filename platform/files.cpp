@@ -156,9 +156,7 @@ bool write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 Files::~Files() {
-  for (auto& [handle, open] : m_open) {
-    if (open.file != nullptr) std::fclose(open.file);
-  }
+  for (auto& [handle, file] : m_open) std::fclose(file);
 }
 
 bool Files::open_read(Handle handle, const std::string& name) {
@@ -167,32 +165,22 @@ bool Files::open_read(Handle handle, const std::string& name) {
   std::FILE* file = std::fopen(path->c_str(), "rb");
   if (file == nullptr) return false;
   close_file(handle);
-  m_open[handle] = Open{file, false, false};
-  return true;
-}
-
-bool Files::open_write(Handle handle, const std::string& name) {
-  const std::optional<std::string> path = locate(name);
-  if (!path) return false;
-  std::FILE* file = std::fopen(path->c_str(), "wb");
-  if (file == nullptr) return false;
-  close_file(handle);
-  m_open[handle] = Open{file, true, false};
+  m_open[handle] = file;
   return true;
 }
 
 std::optional<std::uint8_t> Files::read_byte(Handle handle) {
   const auto it = m_open.find(handle);
-  if (it == m_open.end() || it->second.writing) return std::nullopt;
-  const int c = std::fgetc(it->second.file);
+  if (it == m_open.end()) return std::nullopt;
+  const int c = std::fgetc(it->second);
   if (c == EOF) return std::nullopt;
   return static_cast<std::uint8_t>(c);
 }
 
 std::optional<std::string> Files::read_line(Handle handle) {
   const auto it = m_open.find(handle);
-  if (it == m_open.end() || it->second.writing) return std::nullopt;
-  std::FILE* file = it->second.file;
+  if (it == m_open.end()) return std::nullopt;
+  std::FILE* file = it->second;
   std::string line;
   int c = std::fgetc(file);
   if (c == EOF) return std::nullopt;
@@ -204,31 +192,19 @@ std::optional<std::string> Files::read_line(Handle handle) {
 
 bool Files::at_end_of_file(Handle handle) {
   const auto it = m_open.find(handle);
-  if (it == m_open.end() || it->second.writing) return true;
-  const int c = std::fgetc(it->second.file);
+  if (it == m_open.end()) return true;
+  const int c = std::fgetc(it->second);
   if (c == EOF) return true;
-  std::ungetc(c, it->second.file);
+  std::ungetc(c, it->second);
   return false;
-}
-
-bool Files::write(Handle handle, std::string_view text) {
-  const auto it = m_open.find(handle);
-  if (it == m_open.end() || !it->second.writing) return false;
-  Open& open = it->second;
-  for (const char c : text) {
-    if (c == '\n' && std::fputc('\r', open.file) == EOF) open.failed = true;
-    if (std::fputc(static_cast<unsigned char>(c), open.file) == EOF) open.failed = true;
-  }
-  return !open.failed;
 }
 
 bool Files::close_file(Handle handle) {
   const auto it = m_open.find(handle);
   if (it == m_open.end()) return false;
-  bool ok = !it->second.failed;
-  if (std::fclose(it->second.file) != 0) ok = false;
+  std::fclose(it->second);
   m_open.erase(it);
-  return ok;
+  return true;
 }
 
 bool Files::is_open(Handle handle) const {

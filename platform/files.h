@@ -1,7 +1,6 @@
-// DOS-like text files addressed through named handles, in the current
-// directory. Lines are written with CR LF ends and read up to LF with CR
-// dropped. A name that does not exist as written is looked up again without
-// regard to case, so "ORBA.DOC" finds "orba.doc".
+// DOS-like files in the current directory: text read through named handles,
+// lines up to LF with CR dropped, and whole molecule files read and saved. A name that does not
+// exist as written is looked up again without regard to case, so "ORBA.DOC" finds "orba.doc".
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,10 @@
 
 namespace orbiteka {
 
-enum class Handle { keyboard, screen, printer, com1, input, molecule };
+// Where input comes from: the keyboard, or a file opened under a handle (the
+// help viewer reads its pages as input; a second handle keeps another file
+// open beside it).
+enum class Handle { keyboard, input, molecule };
 
 class Files {
  public:
@@ -28,16 +30,12 @@ class Files {
   // Opens an existing file for reading under the handle (closing what the
   // handle had open); false when it cannot be opened.
   bool open_read(Handle handle, const std::string& name);
-  // Creates (or empties) the file for writing under the handle.
-  bool open_write(Handle handle, const std::string& name);
   // The next byte, or nullopt at the end of the file or when not open.
   std::optional<std::uint8_t> read_byte(Handle handle);
   // The next line without its end (CR bytes dropped); nullopt at the end.
   std::optional<std::string> read_line(Handle handle);
   bool at_end_of_file(Handle handle);
-  // Writes bytes unchanged; '\n' becomes CR LF.
-  bool write(Handle handle, std::string_view text);
-  // Flushes and closes; false when a buffered write failed.
+  // Closes the handle's file; false when none was open.
   bool close_file(Handle handle);
   bool is_open(Handle handle) const;
 
@@ -94,12 +92,7 @@ class Files {
   static std::string resolve_name(const std::string& name);
 
  private:
-  struct Open {
-    std::FILE* file = nullptr;
-    bool writing = false;
-    bool failed = false;
-  };
-  std::map<Handle, Open> m_open;
+  std::map<Handle, std::FILE*> m_open;
   std::function<void(SaveStep)> m_save_steps;
 };
 

@@ -488,20 +488,9 @@ PcScreen::LineArea PcScreen::line_area() const {
   return area;
 }
 
-void PcScreen::draw_chords(std::span<const ScreenChord> chords, int colour) {
-  if (!in_graphics()) fail("draw_line called in text mode");
-  paint_pending_text();
-  if (chords.empty()) return;
-  const LineArea area = line_area();
-  if (area.rows_per_pixel == 92 && area.columns_per_pixel == 50) {
-    fill_chords<92, 50>(area, chords, colour);
-  } else if (area.rows_per_pixel == 160 && area.columns_per_pixel == 50) {
-    fill_chords<160, 50>(area, chords, colour);
-  } else {
-    fill_chords<0, 0>(area, chords, colour);
-  }
-}
-
+// Discs whose chords fall on the pixels alike (the same profile and steps,
+// the edges and centre as far from pixel edges) share the work of placing
+// them: disc_rows and disc_columns keep it.
 void PcScreen::draw_discs(std::span<const ScreenDisc> discs) {
   if (!in_graphics()) fail("draw_line called in text mode");
   paint_pending_text();
@@ -722,7 +711,9 @@ bool PcScreen::fill_disc_rows(const LineArea& area, const ScreenDisc& disc) {
   return true;
 }
 
-// A disc chord by chord, as draw_chords.
+// A disc chord by chord: the chords of one colour set the same pixels in
+// any order, so those that fall in one pixel row are joined and each row is
+// filled once.
 template <int RowsPerPixel, int ColumnsPerPixel>
 void PcScreen::fill_disc_chords(const LineArea& area, const ScreenDisc& disc) {
   std::vector<ScreenChord> chords;

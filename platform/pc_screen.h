@@ -33,8 +33,8 @@ struct ScreenLine {
   int colour = 0;
 };
 
-// A horizontal line at virtual row `row` from column col1 to col2, as
-// draw_chords takes it.
+// One chord of a disc: a horizontal line at virtual row `row` from column
+// col1 to col2.
 struct ScreenChord {
   int row = 0, col1 = 0, col2 = 0;
 };
@@ -108,15 +108,8 @@ class PcScreen {
   void draw_line(int row1, int col1, int row2, int col2, int colour);
   // The lines one after the other, exactly as that many draw_line calls.
   void draw_lines(std::span<const ScreenLine> lines);
-  // Horizontal lines all in one colour, exactly as draw_line(row, col1, row,
-  // col2, colour) for each: such lines set the same pixels in any order, so
-  // the lines that fall in one pixel row are joined and each row is filled
-  // once (a disc's chords).
-  void draw_chords(std::span<const ScreenChord> chords, int colour);
-  // The discs one after the other, each exactly as draw_chords with its
-  // chords and colour. Discs whose chords fall on the pixels alike (the same
-  // profile and steps, the edges and centre as far from pixel edges) share
-  // the work of placing them.
+  // The discs one after the other, each exactly as draw_line(row, col1, row,
+  // col2, colour) for each of its chords.
   void draw_discs(std::span<const ScreenDisc> discs);
   // Paints the glyphs of the text (bytes of the PC character set) in the
   // colour over the pixels, their top-left corner at pixel (x, y) of the

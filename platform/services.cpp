@@ -91,35 +91,6 @@ class LineEditor {
 
 }  // namespace
 
-void Services::write_text(std::string_view text) {
-  if (m_output == Handle::screen) {
-    m_screen.write(text);
-  } else {
-    m_files.write(m_output, text);
-  }
-}
-
-void Services::write_char(std::uint8_t c) {
-  if (m_output == Handle::screen) {
-    m_screen.put_char(c);
-  } else {
-    const char byte = static_cast<char>(c);
-    m_files.write(m_output, std::string_view(&byte, 1));
-  }
-}
-
-void Services::new_line() {
-  if (m_output == Handle::screen) {
-    m_screen.new_line();
-  } else {
-    m_files.write(m_output, "\n");
-  }
-}
-
-void Services::write_formatted(std::string_view format, std::initializer_list<FormatArg> args) {
-  write_text(format_fields(format, std::span<const FormatArg>(args.begin(), args.size())));
-}
-
 KeyEvent Services::next_key_event() {
   for (;;) {
     if (!m_typed.empty()) {

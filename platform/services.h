@@ -1,14 +1,12 @@
 // The screen, keyboard and file services through which the program reaches
-// the machine: window and text output to the current output (the screen or a
-// file), line, integer, character and key input from the current input (the
-// keyboard or a file), the graphics modes, and the end of the program. The
-// keyboard is a Backend; which one runs is not known here.
+// the machine: window and text output on the screen, line, integer,
+// character and key input from the current input (the keyboard or a file), the graphics modes, and
+// the end of the program. The keyboard is a Backend; which one runs is not known here.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,13 +50,12 @@ class Services {
   void set_cursor(int row, int col) { m_screen.set_cursor(row, col); }
   void set_attribute(std::uint8_t attr) { m_screen.set_attribute(attr); }
 
-  // --- Output to the current output.
-  void write_text(std::string_view text);
-  void write_char(std::uint8_t c);
+  // --- Text output in the current window.
+  void write_text(std::string_view text) { m_screen.write(text); }
+  void write_char(std::uint8_t c) { m_screen.put_char(c); }
   void write_integer(long value) { write_text(format_integer(value)); }
   void write_real(double value) { write_text(format_real(value)); }
-  void new_line();
-  void write_formatted(std::string_view format, std::initializer_list<FormatArg> args);
+  void new_line() { m_screen.new_line(); }
 
   // --- Input from the current input. Reading from a keyboard whose input has
   // ended, or Ctrl-Break, ends the program (end_program).
@@ -108,13 +105,10 @@ class Services {
 
   // --- Files.
   bool open_read(Handle handle, const std::string& name) { return m_files.open_read(handle, name); }
-  bool open_write(Handle handle, const std::string& name) {
-    return m_files.open_write(handle, name);
-  }
   void set_input(Handle handle) { m_input = handle; }
-  void set_output(Handle handle) { m_output = handle; }
+  // Where input comes from now: the tests see by it that a reader of a file
+  // gives the keyboard back.
   Handle current_input() const { return m_input; }
-  Handle current_output() const { return m_output; }
   bool at_end_of_file(Handle handle) { return m_files.at_end_of_file(handle); }
   bool close_file(Handle handle) { return m_files.close_file(handle); }
   bool delete_file(const std::string& name) { return m_files.delete_file(name); }
@@ -129,7 +123,6 @@ class Services {
   Backend& m_backend;
   Files& m_files;
   Handle m_input = Handle::keyboard;
-  Handle m_output = Handle::screen;
   std::deque<std::uint8_t> m_pending;  // second code of an extended key
   bool m_ctrl_z = false;               // the last character read failed on Ctrl-Z
   PointerHandler m_pointer;

@@ -41,16 +41,9 @@ class FilesTest : public orbiteka::testing::ScratchDirectoryTest {
   Files m_files;
 };
 
-TEST_F(FilesTest, WrittenLinesEndWithCrLfAndReadBackWithoutThem) {
-  ASSERT_TRUE(m_files.open_write(Handle::molecule, "m.dat"));
-  EXPECT_TRUE(m_files.write(Handle::molecule, "a\nbc\n"));
-  EXPECT_TRUE(m_files.write(Handle::molecule, "d"));
-  EXPECT_TRUE(m_files.close_file(Handle::molecule));
-  EXPECT_FALSE(m_files.is_open(Handle::molecule));
-  EXPECT_EQ(get("m.dat"), "a\r\nbc\r\nd");
-
+TEST_F(FilesTest, LinesAreReadWithoutTheirEnds) {
+  put("m.dat", "a\r\nbc\r\nd");
   ASSERT_TRUE(m_files.open_read(Handle::input, "m.dat"));
-  EXPECT_FALSE(m_files.write(Handle::input, "no"));
   EXPECT_EQ(m_files.read_line(Handle::input), "a");
   EXPECT_EQ(m_files.read_byte(Handle::input), 'b');
   EXPECT_EQ(m_files.read_line(Handle::input), "c");
@@ -67,17 +60,7 @@ TEST_F(FilesTest, HandlesThatAreNotOpen) {
   EXPECT_TRUE(m_files.at_end_of_file(Handle::input));
   EXPECT_EQ(m_files.read_line(Handle::input), std::nullopt);
   EXPECT_EQ(m_files.read_byte(Handle::input), std::nullopt);
-  EXPECT_FALSE(m_files.write(Handle::input, "x"));
   EXPECT_FALSE(m_files.close_file(Handle::input));
-}
-
-TEST_F(FilesTest, OpenWriteEmptiesAnExistingFile) {
-  put("OLD.DAT", "old contents");
-  ASSERT_TRUE(m_files.open_write(Handle::molecule, "old.dat"));
-  EXPECT_TRUE(m_files.close_file(Handle::molecule));
-  // The existing file was reused under its own name, not created again.
-  EXPECT_EQ(entries(m_dir), std::vector<std::string>{"OLD.DAT"});
-  EXPECT_EQ(get("OLD.DAT"), "");
 }
 
 TEST_F(FilesTest, OpeningFailsForMissingFilesDirectoriesAndOtherDrives) {
@@ -87,8 +70,8 @@ TEST_F(FilesTest, OpeningFailsForMissingFilesDirectoriesAndOtherDrives) {
   EXPECT_FALSE(m_files.open_read(Handle::input, "dir"));
   EXPECT_FALSE(m_files.open_read(Handle::input, "A:a.txt"));
   EXPECT_FALSE(m_files.open_read(Handle::input, ""));
-  EXPECT_FALSE(m_files.open_write(Handle::molecule, "nodir/x.txt"));
-  EXPECT_FALSE(m_files.open_write(Handle::molecule, "B:x.txt"));
+  EXPECT_FALSE(m_files.open_read(Handle::molecule, "nodir/a.txt"));
+  EXPECT_FALSE(m_files.open_read(Handle::molecule, "B:a.txt"));
   EXPECT_FALSE(m_files.is_open(Handle::input));
   EXPECT_FALSE(m_files.is_open(Handle::molecule));
   EXPECT_TRUE(m_files.open_read(Handle::input, "C:a.txt"));

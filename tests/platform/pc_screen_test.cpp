@@ -833,45 +833,6 @@ TEST(PcScreenGraphics, DiscsPaintAsTheirChordsLineByLine) {
   }
 }
 
-// The chords of one colour draw_chords takes: nested, apart in one row,
-// crossing the edges of the area, one row or many; the same pixels and
-// drawn cells as draw_line for each.
-TEST(PcScreenGraphics, ChordsOfOneColourPaintAsLineByLine) {
-  std::mt19937 random(77);
-  const auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
-  for (const int mode : {2, 4, 5}) {
-    for (int round = 0; round < 16; ++round) {
-      SCOPED_TRACE(testing::Message() << "mode " << mode << ", round " << round);
-      std::vector<ScreenChord> chords;
-      const int count = pick(1, 90);
-      const int row = pick(-3000, 35000);
-      const int h = pick(-3000, 35000);
-      for (int i = 0; i < count; ++i) {
-        const int half = pick(0, 4000);
-        const int shift = round % 3 == 0 ? pick(-6000, 6000) : 0;  // runs apart
-        chords.push_back({row + pick(-4000, 4000), h + shift + half, h + shift - half});
-      }
-      const int colour = pick(0, 15);
-      PcScreen batch, single;
-      for (PcScreen* s : {&batch, &single}) {
-        ASSERT_TRUE(s->enter_graphics(mode, 3, 0));
-        make_work_window(*s);
-        s->draw_line(0, 31999, 31999, 0, 5);
-      }
-      batch.draw_chords(chords, colour);
-      for (const ScreenChord& c : chords) single.draw_line(c.row, c.col1, c.row, c.col2, colour);
-      for (int y = 0; y < batch.height_px(); ++y)
-        for (int x = 0; x < batch.width_px(); ++x)
-          ASSERT_EQ(batch.pixel(x, y), single.pixel(x, y)) << x << "," << y;
-      for (int r = 0; r < PcScreen::kRows; ++r)
-        for (int c = 0; c < PcScreen::kCols; ++c)
-          ASSERT_EQ(batch.drawn_colour(r, c), single.drawn_colour(r, c)) << r << "," << c;
-    }
-  }
-}
-
 TEST(PcScreenGraphics, PixelOutsideTheScreenIsZero) {
   PcScreen s;
   EXPECT_EQ(s.pixel(0, 0), 0);  // text mode has no pixels

@@ -308,31 +308,6 @@ class TempDir {
   std::filesystem::path m_path;
 };
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-TEST(FileOutput, LinesEndWithCrLfAndTheScreenStaysAsItWas) {
-  TempDir dir;
-  ScriptedServices s("");
-  Services& io = s.services();
-  ASSERT_TRUE(io.open_write(Handle::molecule, dir.file("out.txt")));
-  io.set_output(Handle::molecule);
-  io.write_text("one");
-  io.new_line();
-  io.write_integer(-5);
-  io.write_char(' ');
-  io.write_real(0.5);
-  io.write_formatted("  [%3.0,%3.0]", {45.0, 90.0});
-  io.write_text("x\ny");
-  io.new_line();
-  EXPECT_TRUE(io.close_file(Handle::molecule));
-  io.set_output(Handle::screen);
-  EXPECT_EQ(contents(dir.file("out.txt")), "one\r\n-5 0.5  [ 45, 90]x\r\ny\r\n");
-  EXPECT_EQ(io.screen().screen_text(), PcScreen().screen_text());
-}
-
 TEST(FileInput, LinesAndCharactersUntilTheEnd) {
   TempDir dir;
   std::ofstream(dir.file("in.txt"), std::ios::binary) << "one\r\n\r\ntw\ro\nlast";
