@@ -8,7 +8,7 @@ namespace orbiteka {
 
 namespace {
 
-constexpr std::array<HybridBuild, 15> kBuilds = {{
+constexpr auto kBuilds = std::to_array<HybridBuild>({
     {"sp", Preparation::none, "sp", "sp"},
     {"sp_5", Preparation::none, "sp", "sp"},
     {"sp_6", Preparation::none, "sp", "sp"},
@@ -25,7 +25,7 @@ constexpr std::array<HybridBuild, 15> kBuilds = {{
     {"dsp3", Preparation::pair_d_electrons, "spppd", ""},
     {"d2sp3", Preparation::pair_d_electrons, "spppdd", ""},
     {"sp3d2", Preparation::add_outer_d_orbitals, "spppdd", ""},
-}};
+});
 
 // Atomic orbitals whose electrons are collected have a shell digit up to 7;
 // those that are filled or made into lobes, up to 8.

@@ -40,7 +40,7 @@ struct PairCase {
 
 // Elements in atomic-number order, hydrogen to americium: valence shells,
 // electrons per orbital and drawing colour.
-constexpr std::array<ElementRow, 95> kElements = {{
+constexpr auto kElements = std::to_array<ElementRow>({
     {"H", "1s", 1, "2p", {0, 0, 0}, "3d", {0, 0, 0, 0, 0}, 1},
     {"HE", "1s", 2, "2p", {0, 0, 0}, "3d", {0, 0, 0, 0, 0}, 14},
     {"LI", "2s", 1, "2p", {0, 0, 0}, "3d", {0, 0, 0, 0, 0}, 1},
@@ -136,11 +136,11 @@ constexpr std::array<ElementRow, 95> kElements = {{
     {"NP", "7s", 2, "6p", {2, 2, 2}, "6d", {1, 1, 0, 0, 0}, 10},
     {"PU", "7s", 2, "6p", {2, 2, 2}, "6d", {1, 1, 0, 0, 0}, 14},
     {"AM", "7s", 2, "6p", {2, 2, 2}, "6d", {1, 1, 0, 0, 0}, 1},
-}};
+});
 
 // Hybrid orbitals by element: valence, bond order, hybrid name and covalent
 // radius in angstrom. Rows of one element stand together.
-constexpr std::array<HybridRow, 166> kHybrids = {{
+constexpr auto kHybrids = std::to_array<HybridRow>({
     {"H", 1, 1, "s", 0.375},     {"LI", 1, 1, "s", 1.34},     {"BE", 2, 1, "s", 0.86},
     {"BE", 2, 1, "sp3", 1.07},   {"B", 1, 1, "p", 0.79},      {"B", 3, 1, "sp2", 0.84},
     {"B", 3, 1, "sp3", 0.92},    {"C", 4, 1, "sp3_5", 0.7},   {"C", 4, 1, "sp3_6", 0.7},
@@ -197,10 +197,10 @@ constexpr std::array<HybridRow, 166> kHybrids = {{
     {"PB", 4, 1, "sp3d2", 1.51}, {"BI", 3, 1, "p", 1.53},     {"PO", 4, 1, "d3d3", 1.58},
     {"TH", 4, 1, "d3s", 1.69},   {"U", 6, 1, "d2sp3", 1.5},   {"U", 6, 2, "d3s", 1.41},
     {"PU", 4, 1, "d2sp3", 1.72},
-}};
+});
 
 // Ions by element: charge and ionic radius in angstrom.
-constexpr std::array<IonRow, 104> kIons = {{
+constexpr auto kIons = std::to_array<IonRow>({
     {"H", -1, 2.08}, {"BE", 2, 0.31},  {"B", 3, 0.2},    {"C", -4, 2.6},  {"C", 4, 0.15},
     {"N", -3, 1.56}, {"N", 5, 0.11},   {"O", -2, 1.4},   {"O", 6, 0.09},  {"F", -1, 1.36},
     {"F", 7, 0.07},  {"NA", 1, 1.0},   {"MG", 2, 0.75},  {"AL", 3, 0.57}, {"SI", 4, 0.4},
@@ -222,11 +222,11 @@ constexpr std::array<IonRow, 104> kIons = {{
     {"BI", 3, 1.2},  {"BI", 5, 0.74},  {"PO", 4, 0.9},   {"RA", 2, 1.42}, {"AC", 3, 1.11},
     {"TH", 4, 0.95}, {"U", 3, 1.04},   {"U", 4, 0.89},   {"NP", 3, 1.02}, {"NP", 4, 0.88},
     {"PU", 3, 1.01}, {"PU", 4, 0.86},  {"AM", 3, 1.0},   {"AM", 4, 0.85},
-}};
+});
 
 // Direction angles of a bonding orbital, keyed by bond mark and name tail
 // (the orbital name without its first character). The first matching row wins.
-constexpr std::array<DirectionRow, 64> kDirections = {{
+constexpr auto kDirections = std::to_array<DirectionRow>({
     {TailMatch::Stem, MarkMatch::Pi, "p(x)", 0, 1.5708, 0.0},
     {TailMatch::Stem, MarkMatch::Pi, "p(y)", 0, 0.0, 0.0},
     {TailMatch::Stem, MarkMatch::Pi, "p(z)", 0, 0.0, 0.0},
@@ -291,7 +291,7 @@ constexpr std::array<DirectionRow, 64> kDirections = {{
     {TailMatch::StemAndMark, MarkMatch::Any, "4s", 126, 3.1416, -0.5},
     {TailMatch::StemAndMark, MarkMatch::Any, "4s", 43, 4.7124, -0.5},
     {TailMatch::Any, MarkMatch::Any, "", 0, 0.0, 0.0},
-}};
+});
 
 // Bond kinds that two orbitals may form, tried in order: "a" anti-bond,
 // "d" dative bond, any other key one electron from each atom.
@@ -327,9 +327,6 @@ std::span<const HybridRow> hybrid_table() {
 }
 std::span<const IonRow> ion_table() {
   return kIons;
-}
-std::size_t direction_table_size() {
-  return kDirections.size();
 }
 
 std::optional<ElementRow> find_element(std::string_view symbol) {

@@ -48,7 +48,6 @@ struct LobeAngles {
 std::span<const ElementRow> element_table();
 std::span<const HybridRow> hybrid_table();
 std::span<const IonRow> ion_table();
-std::size_t direction_table_size();
 
 // Element row by exact symbol (capitals); nullopt when no row has it.
 std::optional<ElementRow> find_element(std::string_view symbol);

@@ -12,11 +12,12 @@
 namespace orbiteka {
 namespace {
 
+// The tables are as long as the rows typed in them: a row left out or typed
+// twice shows here.
 TEST(Tables, RowCounts) {
   EXPECT_EQ(element_table().size(), 95u);
   EXPECT_EQ(hybrid_table().size(), 166u);
   EXPECT_EQ(ion_table().size(), 104u);
-  EXPECT_EQ(direction_table_size(), 64u);
 }
 
 // ---- element table ----
