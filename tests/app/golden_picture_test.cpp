@@ -6,7 +6,9 @@
 
 #include <cctype>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "tests/app/app_run.h"
 
@@ -27,9 +29,14 @@ std::optional<Image> picture(const TempDir& dir, const std::string& keys,
   return read_png(dir.path() / "shot.png");
 }
 
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 // Golden files are named in lower case.
 void expect_golden(const TempDir& dir, std::string name) {
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  name = lower_case(std::move(name));
   const std::filesystem::path golden = kGolden / (name + ".png");
   const std::filesystem::path shot = dir.path() / "shot.png";
   if (!std::filesystem::exists(golden)) {
@@ -62,8 +69,22 @@ TEST(GoldenPicture, TwoGroupsFromTheExamples) {
   EXPECT_TRUE(built->pixels == read_back->pixels);
 }
 
-// Every example molecule read with R on each graphics monitor.
+// Every example molecule read with R on each graphics monitor. The examples
+// are those the golden pictures show: a molecule lost from molecules/ (or
+// all of them) fails here rather than leaving its pictures unchecked.
 TEST(GoldenPicture, ExamplesOnTheGraphicsMonitors) {
+  std::set<std::string> examples, pictured;
+  for (const auto& entry : std::filesystem::directory_iterator(kExamples))
+    if (entry.path().extension() == ".DAT") examples.insert(lower_case(entry.path().stem()));
+  const std::string prefix = "example_", suffix = "_monitor1.png";
+  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
+    const std::string file = entry.path().filename();
+    if (file.size() > prefix.size() + suffix.size() && file.starts_with(prefix) &&
+        file.ends_with(suffix))
+      pictured.insert(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
+  }
+  ASSERT_FALSE(pictured.empty());
+  EXPECT_EQ(examples, pictured);
   for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
     if (entry.path().extension() != ".DAT") continue;
     const std::string name = entry.path().stem().string();
