@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.h"
-#include "platform/files.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/services.h"
-#include "platform/term/term_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/backends/term/term_backend.h"
+#include "platform/base/files.h"
+#include "platform/screen/backend.h"
+#include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 
 namespace {

@@ -12,9 +12,10 @@
 #include "exchange/babel/babel_writer.h"
 #include "exchange/structure.h"
 #include "exchange/worksheet/worksheet_picture.h"
-#include "platform/files.h"
-#include "platform/png_file.h"
-#include "platform/render.h"
+#include "geometry/views.h"
+#include "platform/base/files.h"
+#include "platform/png/png_file.h"
+#include "platform/render/render.h"
 
 namespace {
 
@@ -38,7 +39,6 @@ constexpr const char* kUsage =
     "window) for the picture the program shows, --scale the size (default 2:\n"
     "1168 pixels across).\n";
 
-constexpr std::string_view kViews[] = {"Fnt", "Top", "Rht", "Lft", "Bot", "Bak"};
 constexpr int kLargestScale = 16;
 
 // One line on standard error; the exit status says what kind of failure.
@@ -104,10 +104,10 @@ int main(int argc, char** argv) {
       }
       picture_option = true;
       if (arg == "--view") {
-        const auto view = std::find_if(std::begin(kViews), std::end(kViews), [&](auto v) {
+        const auto view = std::find_if(kViewNames.begin(), kViewNames.end(), [&](auto v) {
           return lower(std::string(v)) == lower(value);
         });
-        if (view == std::end(kViews))
+        if (view == kViewNames.end())
           return usage_error("unknown view \"" + value + "\": Fnt, Top, Rht, Lft, Bot or Bak");
         picture.view = std::string(*view);
       } else if (arg == "--monitor") {

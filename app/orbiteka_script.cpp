@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_script.h"
-#include "platform/png_file.h"
-#include "platform/render.h"
-#include "platform/services.h"
+#include "platform/png/png_file.h"
+#include "platform/render/render.h"
+#include "platform/screen/key_script.h"
+#include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // the program ends, the page offers to start it again: it starts afresh in
 // the same directory, without loading the page again.
 #include "exchange/worksheet/worksheet_picture.h"
-#include "platform/files.h"
-#include "platform/services.h"
-#include "platform/web/web_backend.h"
+#include "platform/backends/web/web_backend.h"
+#include "platform/base/files.h"
+#include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 #include "shell/program.h"
 #include "store/store_fingerprint.h"

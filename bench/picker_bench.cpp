@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_picker.h"
-#include "platform/key_script.h"
+#include "platform/screen/key_script.h"
+#include "shell/file_picker.h"
 
 namespace orbiteka {
 namespace {

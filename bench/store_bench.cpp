@@ -11,14 +11,13 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/files.h"
+#include "platform/base/files.h"
 #include "store/molecule_file.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
 namespace {
 
-constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 constexpr int kLargeMolecule = 10000;
 
 // A carbon-like atom of a big molecule: four sigma-bonded lobes, then the five

@@ -15,9 +15,6 @@ namespace orbiteka {
 
 namespace {
 
-// Molecule files longer than this are not read, as the program does not.
-constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
-
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/base/files.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {

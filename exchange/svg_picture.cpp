@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/cp437.h"
-#include "platform/number_format.h"
+#include "platform/base/cp437.h"
+#include "platform/base/number_format.h"
 
 namespace orbiteka {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "store/tables.h"
 
 namespace orbiteka {

@@ -28,20 +28,19 @@ struct ViewName {
   const char* label;  // model axis to the right after ">", upwards after "^"
 };
 
-// In the order the views are tested.
 constexpr std::array<ViewName, 6> kViews = {{
-    {"Fnt", View::front, ">  X^  Y"},
-    {"Lft", View::left, ">  Z^  Y"},
-    {"Bot", View::bottom, ">  X^  Z"},
-    {"Top", View::top, ">  X^ -Z"},
-    {"Rht", View::right, "> -Z^  Y"},
-    {"Bak", View::back, "> -X^  Y"},
+    {kViewNames[0], View::front, ">  X^  Y"},
+    {kViewNames[1], View::top, ">  X^ -Z"},
+    {kViewNames[2], View::right, "> -Z^  Y"},
+    {kViewNames[3], View::left, ">  Z^  Y"},
+    {kViewNames[4], View::bottom, ">  X^  Z"},
+    {kViewNames[5], View::back, "> -X^  Y"},
 }};
 
 const ViewName* find_view(const MoleculeStore& store) {
   // The name read where it stands.
   const ViewShown* record = store.viewshown.first();
-  const std::string_view shown = record ? std::string_view(record->view) : "Fnt";
+  const std::string_view shown = record ? std::string_view(record->view) : kViewNames[0];
   for (const ViewName& v : kViews)
     if (v.name == shown) return &v;
   return nullptr;

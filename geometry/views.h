@@ -3,12 +3,19 @@
 // mirrored views use.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <string_view>
 
 #include "geometry/coordinates.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
+
+// The six views by the names the viewshown record holds, in the order of the
+// view bar and of its cycle.
+inline constexpr std::array<std::string_view, 6> kViewNames = {"Fnt", "Top", "Rht",
+                                                               "Lft", "Bot", "Bak"};
 
 // View coordinates: H to the right, V upwards, D the depth.
 struct ViewPoint {

@@ -9,7 +9,7 @@
 
 #include "chemistry/orbital_lobes.h"
 #include "geometry/views.h"
-#include "platform/number_format.h"
+#include "platform/base/number_format.h"
 
 namespace orbiteka {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "geometry/drawing.h"
-#include "platform/files.h"
+#include "platform/base/files.h"
 #include "store/molecule_file.h"
 #include "store/molecule_store.h"
 

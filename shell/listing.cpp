@@ -1,7 +1,7 @@
 #include "shell/listing.h"
 
 #include "chemistry/orbitals.h"
-#include "platform/number_format.h"
+#include "platform/base/number_format.h"
 #include "shell/screen_layout.h"
 #include "store/tables.h"
 

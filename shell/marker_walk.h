@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "geometry/coordinates.h"
-#include "platform/keys.h"
+#include "platform/base/keys.h"
 #include "shell/program.h"
 
 namespace orbiteka {

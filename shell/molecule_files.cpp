@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/file_picker.h"
+#include "shell/file_picker.h"
 #include "shell/screen_layout.h"
 #include "store/molecule_file.h"
 #include "store/store_fingerprint.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "geometry/drawing.h"
-#include "platform/services.h"
+#include "platform/screen/services.h"
 #include "scene/scene.h"
 #include "shell/undo_history.h"
 #include "store/molecule_store.h"

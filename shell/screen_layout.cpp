@@ -1,4 +1,6 @@
 #include "shell/screen_layout.h"
+#include "geometry/views.h"
+#include "shell/monitors.h"
 
 #include <string>
 
@@ -42,7 +44,8 @@ void build_work_screen(Program& program) {
 
 void rebuild_after_files_menu(Program& program) {
   Services& io = program.io;
-  io.enter_graphics(2, 0, 7);
+  io.enter_graphics(kTwoColourMonitor.graphics_mode, kTwoColourMonitor.palette,
+                    kTwoColourMonitor.background);
   for (int number : {window::kCommandBar, window::kViewBar, window::kWork}) {
     io.shift_window(number);
     io.remove_window();
@@ -86,7 +89,7 @@ void show_view_bar(Program& program) {
   io.clear_window();
   io.new_line();
   const Symbol shown = shown_view(program.store);
-  for (std::string_view name : kViewCycle) {
+  for (std::string_view name : kViewNames) {
     if (name == shown) {
       io.set_attribute(kBrightWhite);
       io.write_text(" * ");

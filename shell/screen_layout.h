@@ -33,9 +33,6 @@ inline constexpr std::uint8_t kBrightGreen = 10;
 // The names on the command bar, each five characters, in cycle order: the
 // commands of the table that have one.
 std::vector<std::string_view> command_cycle(const Program& program);
-// The six view names in cycle order.
-inline constexpr std::array<std::string_view, 6> kViewCycle = {"Fnt", "Top", "Rht",
-                                                               "Lft", "Bot", "Bak"};
 
 // Makes windows 1 to 6 of the work screen, draws both bars, and leaves
 // window 3 current and empty.

@@ -9,15 +9,11 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/number_format.h"
+#include "platform/base/number_format.h"
 
 namespace orbiteka {
 
 namespace {
-
-// Molecule files larger than this are not read (loading fails); a real
-// molecule is a few hundred kilobytes at most.
-constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 
 // ---------------------------------------------------------------------------
 // Writing. Every record is appended to one output string; fields are written

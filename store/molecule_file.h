@@ -9,10 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/base/files.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
+
+// Molecule files larger than this are not read (loading fails); a real
+// molecule is a few hundred kilobytes at most.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 
 // The file text of the whole store.
 std::string format_store(const MoleculeStore& store);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layers: every `#include "..."` of every .h and .cpp under the
 # folders that the rules name must be of the file's own layer or of one its
-# layer may use. Prints one line per broken rule, as FILE:LINE: what, and
+# layer may use. A layer is a folder: a file's layer is that of the deepest
+# folder above it that the rules name, whatever the file is called. Prints one line per broken rule, as FILE:LINE: what, and
 # exits with 1 when there is any; 2 when the rules themselves are wrong.
 #
 # Usage: check_layers.sh [--rules FILE] [ROOT]
@@ -53,6 +54,7 @@ while IFS= read -r line || [[ -n $line ]]; do
       name=${words[1]}
       known[$name]=1
       for path in "${words[@]:2}"; do
+        [[ $path == */ ]] || rules_error "$line_no" "$path is no folder (a layer is a folder: end it in /)"
         [[ -z ${layer_of_path[$path]+x} ]] || rules_error "$line_no" "$path is already in a layer"
         layer_of_path[$path]=$name
         top_folders[${path%%/*}]=1
@@ -76,14 +78,10 @@ for entry in "${allows[@]}"; do
   done
 done
 
-# Sets `layer` to the layer of a path from the root; false when it has none.
+# Sets `layer` to the layer of a path from the root, that of the deepest
+# folder above it the rules name; false when it has none.
 find_layer() {
   local path=$1
-  local stem=${path%.*}
-  if [[ -n ${layer_of_path[$stem]+x} ]]; then
-    layer=${layer_of_path[$stem]}
-    return 0
-  fi
   while [[ $path == */* ]]; do
     path=${path%/*}
     if [[ -n ${layer_of_path[$path/]+x} ]]; then

@@ -24,7 +24,7 @@ var orbitekaPage = (function () {
     'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete', 'Cancel', 'Pause',
     'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F12'
   ];
-  // Modifier bits, as platform/web/web_keys.h reads them; PICTURE in their
+  // Modifier bits, as platform/backends/web/web_keys.h reads them; PICTURE in their
   // place asks the program for a picture of its work window, POINTER hands
   // over a mouse or touch event ("click X Y", "move X Y", "wheelup X Y",
   // "wheeldown X Y" at the PC screen's pixels).

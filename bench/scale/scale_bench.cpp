@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "geometry/drawing.h"
-#include "platform/key_script.h"
-#include "platform/services.h"
+#include "platform/screen/key_script.h"
+#include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
 #include "shell/screen_layout.h"

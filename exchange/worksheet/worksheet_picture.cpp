@@ -7,9 +7,9 @@
 
 #include "exchange/structure.h"
 #include "exchange/svg_picture.h"
-#include "platform/key_script.h"
-#include "platform/number_format.h"
-#include "platform/services.h"
+#include "platform/base/number_format.h"
+#include "platform/screen/key_script.h"
+#include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
 #include "shell/screen_layout.h"
@@ -18,7 +18,7 @@ namespace orbiteka {
 
 namespace {
 
-constexpr int kCellWidthPx = 8;
+constexpr int kCellWidthPx = PcScreen::kCellWidthPx;
 // The 4:3 monitor: the screen's 640 columns span 640 picture units across,
 // its lines 480 units down.
 constexpr double kShapedHeight = 480;

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/pc_screen.h"
-#include "platform/render.h"
+#include "platform/base/files.h"
+#include "platform/render/render.h"
+#include "platform/screen/pc_screen.h"
 
 namespace orbiteka {
 

@@ -1,7 +1,7 @@
 // Build-time generator of the embedded VGA glyphs: reads two gzip'd PSF
 // console fonts (PSF1 or PSF2, 8 pixels wide, 8 and 14 rows high), looks up
 // the glyph of each of the 256 PC characters through the font's Unicode
-// table, and writes them as the C++ arrays declared in platform/vga_font.h.
+// table, and writes them as the C++ arrays declared in platform/fonts/vga_font.h.
 //
 //   orbiteka-font-embed VGA8.psf.gz VGA14.psf.gz OUT.cpp
 //
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace {
 
@@ -390,7 +390,7 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
   out << "// Generated at build time by orbiteka-font-embed from\n// " << argv[1] << "\n// "
       << argv[2] << "\n// Do not edit.\n"
-      << "#include \"platform/vga_font.h\"\n\nnamespace orbiteka {\n\n";
+      << "#include \"platform/fonts/vga_font.h\"\n\nnamespace orbiteka {\n\n";
   write_array(out, "kVgaFont8", 8, glyphs8);
   out << "\n";
   write_array(out, "kVgaFont14", 14, glyphs14);

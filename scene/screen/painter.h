@@ -4,7 +4,7 @@
 #pragma once
 
 #include "geometry/drawing.h"
-#include "platform/services.h"
+#include "platform/screen/services.h"
 
 namespace orbiteka {
 

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "geometry/coordinates.h"
+#include "geometry/views.h"
 #include "shell/commands/commands.h"
 #include "shell/commands/help_viewer.h"
 #include "shell/listing.h"
 #include "shell/molecule_files.h"
+#include "shell/monitors.h"
 #include "shell/pointer_input.h"
 #include "shell/screen_layout.h"
 #include "shell/undo.h"
@@ -24,23 +26,16 @@ constexpr std::string_view kPrompt =
     "    Enter Letter for Command, CR to repeat command, F1 for Help";
 const std::string kBackupFile = "TEMP.DAT";
 
-// The monitor menu's screen set-ups: mode, palette, background (mode 0:
-// stay in text).
-struct MonitorChoice {
-  int mode, palette, background;
-};
-constexpr std::array<MonitorChoice, 4> kMonitors = {{{2, 0, 7}, {4, 3, 0}, {5, 3, 0}, {0, 0, 0}}};
-
 }  // namespace
 
 bool switch_monitor(Services& io, int choice) {
-  if (choice < 1 || choice > static_cast<int>(kMonitors.size())) return false;
-  const MonitorChoice& m = kMonitors[static_cast<std::size_t>(choice - 1)];
-  if (m.mode == 0) {
+  if (choice < 1 || choice > static_cast<int>(kMonitorChoices.size())) return false;
+  const MonitorSetup& m = kMonitorChoices[static_cast<std::size_t>(choice - 1)];
+  if (m.graphics_mode == 0) {
     io.leave_graphics();
     return true;
   }
-  return io.enter_graphics(m.mode, m.palette, m.background);
+  return io.enter_graphics(m.graphics_mode, m.palette, m.background);
 }
 
 namespace {
@@ -88,7 +83,7 @@ bool step_command(Program& program, int direction) {
 }
 
 bool step_view(Program& program, int direction) {
-  const auto next = step(kViewCycle, shown_view(program.store), direction, false);
+  const auto next = step(kViewNames, shown_view(program.store), direction, false);
   if (!next) return false;
   program.store.viewshown.replace({Symbol(*next)});
   show_view_bar(program);

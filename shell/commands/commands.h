@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "platform/keys.h"
+#include "platform/base/keys.h"
 #include "shell/program.h"
 
 namespace orbiteka {

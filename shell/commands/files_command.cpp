@@ -7,13 +7,12 @@
 #include "geometry/molecule_editing.h"
 #include "shell/commands/commands.h"
 #include "shell/molecule_files.h"
+#include "shell/monitors.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {
 
 namespace {
-
-constexpr int kTwoColourVideoMode = 6;
 
 bool delete_chosen_file(Program& program) {
   Services& io = program.io;
@@ -104,7 +103,7 @@ bool file_action(Program& program, const std::string& selection) {
 
 bool files_menu(Program& program) {
   Services& io = program.io;
-  const bool two_colour = io.peek_video_mode() == kTwoColourVideoMode;
+  const bool two_colour = io.peek_video_mode() == kTwoColourMonitor.video_mode;
   if (two_colour) {
     io.leave_graphics();
     io.shift_window(window::kBackdrop);

@@ -15,7 +15,6 @@ namespace orbiteka {
 
 namespace {
 
-constexpr int kFirstGraphicsVideoMode = 4;
 constexpr int kGroupMarkerSize = 2000;
 constexpr double kMarkerPerRadius = 900;
 
@@ -174,7 +173,7 @@ bool move_action(Program& program, const Key& key) {
 
 bool move_menu(Program& program) {
   Services& io = program.io;
-  if (io.peek_video_mode() < kFirstGraphicsVideoMode) {
+  if (!io.screen().in_graphics()) {
     io.new_line();
     io.write_text("    Move command not allowed with text monitor");
     return false;

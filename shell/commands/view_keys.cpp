@@ -5,7 +5,7 @@
 // again and whatever the refresh does to the store is put back.
 #include <string>
 
-#include "platform/number_format.h"
+#include "platform/base/number_format.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
 #include "scene/orbital_view.h"

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace orbiteka::testing {
 

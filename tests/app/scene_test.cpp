@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "platform/key_script.h"
-#include "platform/services.h"
+#include "platform/screen/key_script.h"
+#include "platform/screen/services.h"
 #include "scene/scene.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_screen.h"
-#include "platform/term/term_picture.h"
+#include "platform/backends/term/term_picture.h"
+#include "platform/screen/pc_screen.h"
 
 namespace orbiteka {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "chemistry/orbitals.h"
 #include "exchange/structure.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "store/molecule_file.h"
 #include "tests/app/app_run.h"
 

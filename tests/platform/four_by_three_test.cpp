@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace orbiteka {
 namespace {

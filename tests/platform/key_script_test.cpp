@@ -1,10 +1,10 @@
-#include "platform/key_script.h"
+#include "platform/screen/key_script.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/pc_screen.h"
+#include "platform/screen/pc_screen.h"
 
 namespace orbiteka {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/number_format.h"
+#include "platform/base/number_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/pc_screen.h"
+#include "platform/screen/pc_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace orbiteka {
 namespace {

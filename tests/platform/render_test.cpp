@@ -1,4 +1,4 @@
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/png_file.h"
+#include "platform/png/png_file.h"
 
 namespace orbiteka {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/base/files.h"
 #include "tests/platform/scratch_directory.h"
 
 namespace orbiteka::testing {

@@ -1,4 +1,4 @@
-#include "platform/services.h"
+#include "platform/screen/services.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/key_script.h"
+#include "platform/screen/key_script.h"
 
 namespace orbiteka {
 namespace {

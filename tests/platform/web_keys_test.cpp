@@ -1,13 +1,13 @@
 // The web page's keys: each browser key press gives the PC key the window
 // gives for the same press.
-#include "platform/web/web_keys.h"
+#include "platform/backends/web/web_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/base/keys.h"
 
 namespace orbiteka {
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "tests/shell/script_run.h"
 
 namespace orbiteka::testing {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/atom_entry.h"
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 #include "tests/shell/script_run.h"
 
 namespace orbiteka::testing {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
-#include "platform/render.h"
+#include "platform/png/png_file.h"
+#include "platform/render/render.h"
 #include "tests/shell/script_run.h"
 
 namespace orbiteka::testing {

@@ -1,7 +1,7 @@
 // Paging a text file through the work window, 18 lines a page.
 #include <string>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "shell/commands/help_viewer.h"
 #include "shell/screen_layout.h"
 #include "tests/shell/script_run.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "geometry/views.h"
-#include "platform/key_script.h"
+#include "platform/screen/key_script.h"
 #include "scene/screen/painter.h"
 
 namespace orbiteka {

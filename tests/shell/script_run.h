@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/key_script.h"
-#include "platform/services.h"
+#include "platform/base/cp437.h"
+#include "platform/screen/key_script.h"
+#include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 
 namespace orbiteka::testing {

@@ -2,7 +2,7 @@
 // saving and loading through files.
 #include "store/molecule_file.h"
 
-#include "platform/number_format.h"
+#include "platform/base/number_format.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

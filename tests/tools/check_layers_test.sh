@@ -70,18 +70,19 @@ expect_silent_on() {
 # A tree where every folder includes only what it may.
 lay_good_tree() {
   new_tree "$1"
-  put platform/files.h '#pragma once' '#include <string>'
-  put platform/files.cpp '#include "platform/files.h"'
-  put platform/services.h '#pragma once' '#include "platform/files.h"'
-  put platform/render.cpp '#include "platform/services.h"' '#include "platform/vga_font.h"'
-  put platform/sdl/sdl_backend.cpp '#include "platform/render.h"'
-  put store/molecule_file.cpp '#include "store/molecule_store.h"' '#include "platform/files.h"'
+  put platform/base/files.h '#pragma once' '#include <string>'
+  put platform/base/files.cpp '#include "platform/base/files.h"'
+  put platform/screen/services.h '#pragma once' '#include "platform/base/files.h"'
+  put platform/render/render.cpp '#include "platform/screen/services.h"' \
+    '#include "platform/fonts/vga_font.h"'
+  put platform/backends/sdl/sdl_backend.cpp '#include "platform/render/render.h"'
+  put store/molecule_file.cpp '#include "store/molecule_store.h"' '#include "platform/base/files.h"'
   put geometry/views.cpp '#include "store/molecule_store.h"'
   put chemistry/orbitals.cpp '#include "geometry/coordinates.h"'
-  put shell/program.h '#pragma once' '#include "platform/services.h"' \
+  put shell/program.h '#pragma once' '#include "platform/screen/services.h"' \
     '#include "store/molecule_store.h"'
   put shell/commands/commands.h '#include "shell/program.h"'
-  put app/orbiteka.cpp '#include "platform/sdl/sdl_backend.h"' \
+  put app/orbiteka.cpp '#include "platform/backends/sdl/sdl_backend.h"' \
     '#include "shell/commands/commands.h"'
   put tests/store/tables_test.cpp '#include <gtest/gtest.h>' '#include "store/tables.h"'
 }
@@ -99,35 +100,54 @@ expect "store including the shell fails, naming the file and line" 1 \
 expect_silent_on "only the forbidden line is named" "store/tables.cpp:4"
 
 lay_good_tree base_includes_screen
-put platform/number_format.cpp '#include "platform/number_format.h"' \
-  '#include "platform/pc_screen.h"'
+put platform/base/number_format.cpp '#include "platform/base/number_format.h"' \
+  '#include "platform/screen/pc_screen.h"'
 check
 expect "the platform base including the screen fails" 1 \
-  'platform/number_format.cpp:2: platform-base may not include "platform/pc_screen.h" (platform-screen)'
+  'platform/base/number_format.cpp:2: platform-base may not include "platform/screen/pc_screen.h" (platform-screen)'
+
+# A layer is its folder: a new file takes the rule of the folder it is put
+# in, whatever its name, and a file outside every layer's folder fails.
+lay_good_tree new_file_in_base
+put platform/base/clock.cpp '#include "platform/base/files.h"' '#include "platform/render/render.h"'
+put platform/base/services.cpp '#include "platform/screen/services.h"'
+check
+expect "a new file of the base including the picture or the screen fails" 1 \
+  'platform/base/clock.cpp:2: platform-base may not include "platform/render/render.h" (platform-render)' \
+  'platform/base/services.cpp:1: platform-base may not include "platform/screen/services.h" (platform-screen)' \
+  "2 broken rules"
+
+lay_good_tree loose_platform_file
+put platform/picker.cpp '#include "platform/screen/services.h"'
+put platform/screen/picker.h '#pragma once' '#include "shell/program.h"'
+check
+expect "a file beside the platform's folders is in no layer; the screen may not use the shell" 1 \
+  "platform/picker.cpp: in no layer" \
+  'platform/screen/picker.h:2: platform-screen may not include "shell/program.h" (shell)'
 
 lay_good_tree store_includes_render
-put store/molecule_store.h '#pragma once' '#include "platform/render.h"'
+put store/molecule_store.h '#pragma once' '#include "platform/render/render.h"'
 check
 expect "store including the picture renderer fails" 1 \
-  'store/molecule_store.h:2: store may not include "platform/render.h" (platform-render)'
+  'store/molecule_store.h:2: store may not include "platform/render/render.h" (platform-render)'
 
 lay_good_tree screen_in_geometry
-put geometry/drawing.h '#pragma once' '#include "platform/services.h"'
+put geometry/drawing.h '#pragma once' '#include "platform/screen/services.h"'
 check
 expect "geometry may not use the screen" 1 \
-  'geometry/drawing.h:2: geometry may not include "platform/services.h" (platform-screen)'
+  'geometry/drawing.h:2: geometry may not include "platform/screen/services.h" (platform-screen)'
 
 lay_good_tree screen_in_chemistry
-put chemistry/placement.h '#pragma once' '#include "platform/services.h"'
+put chemistry/placement.h '#pragma once' '#include "platform/screen/services.h"'
 check
 expect "chemistry may not use the screen" 1 \
-  'chemistry/placement.h:2: chemistry may not include "platform/services.h" (platform-screen)'
+  'chemistry/placement.h:2: chemistry may not include "platform/screen/services.h" (platform-screen)'
 
 lay_good_tree backend_in_shell
-put shell/display.cpp '#include "shell/display.h"' '#include "platform/term/term_backend.h"'
+put shell/display.cpp '#include "shell/display.h"' '#include "platform/backends/term/term_backend.h"'
 check
 expect "the shell including a backend fails" 1 \
-  'shell/display.cpp:2: shell may not include "platform/term/term_backend.h" (platform-term)'
+  'shell/display.cpp:2: shell may not include "platform/backends/term/term_backend.h" (platform-term)'
 
 lay_good_tree upward
 put shell/listing.cpp '#include "shell/commands/commands.h"'
@@ -166,6 +186,12 @@ cp "$rules" "$scratch/bad_rules.txt"
 echo "allow store shel" >>"$scratch/bad_rules.txt"
 check "$scratch/bad_rules.txt"
 expect "rules naming an unknown layer are refused" 2 "no layer shel"
+
+lay_good_tree file_rules
+cp "$rules" "$scratch/file_rules.txt"
+echo "layer picker shell/file_picker" >>"$scratch/file_rules.txt"
+check "$scratch/file_rules.txt"
+expect "rules naming a file rather than a folder are refused" 2 "shell/file_picker is no folder"
 
 echo "check_layers: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/png_file.h"
-#include "platform/render.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/png/png_file.h"
+#include "platform/render/render.h"
 #include "tests/app/app_run.h"
 
 namespace orbiteka::testing {

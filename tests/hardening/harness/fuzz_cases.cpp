@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/key_script.h"
-#include "platform/services.h"
+#include "platform/base/cp437.h"
+#include "platform/screen/key_script.h"
+#include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 #include "store/molecule_file.h"
 #include "tests/hardening/harness/scratch_folder.h"

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/keys.h"
-#include "platform/services.h"
+#include "platform/base/cp437.h"
+#include "platform/base/keys.h"
+#include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 #include "store/molecule_file.h"
 #include "tests/hardening/harness/scratch_folder.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/files.h"
+#include "platform/base/files.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka::hardening {

@@ -1,0 +1,75 @@
+// The window screen: shows the in-memory PC screen in an SDL window at the
+// 4:3 shape of the PC's monitor (render.h's fit_four_by_three, the same picture
+// orbiteka-script --aspect writes), and turns the window's key presses into
+// PC key codes, and its mouse into pointer events at the PC screen's
+// pixels. The window may be resized to any size; the picture always
+// fills it as far as 4:3 allows.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/render/render.h"
+#include "platform/screen/backend.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace orbiteka {
+
+// The smallest window: half the 640x480 picture each way. The picture would
+// shrink further, but its letters could no longer be read.
+inline constexpr int kMinWindowWidth = 320;
+inline constexpr int kMinWindowHeight = 240;
+
+// Milliseconds the input cursor stays on and then off, like the PC adapter's
+// blink of 16 frames at 60 Hz.
+inline constexpr std::uint32_t kCursorBlinkMs = 267;
+
+class SdlBackend : public Backend {
+ public:
+  // Opens the window titled "ORBITEKA"; nullptr when SDL cannot reach a
+  // display or make the window, with SDL's reason in *why when given.
+  static std::unique_ptr<SdlBackend> open(std::string* why = nullptr);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // Shows the screen, blinking the cursor while the text screen reads input
+  // (the graphics screens show none), and waits for a key, Ctrl-C /
+  // Ctrl-Break (interrupt) or the window's close (closed). Resizing and
+  // uncovering the window redraw it meanwhile.
+  KeyEvent wait_key(const PcScreen& screen) override;
+  // The last picture before the end is not drawn: the window closes at once.
+  // Shows the notice in the window's title and, where the window is taller
+  // than 4:3, in the border under the picture.
+  void show_notice(std::string_view text) override;
+
+ private:
+  SdlBackend() = default;
+  // Shows a picture of the screen in the window. With changed, the picture
+  // differs from the last one shown only in those rows, and unless the
+  // window's size changed meanwhile only the window rows that show them are
+  // made anew.
+  void show(const Image& picture, std::optional<RowBand> changed);
+  // Adds the key events an SDL event stands for to m_pending; true when the
+  // window must be drawn again.
+  bool take_event(const SDL_Event& event);
+  // Adds a pointer event at a window position brought to the PC screen's
+  // pixels; nothing when the position lies in the borders beside it.
+  void add_pointer(PointerAction action, int window_x, int window_y);
+
+  SDL_Window* m_window = nullptr;
+  SDL_Surface* m_surface = nullptr;  // the window's pixel buffer m_picture was last shown in
+  Image m_picture;                   // the last picture shown, at the window's size
+  std::deque<KeyEvent> m_pending;
+  std::string m_notice;                             // the last notice, in the PC character set
+  int m_screen_width = 640, m_screen_height = 350;  // the PC screen being shown
+};
+
+}  // namespace orbiteka

@@ -1,0 +1,130 @@
+#include "platform/backends/web/web_backend.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "platform/backends/web/web_keys.h"
+#include "platform/base/cp437.h"
+#include "platform/screen/pc_screen.h"
+
+// The page's side (web/page.js): draw a picture with the screen's text,
+// wait for a key press, store the changed files, show a notice, hand over a
+// picture to download, say whether the molecule is unsaved, say that the
+// program has ended and wait for a new start.
+EM_JS(void, orbiteka_page_show,
+      (const std::uint8_t* plain, const std::uint8_t* cursor, int width, int height,
+       const char* text),
+      { orbitekaPage.show(plain, cursor, width, height, UTF8ToString(text)); });
+EM_ASYNC_JS(int, orbiteka_page_next_key, (char* key, int size),
+            { return await orbitekaPage.nextKey(key, size); });
+EM_JS(int, orbiteka_page_files_changed, (), { return orbitekaPage.filesChanged() ? 1 : 0; });
+EM_ASYNC_JS(void, orbiteka_page_store_files, (), { await orbitekaPage.storeFiles(); });
+EM_JS(void, orbiteka_page_notice, (const char* text, int size),
+      { orbitekaPage.notice(UTF8ToString(text, size)); });
+EM_JS(void, orbiteka_page_picture, (const std::uint8_t* rgba, int width, int height),
+      { orbitekaPage.savePicture(rgba, width, height); });
+EM_JS(void, orbiteka_page_unsaved, (int unsaved),
+      { orbitekaPage.setUnsaved(unsaved ? true : false); });
+EM_ASYNC_JS(void, orbiteka_page_ended, (), { await orbitekaPage.ended(); });
+
+namespace orbiteka {
+
+namespace {
+
+// What the page's nextKey gives instead of a key's modifiers when the page
+// asks for a picture of the work window, or hands over a pointer event.
+constexpr int kPictureWanted = -1;
+constexpr int kPointer = -2;
+
+void to_rgba(const Image& picture, std::vector<std::uint8_t>& out) {
+  out.resize(picture.pixels.size() * 4);
+  std::uint8_t* to = out.data();
+  for (const Rgb& p : picture.pixels) {
+    *to++ = p.r;
+    *to++ = p.g;
+    *to++ = p.b;
+    *to++ = 0xFF;
+  }
+}
+
+// Writes the changed files through to the browser's storage and waits for
+// it to hold them.
+void store_files() {
+  if (orbiteka_page_files_changed()) orbiteka_page_store_files();
+}
+
+}  // namespace
+
+WebBackend::WebBackend(PictureMaker picture_maker) : m_picture_maker(std::move(picture_maker)) {
+  // Emscripten's C library starts with a file creation mask of 0777, under
+  // which every file the program creates would be unreadable, to the
+  // program itself too (a saved TEMP.DAT could not be read back); this is
+  // the mask a desktop starts programs with.
+  ::umask(022);
+}
+
+void WebBackend::show(const PcScreen& screen, bool blinking) {
+  const Image plain = render_screen(screen, false);
+  to_rgba(plain, m_plain);
+  if (blinking) {
+    to_rgba(render_screen(screen, true), m_cursor);
+  } else {
+    m_cursor.clear();
+  }
+  m_text = screen.screen_text();
+  orbiteka_page_show(m_plain.data(), blinking ? m_cursor.data() : nullptr, plain.width,
+                     plain.height, m_text.c_str());
+}
+
+KeyEvent WebBackend::wait_key(const PcScreen& screen) {
+  store_files();
+  show(screen, screen.input_cursor() && !screen.in_graphics());
+  while (true) {
+    std::array<char, 32> key{};
+    const int modifiers = orbiteka_page_next_key(key.data(), static_cast<int>(key.size()));
+    if (modifiers == kPictureWanted) {
+      Image picture;
+      if (m_picture_maker) picture = m_picture_maker(screen);
+      std::vector<std::uint8_t> rgba;
+      to_rgba(picture, rgba);
+      orbiteka_page_picture(rgba.data(), picture.width, picture.height);
+      continue;
+    }
+    if (modifiers == kPointer) {
+      if (auto event = pc_pointer_of_page(std::string_view(key.data()), screen.width_px(),
+                                          screen.height_px()))
+        return *event;
+      continue;
+    }
+    if (auto event = pc_key_of_browser_key(std::string_view(key.data()), modifiers)) return *event;
+  }
+}
+
+void WebBackend::present(const PcScreen& screen) {
+  show(screen, false);
+}
+
+void WebBackend::show_notice(std::string_view text) {
+  // Notices are in the PC's character set (an atom's bond lengths end in
+  // the angstrom sign); the page takes UTF-8.
+  const std::string shown = cp437_to_utf8(text);
+  orbiteka_page_notice(shown.data(), static_cast<int>(shown.size()));
+}
+
+void WebBackend::set_unsaved(bool unsaved) {
+  if (unsaved == m_unsaved) return;
+  m_unsaved = unsaved;
+  orbiteka_page_unsaved(unsaved ? 1 : 0);
+}
+
+void WebBackend::program_ended() {
+  store_files();
+  m_unsaved = false;
+  orbiteka_page_ended();
+}
+
+}  // namespace orbiteka

@@ -1,0 +1,59 @@
+// The web page's screen: shows the in-memory PC screen on the page's canvas
+// (the page stretches it to the monitor's 4:3 shape, sharp) and takes the
+// key presses the page collects from the canvas and its key pad. Waiting for
+// a key lets the browser run meanwhile (the WebAssembly is suspended and
+// resumed), so the program's own loop reads its keys as on any other screen.
+//
+// The page keeps the program's current directory in the browser's storage,
+// file by file: each time a key is awaited, the files changed since the last
+// time (a save, a deleted file) are stored before the screen shows what the
+// program did, so a page closed after a save keeps the file.
+//
+// Beside the picture the page gets the screen's 25 rows as text (for
+// assistive technology) and the program's notices. While it waits for a
+// key, the page may ask for a picture of the work window to download.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/render.h"
+#include "platform/screen/backend.h"
+
+namespace orbiteka {
+
+class WebBackend : public Backend {
+ public:
+  // Makes the picture the page's "save picture" button downloads from the
+  // screen as it is; an empty picture when there is nothing to save.
+  using PictureMaker = std::function<Image(const PcScreen&)>;
+
+  explicit WebBackend(PictureMaker picture_maker);
+  // Shows the screen, the cursor blinking while the text screen reads input
+  // (the graphics screens show none, as the PC adapter does), and waits for
+  // a key or Ctrl-C / Ctrl-Break (interrupt). The page never ends input.
+  KeyEvent wait_key(const PcScreen& screen) override;
+  // Shows the last picture before the end.
+  void present(const PcScreen& screen) override;
+  // Shows the notice in the page's panel, where it is announced.
+  void show_notice(std::string_view text) override;
+  // Tells the page whether the molecule in memory differs from the one last
+  // written or read, so that leaving the page asks first.
+  void set_unsaved(bool unsaved);
+  // Stores the files and tells the page that the program has ended; returns
+  // when the page asks to start it again.
+  void program_ended();
+
+ private:
+  void show(const PcScreen& screen, bool blinking);
+
+  PictureMaker m_picture_maker;
+  std::vector<std::uint8_t> m_plain;   // RGBA, row by row
+  std::vector<std::uint8_t> m_cursor;  // the same with the cursor, when it blinks
+  std::string m_text;                  // the 25 rows, each ended by a newline
+  bool m_unsaved = false;              // as the page was last told
+};
+
+}  // namespace orbiteka

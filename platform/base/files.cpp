@@ -1,0 +1,421 @@
+#include "platform/base/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace orbiteka {
+namespace {
+
+char lower_ascii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+  }
+  return true;
+}
+
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The entries of a directory ("" is the current one), without "." and "..".
+std::vector<std::string> directory_entries(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* entry = ::readdir(d)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A DOS name as a path of this system: backslashes become slashes and a
+// leading "C:" is dropped, since C is the only drive ("C:\X" is "/X", "C:X"
+// is X in the current directory). Another drive letter names nothing.
+std::optional<std::string> host_path(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') {
+    if (lower_ascii(path[0]) != 'c') return std::nullopt;
+    path.erase(0, 2);
+  }
+  return path;
+}
+
+// The path as it exists: each component that is missing as written is
+// replaced by the first entry of its directory that equals it without
+// regard to case. Components that match nothing are kept as written.
+std::string match_case(const std::string& path) {
+  if (path.empty() || exists(path)) return path;
+  std::string result;
+  std::size_t pos = 0;
+  if (path[0] == '/') {
+    result = "/";
+    pos = 1;
+  }
+  bool matching = true;
+  while (pos <= path.size()) {
+    std::size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string component = path.substr(pos, slash - pos);
+    const std::string dir = result;
+    std::string chosen = component;
+    if (matching && !component.empty() && component != "." && component != ".." &&
+        !exists(dir + component)) {
+      matching = false;
+      for (const std::string& entry : directory_entries(dir)) {
+        if (equal_ignoring_case(entry, component)) {
+          chosen = entry;
+          matching = true;
+          break;
+        }
+      }
+    }
+    result += chosen;
+    if (slash < path.size()) result += '/';
+    pos = slash + 1;
+  }
+  return result;
+}
+
+std::optional<std::string> locate(const std::string& name) {
+  std::optional<std::string> path = host_path(name);
+  if (!path || path->empty()) return std::nullopt;
+  return match_case(*path);
+}
+
+// DOS mask match: '*' stands for any run of characters, '?' for one; case
+// does not count.
+bool glob_match(std::string_view name, std::string_view mask) {
+  std::size_t n = 0, m = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || lower_ascii(mask[m]) == lower_ascii(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      star = m++;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      m = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+// "NAME.*" also matches a name that has no extension at all, as on DOS.
+bool mask_match(std::string_view name, std::string_view mask) {
+  if (glob_match(name, mask)) return true;
+  if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos) {
+    return glob_match(name, mask.substr(0, mask.size() - 2));
+  }
+  return false;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+Files::~Files() {
+  for (auto& [handle, file] : m_open) std::fclose(file);
+}
+
+bool Files::open_read(Handle handle, const std::string& name) {
+  const std::optional<std::string> path = locate(name);
+  if (!path || !is_regular_file(*path)) return false;
+  std::FILE* file = std::fopen(path->c_str(), "rb");
+  if (file == nullptr) return false;
+  close_file(handle);
+  m_open[handle] = file;
+  return true;
+}
+
+std::optional<std::uint8_t> Files::read_byte(Handle handle) {
+  const auto it = m_open.find(handle);
+  if (it == m_open.end()) return std::nullopt;
+  const int c = std::fgetc(it->second);
+  if (c == EOF) return std::nullopt;
+  return static_cast<std::uint8_t>(c);
+}
+
+std::optional<std::string> Files::read_line(Handle handle) {
+  const auto it = m_open.find(handle);
+  if (it == m_open.end()) return std::nullopt;
+  std::FILE* file = it->second;
+  std::string line;
+  int c = std::fgetc(file);
+  if (c == EOF) return std::nullopt;
+  for (; c != EOF && c != '\n'; c = std::fgetc(file)) {
+    if (c != '\r') line.push_back(static_cast<char>(c));
+  }
+  return line;
+}
+
+bool Files::at_end_of_file(Handle handle) {
+  const auto it = m_open.find(handle);
+  if (it == m_open.end()) return true;
+  const int c = std::fgetc(it->second);
+  if (c == EOF) return true;
+  std::ungetc(c, it->second);
+  return false;
+}
+
+bool Files::close_file(Handle handle) {
+  const auto it = m_open.find(handle);
+  if (it == m_open.end()) return false;
+  std::fclose(it->second);
+  m_open.erase(it);
+  return true;
+}
+
+bool Files::is_open(Handle handle) const {
+  return m_open.count(handle) != 0;
+}
+
+bool Files::delete_file(const std::string& name) {
+  const std::optional<std::string> path = locate(name);
+  return path && std::remove(path->c_str()) == 0;
+}
+
+bool Files::change_directory(const std::string& path) {
+  // There are no drives here: a leading "X:" is a DOS habit that names
+  // nothing, and is refused rather than taken as a directory of that name.
+  if (path.empty() || (path.size() >= 2 && is_letter(path[0]) && path[1] == ':')) return false;
+  return ::chdir(path.c_str()) == 0;
+}
+
+std::vector<std::string> Files::list_files(std::string_view mask) const {
+  std::vector<std::string> names;
+  for (const std::string& name : directory_entries("")) {
+    if (mask_match(name, mask) && is_regular_file(name)) names.push_back(name);
+  }
+  // Without regard to case; names equal but for case keep byte order, so
+  // the order is the same whatever order the directory gives.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return lower_ascii(x) == lower_ascii(y);
+    });
+    if (mismatch.first == a.end() || mismatch.second == b.end()) {
+      if (a.size() != b.size()) return a.size() < b.size();
+      return a < b;
+    }
+    return static_cast<unsigned char>(lower_ascii(*mismatch.first)) <
+           static_cast<unsigned char>(lower_ascii(*mismatch.second));
+  });
+  return names;
+}
+
+namespace {
+
+// Reads from the file until `count` bytes are in or the file ends; the
+// number read, or -1 on a read error.
+ssize_t read_up_to(int fd, char* into, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, into + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// A file opened for reading, closed when it goes out of scope.
+class ReadFile {
+ public:
+  explicit ReadFile(const std::string& name) {
+    const std::optional<std::string> path = locate(name);
+    if (!path || !is_regular_file(*path)) return;
+    m_fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+  ~ReadFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  int fd() const { return m_fd; }
+  // The size the file has now, or 0 when unknown.
+  std::size_t size() const {
+    struct stat st {};
+    return ::fstat(m_fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  }
+
+ private:
+  int m_fd = -1;
+};
+
+// Holds back, while it lives, the signals that end the program from outside
+// (kill, a closed terminal, Ctrl-C or Ctrl-\ where they are signals): one
+// that arrives meanwhile takes effect when it ends. A save that is under
+// way therefore finishes, its temporary file renamed over the target or
+// removed, before the program ends; the program is never ended between the
+// two with a temporary file left beside a target.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+      sigaddset(&ending, signal_number);
+    m_held = ::sigprocmask(SIG_BLOCK, &ending, &m_before) == 0;
+  }
+  ~EndingSignalsHeld() {
+    if (m_held) ::sigprocmask(SIG_SETMASK, &m_before, nullptr);
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t m_before{};
+  bool m_held = false;
+};
+
+// The size of a piece handed to a PieceReader.
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+
+}  // namespace
+
+std::optional<std::string> Files::read_file(const std::string& name, std::size_t max_bytes) const {
+  const ReadFile file(name);
+  if (file.fd() < 0) return std::nullopt;
+  // Room for the whole file as it is now, plus one byte to see whether it
+  // has grown since; a file that grows on is read on in pieces.
+  const std::size_t expected = file.size();
+  if (expected > max_bytes) return std::nullopt;
+  std::string bytes;
+  std::size_t used = 0;
+  std::size_t want = expected + 1;
+  for (;;) {
+    bytes.resize(used + want);
+    const ssize_t n = read_up_to(file.fd(), bytes.data() + used, want);
+    if (n < 0) return std::nullopt;
+    used += static_cast<std::size_t>(n);
+    if (used > max_bytes) return std::nullopt;
+    if (static_cast<std::size_t>(n) < want) break;
+    want = kPieceBytes;
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+bool Files::read_file_in_pieces(const std::string& name, std::size_t max_bytes,
+                                const PieceReader& take) const {
+  const ReadFile file(name);
+  if (file.fd() < 0 || file.size() > max_bytes) return false;
+  std::string piece(kPieceBytes, '\0');
+  std::size_t total = 0;
+  for (;;) {
+    const ssize_t n = read_up_to(file.fd(), piece.data(), piece.size());
+    if (n < 0) return false;
+    if (n == 0) return true;
+    total += static_cast<std::size_t>(n);
+    if (total > max_bytes) return false;
+    if (!take(std::string_view(piece.data(), static_cast<std::size_t>(n)))) return false;
+  }
+}
+
+bool Files::replace_file(const std::string& name, std::string_view bytes) const {
+  return replace_file_in_pieces(name, [bytes](const PieceWriter& write) { return write(bytes); });
+}
+
+bool Files::replace_file_in_pieces(
+    const std::string& name, const std::function<bool(const PieceWriter& write)>& produce) const {
+  const std::optional<std::string> path = locate(name);
+  if (!path) return false;
+  const std::size_t slash = path->rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path->substr(0, slash + 1);
+  // The new file gets the old file's permissions, or the usual ones for a
+  // new file (mkstemp makes it private to the owner). A file nobody may
+  // write to is read-only: it is not replaced, not even by a user whom the
+  // system would let rename over it.
+  mode_t mode = 0;
+  struct stat st {};
+  if (::stat(path->c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+    if ((mode & 0222) == 0) return false;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string temp = dir + ".orbiteka-XXXXXX";
+  const EndingSignalsHeld held;
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  const auto reached = [this](SaveStep step) {
+    if (m_save_steps) m_save_steps(step);
+  };
+  reached(SaveStep::temporary_made);
+
+  bool written = true;
+  const PieceWriter write = [fd, &written](std::string_view piece) {
+    written = written && write_all(fd, piece);
+    return written;
+  };
+  bool ok = produce(write) && written;
+  if (ok) reached(SaveStep::written);
+  ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) reached(SaveStep::flushed);
+  if (ok && ::rename(temp.c_str(), path->c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  reached(SaveStep::replaced);
+  // Make the rename itself last across a power loss.
+  const int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+  return true;
+}
+
+std::string Files::resolve_name(const std::string& name) {
+  return locate(name).value_or(name);
+}
+
+}  // namespace orbiteka

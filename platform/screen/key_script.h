@@ -1,0 +1,50 @@
+// The key notation of scripts that drive the program without a keyboard: a
+// plain character stands for itself; <cr>, <esc>, <sp>, <bs>, <tab>, <up>,
+// <down>, <left>, <right>, <f1> .. <f10>, <home>, <end>, <pgup>, <pgdn>,
+// <del>, <ins> and <break> name keys, <^z> and <^y> are Ctrl-Z and Ctrl-Y,
+// <lt> is a literal "<". Pointer events: <click X,Y>, <move X,Y>,
+// <wheelup X,Y> and <wheeldown X,Y> at pixel X,Y of the PC screen.
+// Newlines are ignored.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen/backend.h"
+#include "platform/screen/pc_screen.h"
+
+namespace orbiteka {
+
+struct KeyScript {
+  std::vector<KeyEvent> keys;
+  std::string error;  // the bad token when parsing failed
+};
+
+// The key presses of a script; on an unknown token `error` names it and
+// `keys` is empty.
+KeyScript parse_key_script(std::string_view text);
+
+// A backend that plays a script and, when the keys run out, keeps a copy of
+// the screen as the user would have seen it waiting for the next key.
+class ScriptBackend : public Backend {
+ public:
+  explicit ScriptBackend(std::vector<KeyEvent> keys) : m_keys(std::move(keys)) {}
+  KeyEvent wait_key(const PcScreen& screen) override;
+  // The screen at the moment the keys ran out, if they did.
+  const std::optional<PcScreen>& last_screen() const { return m_last; }
+  std::size_t keys_left() const { return m_keys.size() - m_next; }
+  bool input_ran_out() const override { return m_last.has_value(); }
+  void show_notice(std::string_view text) override { m_notices.emplace_back(text); }
+  // Every notice shown, in order.
+  const std::vector<std::string>& notices() const { return m_notices; }
+
+ private:
+  std::vector<KeyEvent> m_keys;
+  std::size_t m_next = 0;
+  std::optional<PcScreen> m_last;
+  std::vector<std::string> m_notices;
+};
+
+}  // namespace orbiteka

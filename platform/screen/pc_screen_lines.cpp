@@ -1,0 +1,152 @@
+// Lines on the PC screen's pixels: each line as the adapter's line drawing
+// sets its pixels, with the runs of a batch gathered per pixel row.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/screen/pc_screen.h"
+
+namespace orbiteka {
+
+// Horizontal lines of one colour set the same pixels, and mark the same cells
+// drawn in that colour, in whatever order they are drawn. So a stretch of
+// them is gathered first: per pixel row, overlapping or touching runs become
+// one, and each row is filled once when the colour changes, another kind of
+// line comes, or the batch ends. The chords of a disc, which lie many to a
+// pixel row, and of neighbouring discs of one colour then cost one fill per
+// row.
+struct PcScreen::RowRuns {
+  static constexpr int kMaxRows = 350;
+  std::array<int, kMaxRows> from, to;  // to < 0: no run in the row
+  std::array<int, kMaxRows> rows;      // the rows holding a run
+  int count = 0;
+  std::uint8_t value = 0;
+  RowRuns() { to.fill(-1); }
+};
+
+void PcScreen::draw_line(int row1, int col1, int row2, int col2, int colour) {
+  const ScreenLine line{row1, col1, row2, col2, colour};
+  draw_lines({&line, 1});
+}
+
+void PcScreen::draw_lines(std::span<const ScreenLine> lines) {
+  if (!in_graphics()) fail("draw_line called in text mode");
+  paint_pending_text();
+  const LineArea area = line_area();
+  // The scales of the modes the program uses as constants, so that the
+  // divisions by them are cheap; any other through the general case.
+  RowRuns runs;
+  if (area.rows_per_pixel == 92 && area.columns_per_pixel == 50) {
+    for (const ScreenLine& line : lines) draw_clipped_line<92, 50>(area, line, runs);
+  } else if (area.rows_per_pixel == 160 && area.columns_per_pixel == 50) {
+    for (const ScreenLine& line : lines) draw_clipped_line<160, 50>(area, line, runs);
+  } else {
+    for (const ScreenLine& line : lines) draw_clipped_line<0, 0>(area, line, runs);
+  }
+  fill_row_runs(runs);
+}
+
+void PcScreen::add_row_run(RowRuns& runs, int y, int from, int to, std::uint8_t value) {
+  if (runs.count != 0 && value != runs.value) fill_row_runs(runs);
+  runs.value = value;
+  if (runs.to[y] < 0) {
+    runs.from[y] = from;
+    runs.to[y] = to;
+    runs.rows[runs.count++] = y;
+  } else if (from <= runs.to[y] + 1 && to >= runs.from[y] - 1) {
+    runs.from[y] = std::min(runs.from[y], from);
+    runs.to[y] = std::max(runs.to[y], to);
+  } else {
+    fill_row(y, runs.from[y], runs.to[y], value);
+    runs.from[y] = from;
+    runs.to[y] = to;
+  }
+}
+
+void PcScreen::fill_row_runs(RowRuns& runs) {
+  for (int i = 0; i < runs.count; ++i) {
+    const int y = runs.rows[i];
+    fill_row(y, runs.from[y], runs.to[y], runs.value);
+    runs.to[y] = -1;
+  }
+  runs.count = 0;
+}
+
+void PcScreen::fill_row(int y, int from, int to, std::uint8_t value) {
+  std::fill_n(m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * width_px() + from, to - from + 1,
+              value);
+  // Drawing in colour 0 only erases; it is no colour of its own to show.
+  if (value != 0) {
+    std::uint8_t* drawn = &m_drawn[(y / cell_height_px()) * kCols];
+    for (int c = from / kCellWidthPx; c <= to / kCellWidthPx; ++c) drawn[c] = value;
+  }
+}
+
+template <int RowsPerPixel, int ColumnsPerPixel>
+void PcScreen::draw_clipped_line(const LineArea& area, const ScreenLine& line, RowRuns& runs) {
+  const int top = area.top, left = area.left, bottom = area.bottom, right = area.right;
+  const int colour = line.colour;
+  const int row1 = line.row1, col1 = line.col1, row2 = line.row2, col2 = line.col2;
+  struct {
+    int rows_per_pixel, columns_per_pixel, colours;
+  } const info{RowsPerPixel != 0 ? RowsPerPixel : area.rows_per_pixel,
+               ColumnsPerPixel != 0 ? ColumnsPerPixel : area.columns_per_pixel, area.colours};
+  const std::uint8_t value =
+      static_cast<std::uint8_t>(info.colours == 2 ? (colour & 1) : (colour & 15));
+
+  int x = left + col1 / info.columns_per_pixel;
+  int y = top + row1 / info.rows_per_pixel;
+  const int x2 = left + col2 / info.columns_per_pixel;
+  const int y2 = top + row2 / info.rows_per_pixel;
+  const int dx = std::abs(x2 - x);
+  const int dy = std::abs(y2 - y);
+  const int sx = x2 >= x ? 1 : -1;
+  const int sy = y2 >= y ? 1 : -1;
+  const int stride = kCols * kCellWidthPx;
+  const int cell_height = area.cell_height;
+  const auto plot = [&](int px, int py) {
+    if (px < left || px >= right || py < top || py >= bottom) return;
+    m_pixels[static_cast<std::size_t>(py) * stride + px] = value;
+    // Drawing in colour 0 only erases; it is no colour of its own to show.
+    if (value != 0) m_drawn[(py / cell_height) * kCols + px / kCellWidthPx] = value;
+  };
+  // A row of pixels (the chords that fill a disc): the same pixels the
+  // steps below would set, in one go.
+  if (dy == 0) {
+    if (y < top || y >= bottom) return;
+    const int from = std::max(std::min(x, x2), left);
+    const int to = std::min(std::max(x, x2), right - 1);
+    if (from > to) return;
+    add_row_run(runs, y, from, to, value);
+    return;
+  }
+  fill_row_runs(runs);
+  // Bresenham: one pixel per step along the longer axis; the shorter axis
+  // steps when the accumulated error passes half a pixel.
+  if (dx >= dy) {
+    int d = 2 * dy - dx;
+    for (int i = 0; i <= dx; ++i) {
+      plot(x, y);
+      if (d > 0) {
+        y += sy;
+        d -= 2 * dx;
+      }
+      d += 2 * dy;
+      x += sx;
+    }
+  } else {
+    int d = 2 * dx - dy;
+    for (int i = 0; i <= dy; ++i) {
+      plot(x, y);
+      if (d > 0) {
+        x += sx;
+        d -= 2 * dy;
+      }
+      d += 2 * dx;
+      y += sy;
+    }
+  }
+}
+
+}  // namespace orbiteka
