@@ -139,6 +139,13 @@ class Out {
     *m_p++ = c;
     return *this;
   }
+  // A record's kind name and its opening parenthesis.
+  Out& open(std::string_view kind) {
+    std::memcpy(m_p, kind.data(), kind.size());
+    m_p += kind.size();
+    *m_p++ = '(';
+    return *this;
+  }
   // The digits format_integer gives: "-32768" at most.
   [[gnu::always_inline]] Out& integer(Int16 value) {
     unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
@@ -243,66 +250,67 @@ class Writer {
   bool m_written = true;
 };
 
-// Each kind's record line, without its line end.
-void write_fields(Writer& w, const ChemicalName& r) {
+// Each kind's record line, without its line end; `kind` is the record's
+// name in the kinds table.
+void write_fields(Writer& w, std::string_view kind, const ChemicalName& r) {
   Out out = w.record(record_room(r.name));
-  w.done(out.put("chemical_name(").text(r.name).put(')'));
+  w.done(out.open(kind).text(r.name).put(')'));
 }
 
-void write_fields(Writer& w, const Chemical& r) {
+void write_fields(Writer& w, std::string_view kind, const Chemical& r) {
   const Orbital& o = r.orbital;
   Out out = w.record(record_room(r.element, o.name, o.mark));
-  out.put("chemical(a(").integer(r.atom_no).put(',').text(r.element).put(",o(").text(o.name);
+  out.open(kind).put("a(").integer(r.atom_no).put(',').text(r.element).put(",o(").text(o.name);
   out.put(',').integer(o.electrons).put(',').text(o.mark).put(',').integer(o.partner);
   w.done(out.put(")))"));
 }
 
-void write_fields(Writer& w, const AtomLocation& r) {
+void write_fields(Writer& w, std::string_view kind, const AtomLocation& r) {
   const Location& l = r.location;
   Out out = w.record(record_room());
-  out.put("atomlocation(").integer(r.atom_no).put(",l(").integer(l.x).put(',').integer(l.y);
+  out.open(kind).integer(r.atom_no).put(",l(").integer(l.x).put(',').integer(l.y);
   out.put(',').integer(l.z).put(',').real(l.radius).put(',').real(l.turn_x).put(',');
   out.real(l.turn_y).put(',').real(l.turn_z).put(',').integer(l.colour).put("),");
   w.done(out.integer(r.state).put(')'));
 }
 
-void write_fields(Writer& w, const CommandActive& r) {
+void write_fields(Writer& w, std::string_view kind, const CommandActive& r) {
   Out out = w.record(record_room(r.command));
-  w.done(out.put("commandactive(").text(r.command).put(')'));
+  w.done(out.open(kind).text(r.command).put(')'));
 }
-void write_fields(Writer& w, const ViewShown& r) {
+void write_fields(Writer& w, std::string_view kind, const ViewShown& r) {
   Out out = w.record(record_room(r.view));
-  w.done(out.put("viewshown(").text(r.view).put(')'));
+  w.done(out.open(kind).text(r.view).put(')'));
 }
-void write_fields(Writer& w, const Grid& r) {
+void write_fields(Writer& w, std::string_view kind, const Grid& r) {
   Out out = w.record(record_room());
-  w.done(out.put("grid(").integer(r.flags).put(')'));
+  w.done(out.open(kind).integer(r.flags).put(')'));
 }
-void write_fields(Writer& w, const Number& r) {
+void write_fields(Writer& w, std::string_view kind, const Number& r) {
   Out out = w.record(record_room());
-  w.done(out.put("number(").integer(r.counter).put(')'));
+  w.done(out.open(kind).integer(r.counter).put(')'));
 }
-void write_fields(Writer& w, const AtomCount& r) {
+void write_fields(Writer& w, std::string_view kind, const AtomCount& r) {
   Out out = w.record(record_room());
-  w.done(out.put("atom_count(").integer(r.next).put(')'));
+  w.done(out.open(kind).integer(r.next).put(')'));
 }
 
-void write_fields(Writer& w, const BondList& r) {
+void write_fields(Writer& w, std::string_view kind, const BondList& r) {
   Out out = w.record(record_room(r.orbital1, r.orbital2, r.mark));
-  out.put("bondlist(").integer(r.cand_no).put(',').integer(r.atom1).put(',').integer(r.atom2);
+  out.open(kind).integer(r.cand_no).put(',').integer(r.atom1).put(',').integer(r.atom2);
   out.put(',').text(r.orbital1).put(',').text(r.orbital2).put(',').text(r.mark);
   w.done(out.put(')'));
 }
 
-void write_fields(Writer& w, const ValenceList& r) {
+void write_fields(Writer& w, std::string_view kind, const ValenceList& r) {
   Out out = w.record(record_room());
-  out.put("valencelist(").integer(r.atom_no).put(',').integer(r.order).put(',');
+  out.open(kind).integer(r.atom_no).put(',').integer(r.order).put(',');
   w.done(out.integer(r.valence).put(')'));
 }
 
-void write_fields(Writer& w, const AddFile& r) {
+void write_fields(Writer& w, std::string_view kind, const AddFile& r) {
   Out out = w.record(record_room(r.file_name));
-  out.put("addfile(").integer(r.group_no).put(',').text(r.file_name).put(',').integer(r.x);
+  out.open(kind).integer(r.group_no).put(',').text(r.file_name).put(',').integer(r.x);
   out.put(',').integer(r.y).put(',').integer(r.z).put(',').real(r.angle_x).put(',');
   out.real(r.angle_y).put(',').real(r.angle_z).put(',').integer(r.state);
   w.done(out.put(')'));
@@ -310,8 +318,8 @@ void write_fields(Writer& w, const AddFile& r) {
 
 // One record and its line end.
 template <class Record>
-void write_line(Writer& w, const Record& r) {
-  write_fields(w, r);
+void write_line(Writer& w, std::string_view kind, const Record& r) {
+  write_fields(w, kind, r);
   w.end_line();
 }
 
@@ -635,8 +643,8 @@ class LineCounter {
 };
 
 void write_store(Writer& w, const MoleculeStore& store) {
-  store.for_each_list([&](const auto& list) {
-    for (const auto& record : list) write_line(w, record);
+  for_each_kind([&](const auto& kind) {
+    for (const auto& record : store.*kind.list) write_line(w, kind.name, record);
   });
 }
 
@@ -650,12 +658,6 @@ std::string format_store(const MoleculeStore& store) {
   store.for_each_list([&](const auto& list) { records += list.size(); });
   Writer w(records * kBytesPerRecord);
   write_store(w, store);
-  return w.take();
-}
-
-std::string format_record(const Chemical& record) {
-  Writer w(kBytesPerRecord);
-  write_fields(w, record);
   return w.take();
 }
 

@@ -20,8 +20,6 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 
 // The file text of the whole store.
 std::string format_store(const MoleculeStore& store);
-// One record line without its line end, e.g. `chemical(a(1,"H",o("1s",1,"no",0)))`.
-std::string format_record(const Chemical& record);
 
 // Where parsing stopped.
 struct ParseResult {

@@ -292,29 +292,6 @@ class RecordList {
     }
   }
 
-  // The same walk restricted to the records of one atom, in list order, with
-  // the same rules for changes made during the walk.
-  template <class Visit>
-  requires HasAtomNo<Record>
-  void walk_atom(Int16 atom_no, Visit&& visit) {
-    const auto* keys = m_by_atom.find(atom_no);
-    if (!keys) return;
-    WalkGuard guard(m_walks);
-    Key key = keys->front().key;
-    for (;;) {
-      const std::size_t pos = *position(key);
-      const bool had_next = pos + 1 < m_index.size();
-      if (visit(Ref{key}, *m_index[pos].record) == Walk::stop) return;
-      if (!had_next) return;
-      keys = m_by_atom.find(atom_no);
-      if (!keys) return;
-      const auto next = std::upper_bound(keys->begin(), keys->end(), key,
-                                         [](Key k, const Entry& e) { return k < e.key; });
-      if (next == keys->end()) return;
-      key = next->key;
-    }
-  }
-
   // Calls visit(summary, record) for every record, front to back, with the
   // summary the index keeps of it: a pass that goes by the summaries does
   // not touch the records it passes over. The list must not change during

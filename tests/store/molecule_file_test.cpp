@@ -103,11 +103,13 @@ TEST(FormatStore, EmptyStoreWritesNothing) {
   EXPECT_EQ(format_store(MoleculeStore{}), "");
 }
 
-TEST(FormatRecord, OrbitalRecordLine) {
-  EXPECT_EQ(format_record(Chemical{1, "H", {"1s", 1, "no", 0}}),
-            R"(chemical(a(1,"H",o("1s",1,"no",0))))");
-  EXPECT_EQ(format_record(Chemical{-32768, "CL", {"ion", -1, kIonMark, 32767}}),
-            R"(chemical(a(-32768,"CL",o("ion",-1,"ion",32767))))");
+TEST(FormatStore, OrbitalRecordLines) {
+  MoleculeStore store;
+  store.chemical.append_back(Chemical{1, "H", {"1s", 1, "no", 0}});
+  store.chemical.append_back(Chemical{-32768, "CL", {"ion", -1, kIonMark, 32767}});
+  EXPECT_EQ(format_store(store),
+            "chemical(a(1,\"H\",o(\"1s\",1,\"no\",0)))\r\n"
+            "chemical(a(-32768,\"CL\",o(\"ion\",-1,\"ion\",32767)))\r\n");
 }
 
 TEST(FormatStore, SymbolsEscapeLineFeedQuoteAndBackslashOnly) {

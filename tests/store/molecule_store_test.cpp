@@ -143,7 +143,7 @@ const WalkCase kWalkCases[] = {
     {"stop ends the walk", 3, Change::stop, 0, {1, 2, 3}},
 };
 
-// The visitor for a case; `walk_one_atom` says whether it runs in walk_atom.
+// The visitor for a case, run by the walk walk_fn starts.
 template <class WalkFn>
 std::vector<int> run_walk_case(const WalkCase& c, WalkFn&& walk_fn) {
   List list = list_of({1, 2, 3, 4, 5});
@@ -180,13 +180,6 @@ TEST(RecordListWalk, ChangesDuringTheWalk) {
   }
 }
 
-TEST(RecordListWalk, WalkAtomFollowsTheSameRules) {
-  for (const WalkCase& c : kWalkCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(run_walk_case(c, [](List& l, auto&& v) { l.walk_atom(1, v); }), c.visited);
-  }
-}
-
 // The refresh loop: every state-1 atom record is removed and appended again
 // in state 2. Each original is visited once, the copies do not match, and the
 // list ends in the original order, all in state 2.
@@ -213,68 +206,6 @@ TEST(RecordListWalk, RemoveAndAppendChangedCopyVisitsEachOriginalOnce) {
     order.push_back(r.atom_no);
   }
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
-}
-
-// walk_atom(N) with a visitor that changes the list at random must visit the
-// same records, and leave the same list, as a full walk that skips every
-// record of another atom and makes the same changes.
-TEST(RecordListWalk, WalkAtomAgreesWithAFilteredFullWalk) {
-  std::mt19937 rng(424242);
-  for (int round = 0; round < 3000; ++round) {
-    List start;
-    int next_id = 1;
-    const int size = static_cast<int>(rng() % 14);
-    for (int i = 0; i < size; ++i) start.append_back(rec(next_id++, 1 + rng() % 3));
-    const Int16 atom = Int16(1 + rng() % 3);
-    const unsigned seed = rng();
-
-    auto run = [&](List& list, bool by_atom) {
-      std::mt19937 ops(seed);
-      int id = next_id;
-      std::vector<int> visited;
-      auto visit = [&](List::Ref ref, const ValenceList& r) {
-        visited.push_back(r.valence);
-        switch (ops() % 7) {
-          case 0:
-            list.remove_record(ref);
-            break;
-          case 1:
-            list.append_back(rec(id++, 1 + ops() % 3));
-            break;
-          case 2:
-            list.insert_front(rec(id++, 1 + ops() % 3));
-            break;
-          case 3: {
-            const std::vector<ValenceList> all = list.records();
-            if (!all.empty()) list.remove_record(*find_id(list, all[ops() % all.size()].valence));
-            break;
-          }
-          case 4:
-            if (ops() % 4 == 0) return Walk::stop;
-            break;
-          default:
-            break;
-        }
-        return Walk::next;
-      };
-      if (by_atom) {
-        list.walk_atom(atom, visit);
-      } else {
-        list.walk([&](List::Ref ref, const ValenceList& r) {
-          return r.atom_no == atom ? visit(ref, r) : Walk::next;
-        });
-      }
-      return visited;
-    };
-
-    List by_atom = start;
-    List filtered = start;
-    const std::vector<int> visited_by_atom = run(by_atom, true);
-    const std::vector<int> visited_filtered = run(filtered, false);
-    SCOPED_TRACE(round);
-    ASSERT_EQ(visited_by_atom, visited_filtered);
-    ASSERT_EQ(ids(by_atom), ids(filtered));
-  }
 }
 
 // find_first_of_atom must give what a search from the front gives, also after
@@ -384,10 +315,11 @@ TEST(RecordList, SummariesAndAtomRecordsFollowEveryChange) {
     for (const Chemical& c : list.records()) held.emplace_back(c.atom_no, c.orbital.partner);
     ASSERT_EQ(summaries, held);
     for (Int16 atom = 1; atom <= 5; ++atom) {
+      // Every record the atom's index holds, in its order.
       std::vector<Chemical> of_atom;
-      list.walk_atom(atom, [&](RecordList<Chemical>::Ref, const Chemical& c) {
+      list.first_of_atom(atom, [&](const Chemical& c) {
         of_atom.push_back(c);
-        return Walk::next;
+        return false;
       });
       std::vector<Chemical> filtered;
       for (const Chemical& c : list.records())
@@ -427,9 +359,9 @@ TEST(RecordList, AppendAllKeepsOrderAtomsAndKeys) {
     EXPECT_EQ(to.first_of_atom(2)->valence, 0);
     to.remove_record(*find_id(to, 2));
     std::vector<int> of_atom;
-    to.walk_atom(3, [&](List::Ref, const ValenceList& r) {
+    to.first_of_atom(3, [&](const ValenceList& r) {
       of_atom.push_back(r.valence);
-      return Walk::next;
+      return false;
     });
     EXPECT_EQ(of_atom, target_empty ? (std::vector<int>{1, 4}) : (std::vector<int>{91, 1, 4}));
     // The emptied list takes records again as a new one would.
