@@ -6,7 +6,8 @@
 #   make bench  build and run the benchmarks, the scale table and the cold open
 #               (bench/README.md)
 #   make examples  write the example molecules anew from their key scripts
-#   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS
+#   make fuzz   build the libFuzzer targets with clang, run each for FUZZ_SECONDS and
+#               minimize what they grew (make fuzz-keep keeps it as the seed corpora)
 #   make soak   play SOAK_KEYS random keys into the program in seeded runs
 #   make web    the program as a web page: build-web/index.html and its script
 #   make web-test  the same, then drive the page in headless Chromium
@@ -16,7 +17,7 @@ TEST_BUILD := build-test
 BENCH_BUILD := build-bench
 FUZZ_BUILD := build-fuzz
 SOAK_BUILD := build-soak
-FUZZ_SECONDS ?= 600
+FUZZ_SECONDS ?= 1800
 SOAK_KEYS  ?= 1000000
 SOAK_SEEDS ?= 100
 WEB_BUILD  := build-web
@@ -24,7 +25,7 @@ WEB_BUILD  := build-web
 HOST_BUILD ?= $(BUILD)
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test bench fuzz soak examples web web-test web-test-if-tools format clean
+.PHONY: all deps run test bench fuzz fuzz-keep soak examples web web-test web-test-if-tools format clean
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -65,19 +66,36 @@ bench: deps
 # breaks a check is written to $(FUZZ_BUILD)/findings and stops the run.
 # The timeout is generous because a busy machine slows single inputs down;
 # a real hang still stops the run. Key inputs are up to 256 keys long from
-# the start.
+# the start. After the runs each grown corpus is minimized (-merge=1) into
+# $(FUZZ_BUILD)/merged; `make fuzz-keep` makes those the seed corpora that
+# `make test` replays.
+FUZZ_ENTRIES := molecule_file program_file keys
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DORBITEKA_FUZZ=ON >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target orbiteka-fuzz-molecule-file orbiteka-fuzz-keys
-	@for entry in molecule_file keys; do \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach e,$(FUZZ_ENTRIES),orbiteka-fuzz-$(subst _,-,$(e)))
+	@for entry in $(FUZZ_ENTRIES); do \
+	  target=./$(FUZZ_BUILD)/orbiteka-fuzz-$$(echo $$entry | tr _ -); \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$entry $(FUZZ_BUILD)/findings/$$entry || exit 1; \
 	  echo "fuzzing $$entry for $(FUZZ_SECONDS) s"; \
-	  extra=; [ $$entry = keys ] && extra="-max_len=256 -len_control=0"; \
-	  nice -n 19 ./$(FUZZ_BUILD)/orbiteka-fuzz-$$(echo $$entry | tr _ -) $$extra \
+	  extra=; seeds=tests/hardening/corpus/$$entry; \
+	  [ $$entry = keys ] && extra="-max_len=256 -len_control=0 -dict=tests/hardening/keys.dict"; \
+	  [ $$entry = program_file ] && seeds="$$seeds tests/hardening/corpus/molecule_file"; \
+	  nice -n 19 $$target $$extra \
 	    -max_total_time=$(FUZZ_SECONDS) -timeout=60 -print_final_stats=1 \
 	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/findings/$$entry/ \
-	    $(FUZZ_BUILD)/corpus/$$entry tests/hardening/corpus/$$entry || exit 1; \
+	    $(FUZZ_BUILD)/corpus/$$entry $$seeds || exit 1; \
+	  rm -rf $(FUZZ_BUILD)/merged/$$entry && mkdir -p $(FUZZ_BUILD)/merged/$$entry || exit 1; \
+	  nice -n 19 $$target $$extra -merge=1 $(FUZZ_BUILD)/merged/$$entry \
+	    $$seeds $(FUZZ_BUILD)/corpus/$$entry || exit 1; \
+	done
+
+# Replaces the seed corpora by the minimized corpora of the last make fuzz.
+fuzz-keep:
+	@for entry in $(FUZZ_ENTRIES); do \
+	  [ -d $(FUZZ_BUILD)/merged/$$entry ] || { echo "no merged corpus for $$entry: run make fuzz"; exit 1; }; \
+	  rm -f tests/hardening/corpus/$$entry/* && cp $(FUZZ_BUILD)/merged/$$entry/* tests/hardening/corpus/$$entry/ || exit 1; \
+	  echo "$$entry: $$(ls tests/hardening/corpus/$$entry | wc -l) inputs kept"; \
 	done
 
 # The long soak, in an optimized build: SOAK_KEYS keys over SOAK_SEEDS seeds.

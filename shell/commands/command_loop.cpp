@@ -263,22 +263,28 @@ bool run_command_key(Program& program, const Key& key) {
   return done;
 }
 
-int run_program(Services& services, CommandWatcher* watcher) {
-  Program program(services);
+std::optional<int> start_program(Program& program) {
   program.commands = kCommands;
-  const PointerInput pointer(program);
   try {
     insert_startup_records(program.store);
     program.saved_fingerprint = content_fingerprint(program.store);
     if (!choose_monitor(program)) return 0;
     build_work_screen(program);
     tell_of_last_run(program);
+  } catch (const ProgramEnded& ended) {
+    return ended.exit_code;
+  }
+  return std::nullopt;
+}
+
+int run_command_loop(Program& program, CommandWatcher* watcher) {
+  try {
     for (;;) {
       show_status(program, program.held_status.empty() ? kPrompt : program.held_status);
       program.held_status.clear();
-      auto key = services.read_key();
+      auto key = program.io.read_key();
       if (!key) {
-        if (!services.read_ended_by_ctrl_z()) continue;
+        if (!program.io.read_ended_by_ctrl_z()) continue;
         key = Key::of_char(code::kCtrlZ);
         undo_last_step(program);
       } else if (key->type == KeyType::ch && key->ch == code::kCtrlY) {
@@ -293,6 +299,13 @@ int run_program(Services& services, CommandWatcher* watcher) {
     if (ended.cause != ProgramEnded::Cause::script_ended) keep_unsaved_molecule(program);
     return ended.exit_code;
   }
+}
+
+int run_program(Services& services, CommandWatcher* watcher) {
+  Program program(services);
+  const PointerInput pointer(program);
+  if (const auto ended = start_program(program)) return *ended;
+  return run_command_loop(program, watcher);
 }
 
 }  // namespace orbiteka

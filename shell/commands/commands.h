@@ -3,6 +3,7 @@
 // back to the loop and nothing is undone.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "platform/base/keys.h"
@@ -25,6 +26,18 @@ class CommandWatcher {
 // choice, Ctrl-Break or the end of keyboard input). The watcher, when given,
 // sees the store after every command.
 int run_program(Services& services, CommandWatcher* watcher = nullptr);
+
+// run_program in its two halves, for drivers that start a program once and
+// run many command loops from copies of it (the fuzzing tools). start_program
+// fills the store with the start-up settings, shows the monitor menu and
+// builds the work screen; it gives the exit status when the program ended
+// there (an invalid monitor choice, Ctrl-Break, the end of input), nothing
+// when the program is ready for its command loop. run_command_loop runs the
+// loop of a started program until the program ends, keeps an unsaved
+// molecule as the end of a run does, and returns the exit status. Pointer
+// events reach the program while a PointerInput for it lives.
+std::optional<int> start_program(Program& program);
+int run_command_loop(Program& program, CommandWatcher* watcher = nullptr);
 
 // Switches the screen as the monitor menu's choice 1 to 4 does: 1 the
 // two-colour 640x200 mode, 2 the sixteen-colour 640x200 mode, 3 the

@@ -53,6 +53,10 @@ TEST(FuzzReplay, MoleculeFileInputs) {
   replay("molecule_file", molecule_file_case);
 }
 
+TEST(FuzzReplay, ProgramFileInputs) {
+  replay("program_file", program_file_case);
+}
+
 TEST(FuzzReplay, KeyInputs) {
   replay("keys", keys_case);
 }

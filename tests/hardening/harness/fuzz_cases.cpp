@@ -15,6 +15,7 @@
 #include "shell/commands/commands.h"
 #include "store/molecule_file.h"
 #include "tests/hardening/harness/scratch_folder.h"
+#include "tests/hardening/harness/started_program.h"
 #include "tests/hardening/harness/store_checks.h"
 
 namespace orbiteka::hardening {
@@ -66,7 +67,6 @@ std::uint8_t monitor_key(std::uint8_t first) {
 // the program did not report as failed.
 class Checker : public CommandWatcher {
  public:
-  explicit Checker(Files& files) : m_files(files) {}
   void after_command(const Program& program, const Key& key) override {
     if (!m_fault.empty()) return;
     m_fault = store_fault(program.store);
@@ -76,45 +76,23 @@ class Checker : public CommandWatcher {
   const std::string& fault() const { return m_fault; }
 
  private:
-  Files& m_files;
+  Files m_files;  // reads only
   std::string m_fault;
 };
 
 }  // namespace
 
-std::string molecule_file_case(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  MoleculeStore store;
-  if (!parse_store_text(text, store).ok) {
-    // Reading is all or nothing: a started program keeps its store whole.
-    ScratchFolder& scratch = ScratchFolder::shared();
-    scratch.enter_empty();
-    { std::ofstream("IN.DAT", std::ios::binary) << text; }
-    Files files;
-    MoleculeStore program_store;
-    insert_startup_records(program_store);
-    const MoleculeStore before = program_store;
-    const bool read = load_molecule(files, "IN.DAT", program_store);
-    scratch.leave();
-    if (read) return "a file that does not parse was read";
-    if (!(program_store == before)) return "a failed read changed the store";
-    return "";
-  }
-  const std::string written = format_store(store);
-  MoleculeStore back;
-  if (!parse_store_text(written, back).ok) return "the written store does not parse";
-  if (format_store(back) != written) return "the written store reads back differently";
-
-  // The program reads the file as its backup (R, which draws it), lists it
-  // (D) and draws it from above with atom numbers.
+std::string program_file_case(const std::uint8_t* data, std::size_t size) {
+  // R reads the backup (and draws it), D lists it, F9 draws it from above
+  // with atom numbers.
+  static const std::vector<KeyEvent> kKeys = parse_key_script("rd<esc><down><f9>").keys;
   ScratchFolder& scratch = ScratchFolder::shared();
   scratch.enter_empty();
-  { std::ofstream("TEMP.DAT", std::ios::binary) << text; }
-  KeyScript script = parse_key_script("3rd<esc><down><f9>");
-  ScriptBackend backend(std::move(script.keys));
-  Files files;
-  Services services(backend, files);
-  run_program(services);
+  {
+    std::ofstream("TEMP.DAT", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  StartedPrograms::shared().run('3', kKeys);
   scratch.leave();
   return "";
 }
@@ -123,15 +101,9 @@ std::string keys_case(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return "";
   ScratchFolder& scratch = ScratchFolder::shared();
   scratch.enter_with_molecules();
-  std::vector<KeyEvent> keys;
-  keys.push_back(KeyEvent::of_char(monitor_key(data[0])));
-  for (const KeyEvent& key : keys_of_bytes(data + 1, size - 1)) keys.push_back(key);
-
-  ScriptBackend backend(std::move(keys));
-  Files files;
-  Services services(backend, files);
-  Checker checker(files);
-  run_program(services, &checker);
+  const std::vector<KeyEvent> keys = keys_of_bytes(data + 1, size - 1);
+  Checker checker;
+  StartedPrograms::shared().run(monitor_key(data[0]), keys, &checker);
   scratch.leave();
   return checker.fault();
 }

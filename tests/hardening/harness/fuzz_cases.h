@@ -1,8 +1,9 @@
-// The two fuzzing entries, shared by the libFuzzer targets (built with clang
-// by `make fuzz`) and the replay test that runs every kept input through the
-// ordinary test build. Each takes one input and returns an empty text when
-// the program behaved, otherwise what went wrong; crashes and sanitizer
-// reports are left to the sanitizers.
+// The fuzzing entries, shared by the libFuzzer targets (built with clang by
+// `make fuzz`) and the replay test that runs every kept input through the
+// ordinary test build. The whole-program entries run each input on a copy
+// of a program started once (started_program.h). Each takes one input and
+// returns an empty text when the program behaved, otherwise what went wrong;
+// crashes and sanitizer reports are left to the sanitizers.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +12,16 @@
 
 namespace orbiteka::hardening {
 
-// The molecule file reader: parses the bytes as a molecule file; when they
-// parse, writing the store and reading it back must give the same text
-// again. The bytes are also read as a file into a started program's store
-// (all or nothing), which must keep the store's invariants.
+// The molecule file reader and writer alone: parses the bytes as a molecule
+// file; when they parse, writing the store and reading it back must give
+// the same text again, and the program's read of them as a file must take
+// them. When they do not parse, the program's read (all or nothing) must
+// leave a store holding a molecule exactly as it was.
 std::string molecule_file_case(const std::uint8_t* data, std::size_t size);
+
+// The bytes as the backup file of the whole program: read (R), listed (D)
+// and drawn from above with the atom numbers (F9).
+std::string program_file_case(const std::uint8_t* data, std::size_t size);
 
 // The whole program on the in-memory screen, in a scratch folder holding a
 // few molecule files (and a subfolder with one more). The first byte chooses

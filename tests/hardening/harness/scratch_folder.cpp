@@ -60,6 +60,10 @@ ScratchFolder::~ScratchFolder() {
   std::filesystem::remove_all(m_path, ignored);
 }
 
+void ScratchFolder::enter() {
+  std::filesystem::current_path(m_path);
+}
+
 void ScratchFolder::enter_empty() {
   std::filesystem::current_path(m_path);
   for (const auto& entry : std::filesystem::directory_iterator(m_path))

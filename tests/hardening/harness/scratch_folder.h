@@ -15,6 +15,8 @@ class ScratchFolder {
   // The one scratch folder of this process, made on first use.
   static ScratchFolder& shared();
 
+  // Makes the scratch folder current, as it is.
+  void enter();
   // Makes the scratch folder current and empties it.
   void enter_empty();
   // The same, then puts the example molecules in it (H2.DAT, WATER.DAT, ...)
