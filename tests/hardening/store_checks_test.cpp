@@ -23,6 +23,7 @@ MoleculeStore h2() {
   store.chemical.append_back({1, "H", {"1s", 1, kSigmaMark, 2}});
   store.chemical.append_back({2, "H", {"1s", 1, kSigmaMark, 1}});
   store.valencelist.append_back({1, 1, 1});
+  store.atom_count.replace({3});
   store.atomlocation.append_back({1, {12600, 12600, 12600, 0.375, 0, 0, 0, 1}, 1});
   store.atomlocation.append_back({2, {-32767, 32767, 0, 0.375, 0, 0, 0, 1}, 1});
   return store;
@@ -48,6 +49,14 @@ TEST(StoreChecks, InvariantsOfTheStore) {
          s.valencelist.insert_front({9, 0, 1});
        },
        "valence record of atom 9"},
+      // Minimizing a file drops the orbitals of an atom without bonds and
+      // keeps its valences under a number the molecule gave out.
+      {"valence of an atom whose orbitals were dropped",
+       [](MoleculeStore& s) {
+         s.atom_count.replace({4});
+         s.valencelist.insert_front({3, 1, 1});
+       },
+       ""},
       {"placed at -32768",
        [](MoleculeStore& s) {
          s.atomlocation.append_back({3, {0, 0, -32768, 0.375, 0, 0, 0, 1}, 1});
