@@ -4,6 +4,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <deque>
@@ -128,8 +129,6 @@ class SoakBackend : public Backend {
 
   // The key that starts a program: the monitor.
   void queue_monitor(char monitor) { m_queue.push_back(KeyEvent::of_char(monitor)); }
-  // Clear (C) as the very next key (the loop reads it as a command).
-  void queue_clear() { m_queue.push_front(KeyEvent::of_char('c')); }
 
  private:
   void text(std::string_view keys) {
@@ -256,31 +255,21 @@ class SoakBackend : public Backend {
   std::deque<std::string> m_recent;
 };
 
-// Every read of a molecule file appends the file's group records to those
-// in the store, and every refresh reads the file of each group: groups
-// double with each W and R of the backup, and a group whose file holds
-// groups brings them all in at each refresh. Past this many groups the
-// player clears the molecule at once, as a user would whose program has
-// grown slow, so that one key never has thousands of files to read.
-constexpr std::size_t kMostGroups = 16;
-
-// After every command: the store's invariants; after W the backup file;
-// after the files menu every molecule file of the current folder.
+// After every command: the store's invariants and the groups' count; after
+// W the backup file; after the files menu every molecule file of the
+// current folder.
 class SoakChecker : public CommandWatcher {
  public:
-  SoakChecker(Files& files, SoakRun& run, SoakBackend& backend)
-      : m_files(files), m_run(run), m_backend(backend) {}
+  SoakChecker(Files& files, SoakRun& run) : m_files(files), m_run(run) {}
   void after_command(const Program& program, const Key& key) override {
     disarm_watchdog();
     ++m_run.commands;
     if (!m_run.fault.empty()) return;
-    if (program.store.addfile.size() > kMostGroups) {
-      ++m_run.clears;
-      m_backend.queue_clear();
-    }
     m_run.fault = store_fault(program.store);
     if (!m_run.fault.empty()) return;
     const bool letter = key.type == KeyType::ch;
+    check_groups(program, key);
+    if (!m_run.fault.empty()) return;
     if (letter && key.ch == 'w' && program.held_status.empty()) {
       ++m_run.saves;
       m_run.fault = saved_file_fault(m_files, "TEMP.DAT", program.store);
@@ -291,6 +280,28 @@ class SoakChecker : public CommandWatcher {
   }
 
  private:
+  // The groups grow only by the one the group command attaches; a read
+  // replaces them by the file's own (files written from this molecule or
+  // the folder's seed files), and undo and redo put back an earlier count.
+  // Anything else that adds groups is the pile-up of groups read again and
+  // again.
+  void check_groups(const Program& program, const Key& key) {
+    const std::size_t groups = program.store.addfile.size();
+    m_run.most_groups = std::max(m_run.most_groups, groups);
+    const bool letter = key.type == KeyType::ch;
+    const std::string active = active_command(program.store);
+    const bool repeat = key.type == KeyType::cr;
+    const bool attach = (letter && key.ch == 'g') || (repeat && active == "Group");
+    const bool read = (letter && (key.ch == 'r' || key.ch == 'f')) || (repeat && active == "Files");
+    const bool history = letter && (key.ch == 26 || key.ch == 25);
+    const bool grew = groups > m_groups;
+    if (grew && !read && !history && !(attach && groups == m_groups + 1)) {
+      m_run.fault = "the groups grew from " + std::to_string(m_groups) + " to " +
+                    std::to_string(groups) + " in one command";
+    }
+    m_groups = groups;
+  }
+
   void check_folder() {
     for (const std::string& name : m_files.list_files("*.DAT")) {
       const auto text = m_files.read_file(name, 64u << 20);
@@ -303,7 +314,7 @@ class SoakChecker : public CommandWatcher {
   }
   Files& m_files;
   SoakRun& m_run;
-  SoakBackend& m_backend;
+  std::size_t m_groups = 0;  // after the command before
 };
 
 }  // namespace
@@ -327,7 +338,7 @@ SoakRun soak_run(std::uint32_t seed, std::size_t keys) {
     backend.queue_monitor(monitor);
     Files files;
     Services services(backend, files);
-    SoakChecker checker(files, run, backend);
+    SoakChecker checker(files, run);
     ++run.starts;
     run_program(services, &checker);
     disarm_watchdog();

@@ -3,11 +3,11 @@
 // and function keys) played into the whole program on the in-memory screen,
 // in a scratch folder holding a few molecule files. Each run starts the
 // program on a monitor chosen by its seed and starts it again, on a random
-// monitor, whenever it ends before the run's keys are played. When the
-// groups have grown past 16 (each read of a file adds its groups to those
-// already there) the player clears the molecule. The store's
-// invariants are checked after every command, the backup file after every
-// W and every molecule file of the folder after every files menu.
+// monitor, whenever it ends before the run's keys are played. Nothing is
+// guarded: the player never clears the molecule on its own. The store's
+// invariants and the number of groups (grown only by the group command,
+// one at a time) are checked after every command, the backup file after
+// every W and every molecule file of the folder after every files menu.
 #pragma once
 
 #include <cstddef>
@@ -17,13 +17,13 @@
 namespace orbiteka::hardening {
 
 struct SoakRun {
-  std::size_t keys = 0;      // keys played
-  std::size_t commands = 0;  // commands the loop ran
-  std::size_t saves = 0;     // backup files checked after W
-  std::size_t starts = 0;    // times the program was started
-  std::size_t clears = 0;    // clears typed because the groups had grown too many
-  std::string fault;         // empty when every check held
-  std::string recent_keys;   // the last keys of the last start, as a key script
+  std::size_t keys = 0;         // keys played
+  std::size_t commands = 0;     // commands the loop ran
+  std::size_t saves = 0;        // backup files checked after W
+  std::size_t starts = 0;       // times the program was started
+  std::size_t most_groups = 0;  // the most groups the molecule held at once
+  std::string fault;            // empty when every check held
+  std::string recent_keys;      // the last keys of the last start, as a key script
 };
 
 // Plays `keys` keys from the seed. The same seed plays the same keys.

@@ -7,6 +7,7 @@
 // with one key fewer); --no-watchdog lets a slow key finish.
 // Prints one line per seed and a summary; exits 1 on the first fault, naming
 // the seed and the keys that led to it.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,18 +47,18 @@ int main(int argc, char** argv) {
 
   if (watchdog) start_watchdog();
   const auto start = std::chrono::steady_clock::now();
-  std::size_t keys = 0, commands = 0, saves = 0, starts = 0, clears = 0;
+  std::size_t keys = 0, commands = 0, saves = 0, starts = 0, most_groups = 0;
   for (unsigned long seed = first; seed < first + count; ++seed) {
     const auto seed_start = std::chrono::steady_clock::now();
     const SoakRun run = soak_run(static_cast<std::uint32_t>(seed), per_seed);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - seed_start).count();
     keys += run.keys, commands += run.commands, saves += run.saves, starts += run.starts;
-    clears += run.clears;
+    most_groups = std::max(most_groups, run.most_groups);
     std::printf(
         "seed %lu: %zu keys, %zu commands, %zu backups checked, %zu starts, "
-        "%zu group clears, %.1f s\n",
-        seed, run.keys, run.commands, run.saves, run.starts, run.clears, seconds);
+        "at most %zu groups, %.1f s\n",
+        seed, run.keys, run.commands, run.saves, run.starts, run.most_groups, seconds);
     if (last_keys) std::printf("last keys: %s\n", run.recent_keys.c_str());
     std::fflush(stdout);
     if (!run.fault.empty()) {
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
   const double processor_seconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
   std::printf(
       "soak: %zu keys in %lu seeds (%lu..%lu), %zu commands, %zu backups checked, "
-      "%zu starts, %zu group clears, %.1f s (%.1f s of processor time)\n",
-      keys, count, first, first + count - 1, commands, saves, starts, clears, seconds,
+      "%zu starts, at most %zu groups, %.1f s (%.1f s of processor time)\n",
+      keys, count, first, first + count - 1, commands, saves, starts, most_groups, seconds,
       processor_seconds);
   return 0;
 }
