@@ -280,48 +280,62 @@ TEST_F(TerminalRun, HelpOverADrawingReadsAsOnTheTextMonitor) {
   expect_terminal_restored("after the help");
 }
 
-// The bonds of methane are white lines over the coloured atoms: every blank
-// cell where the picture has white pixels shows them in white braille dots,
-// from the front and from the top.
-TEST_F(TerminalRun, BondLinesShowInWhiteBraille) {
+// Lines and dots drawn over fills reach the terminal as braille in their own
+// colour: every blank cell of the work window that holds pixels of the
+// case's colour shows braille dots in the terminal's form of that colour.
+// Methane's bonds are white lines over the coloured atoms, from the front
+// and from the top. In the orbital view ammonia's lone pair, a grey lobe
+// with two yellow dots above the nitrogen when seen from the top, fills its
+// cells' background, and its electrons show as yellow braille.
+TEST_F(TerminalRun, LinesAndDotsShowInBrailleInTheirColour) {
   struct Case {
     const char* name;
+    const char* example;
     std::string tmux_keys;
     std::string script_keys;
+    int pc_colour;                   // the pixels sought in the script's picture
+    std::size_t at_least;            // cells the picture must hold them in
+    bool (*shown)(const PaneCell&);  // the terminal's colour for them
   };
   const Case cases[] = {
-      {"front", "3 r", "3r"},
-      {"top", "3 r Down v", "3r<down>v"},
+      {"methane bonds, front", "METHANE.DAT", "3 r", "3r", 15, 5,
+       [](const PaneCell& cell) { return cell.white(); }},
+      {"methane bonds, top", "METHANE.DAT", "3 r Down v", "3r<down>v", 15, 5,
+       [](const PaneCell& cell) { return cell.white(); }},
+      // Yellow as the terminal numbers it: 11 of the sixteen, 226 or 227 of 256.
+      {"ammonia's lone pair, orbital view from the top", "AMMONIA.DAT", "3 r F5 Down v",
+       "3r<f5><down>v", 14, 2,
+       [](const PaneCell& cell) { return cell.fg == 11 || cell.fg == 226 || cell.fg == 227; }},
   };
-  put_example(m_dir.path(), "METHANE.DAT");
-  const std::filesystem::path png = m_dir.path() / "shot.png";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    put_example(m_dir.path(), c.example);
     const CommandResult script = run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
                                              shell_quote(program_path("orbiteka-script")) +
                                              " --png shot.png " + shell_quote(c.script_keys));
     ASSERT_EQ(script.status, 0);
     const std::vector<std::string> want = split_lines(script.output);
     ASSERT_EQ(want.size(), 25u);
-    const std::optional<Image> picture = read_png(png);
+    const std::optional<Image> picture = read_png(m_dir.path() / "shot.png");
     ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->height, 350);
-    // The work window's blank cells that hold white pixels: the bonds.
-    std::vector<std::pair<int, int>> bond_cells;
+    // The work window's blank cells that hold pixels of the case's colour.
+    std::vector<std::pair<int, int>> drawn_cells;
     for (int row = 4; row < 23; ++row) {
       const std::u32string text = utf32_of(want[static_cast<std::size_t>(row)]);
       for (int col = 1; col < 74; ++col) {
         if (static_cast<std::size_t>(col) < text.size() &&
             text[static_cast<std::size_t>(col)] != U' ')
           continue;
-        bool white = false;
+        bool drawn = false;
         for (int y = row * 14; y < row * 14 + 14; ++y) {
-          for (int x = col * 8; x < col * 8 + 8; ++x) white |= picture->at(x, y) == pc_colour(15);
+          for (int x = col * 8; x < col * 8 + 8; ++x)
+            drawn |= picture->at(x, y) == pc_colour(c.pc_colour);
         }
-        if (white) bond_cells.emplace_back(row, col);
+        if (drawn) drawn_cells.emplace_back(row, col);
       }
     }
-    ASSERT_GE(bond_cells.size(), 5u) << "methane's bonds are missing from the picture";
+    ASSERT_GE(drawn_cells.size(), c.at_least) << "the lines or dots are missing from the picture";
 
     start_orbiteka();
     tmux("send-keys " + c.tmux_keys);
@@ -337,75 +351,17 @@ TEST_F(TerminalRun, BondLinesShowInWhiteBraille) {
         kTimeout));
     const auto cells = parse_coloured_pane(tmux("capture-pane -p -e").output);
     ASSERT_GE(cells.size(), 23u);
-    for (const auto& [row, col] : bond_cells) {
+    for (const auto& [row, col] : drawn_cells) {
       SCOPED_TRACE("cell " + std::to_string(row) + ", " + std::to_string(col));
       const auto& line = cells[static_cast<std::size_t>(row)];
       ASSERT_LT(static_cast<std::size_t>(col), line.size());
       const PaneCell& cell = line[static_cast<std::size_t>(col)];
       EXPECT_TRUE(is_braille(cell.ch)) << static_cast<unsigned>(cell.ch);
-      EXPECT_TRUE(cell.white()) << "colour " << cell.fg;
+      EXPECT_TRUE(c.shown(cell)) << "colour " << cell.fg;
     }
     tmux("send-keys q");
     expect_terminal_restored("after q");
   }
-}
-
-// In the orbital view ammonia's lone pair, a grey lobe with two yellow
-// dots above the nitrogen when seen from the top, reaches the terminal too:
-// the lobe fills its cells' background, and every blank cell that holds
-// one of the electrons' pixels shows them as yellow braille dots.
-TEST_F(TerminalRun, LonePairShowsInBrailleInTheOrbitalView) {
-  put_example(m_dir.path(), "AMMONIA.DAT");
-  const CommandResult script = run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
-                                           shell_quote(program_path("orbiteka-script")) +
-                                           " --png shot.png " + shell_quote("3r<f5><down>v"));
-  ASSERT_EQ(script.status, 0);
-  const std::vector<std::string> want = split_lines(script.output);
-  ASSERT_EQ(want.size(), 25u);
-  const std::optional<Image> picture = read_png(m_dir.path() / "shot.png");
-  ASSERT_TRUE(picture.has_value());
-  ASSERT_EQ(picture->height, 350);
-  std::vector<std::pair<int, int>> electron_cells;
-  for (int row = 4; row < 23; ++row) {
-    const std::u32string text = utf32_of(want[static_cast<std::size_t>(row)]);
-    for (int col = 1; col < 74; ++col) {
-      if (static_cast<std::size_t>(col) < text.size() &&
-          text[static_cast<std::size_t>(col)] != U' ')
-        continue;
-      bool electron = false;
-      for (int y = row * 14; y < row * 14 + 14; ++y) {
-        for (int x = col * 8; x < col * 8 + 8; ++x) electron |= picture->at(x, y) == pc_colour(14);
-      }
-      if (electron) electron_cells.emplace_back(row, col);
-    }
-  }
-  ASSERT_GE(electron_cells.size(), 2u) << "the lone pair's electrons are missing from the picture";
-
-  start_orbiteka();
-  tmux("send-keys 3 r F5 Down v");
-  ASSERT_TRUE(poll_until(
-      [&] {
-        const std::vector<std::string> seen = pane();
-        if (seen.size() < want.size()) return false;
-        for (std::size_t row = 0; row < want.size(); ++row) {
-          if (!shows_row(seen[row], want[row])) return false;
-        }
-        return true;
-      },
-      kTimeout));
-  const auto cells = parse_coloured_pane(tmux("capture-pane -p -e").output);
-  ASSERT_GE(cells.size(), 23u);
-  for (const auto& [row, col] : electron_cells) {
-    SCOPED_TRACE("cell " + std::to_string(row) + ", " + std::to_string(col));
-    const auto& line = cells[static_cast<std::size_t>(row)];
-    ASSERT_LT(static_cast<std::size_t>(col), line.size());
-    const PaneCell& cell = line[static_cast<std::size_t>(col)];
-    EXPECT_TRUE(is_braille(cell.ch)) << static_cast<unsigned>(cell.ch);
-    // Yellow as the terminal numbers it: 11 of the sixteen, 226 or 227 of 256.
-    EXPECT_TRUE(cell.fg == 11 || cell.fg == 226 || cell.fg == 227) << "colour " << cell.fg;
-  }
-  tmux("send-keys q");
-  expect_terminal_restored("after q");
 }
 
 TEST_F(TerminalRun, CtrlCEndsTheProgramAndRestoresTheTerminal) {

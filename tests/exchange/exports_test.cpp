@@ -56,6 +56,18 @@ ConvertRun convert(const std::filesystem::path& dir, const std::string& args) {
   return run;
 }
 
+// The PNG worksheet the program's screen gives: the work window inside its
+// frame (73 x 19 cells from row 4, column 1 of the 640x350 screen), scaled
+// to the worksheet's size.
+Image worksheet_of_screen(const Image& screen) {
+  Image work;
+  work.width = 73 * 8;
+  work.height = 19 * 14;
+  for (int y = 0; y < work.height; ++y)
+    for (int x = 0; x < work.width; ++x) work.pixels.push_back(screen.at(8 + x, 56 + y));
+  return scale_picture(work, 1168, 730);
+}
+
 // What each format can carry back: placed atoms, bonds with orders, charges;
 // and how far its own rounding of the coordinates may move a bond length
 // (PDB keeps three decimals: each of six coordinates off by up to 0.0005).
@@ -357,12 +369,7 @@ TEST(Exports, WorksheetPicturesShowWhatTheProgramShows) {
     const auto screen = read_png(d / "screen.png");
     const auto sheet = read_png(d / "sheet.png");
     ASSERT_TRUE(screen && sheet);
-    Image work;
-    work.width = 73 * 8;  // the work window inside its frame: 73 x 19 cells from (4, 1)
-    work.height = 19 * 14;
-    for (int y = 0; y < work.height; ++y)
-      for (int x = 0; x < work.width; ++x) work.pixels.push_back(screen->at(8 + x, 56 + y));
-    const Image want = scale_picture(work, 1168, 730);
+    const Image want = worksheet_of_screen(*screen);
     ASSERT_EQ(sheet->width, want.width);
     ASSERT_EQ(sheet->height, want.height);
     EXPECT_TRUE(sheet->pixels == want.pixels);
@@ -433,12 +440,7 @@ TEST(Exports, WorksheetOfGroupsReadsThemBesideTheStructure) {
   const auto screen = read_png(folder / "screen.png");
   const auto sheet = read_png(dir.path() / "sheet.png");
   ASSERT_TRUE(screen && sheet);
-  Image work;
-  work.width = 73 * 8;  // the work window inside its frame: 73 x 19 cells from (4, 1)
-  work.height = 19 * 14;
-  for (int y = 0; y < work.height; ++y)
-    for (int x = 0; x < work.width; ++x) work.pixels.push_back(screen->at(8 + x, 56 + y));
-  const Image want = scale_picture(work, 1168, 730);
+  const Image want = worksheet_of_screen(*screen);
   ASSERT_EQ(sheet->width, want.width);
   ASSERT_EQ(sheet->height, want.height);
   EXPECT_TRUE(sheet->pixels == want.pixels);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,42 +67,55 @@ void pause_here(int ready, int go) {
   if (::read(go, &byte, 1) != 1) std::_Exit(11);
 }
 
+// Runs `save` in a child process, which calls pause_here(ready, go) where
+// the signal is to come; sends the signal there, lets the child go on after
+// a moment in which a signal not held back would have taken effect, and
+// gives the child's end status.
+void signal_during(int signal_number, const std::function<void(int ready, int go)>& save,
+                   int& status) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    save(ready[1], go[0]);
+    // Reached only if the signal did not end the process.
+    std::_Exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(::kill(child, signal_number), 0);
+  ::usleep(50 * 1000);
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
 TEST_F(SaveFiles, AnEndingSignalDuringASaveLeavesNoDebris) {
   const std::string expected_new = kPieces[0] + kPieces[1] + kPieces[2];
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
     for (const Pause& pause : kPauses) {
       SCOPED_TRACE(std::string(strsignal(signal_number)) + ", " + pause.name);
       { std::ofstream(m_dir / "MOL.DAT", std::ios::binary) << kOld; }
-      int ready[2], go[2];
-      ASSERT_EQ(::pipe(ready), 0);
-      ASSERT_EQ(::pipe(go), 0);
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        Files files;
-        if (pause.at_step)
-          files.watch_save_steps([&](Files::SaveStep step) {
-            if (step == pause.step) pause_here(ready[1], go[0]);
-          });
-        files.replace_file_in_pieces("MOL.DAT", [&](const Files::PieceWriter& write) {
-          for (std::size_t i = 0; i < kPieces.size(); ++i) {
-            if (!write(kPieces[i])) return false;
-            if (i == 0 && !pause.at_step) pause_here(ready[1], go[0]);
-          }
-          return true;
-        });
-        // Reached only if the signal did not end the process.
-        std::_Exit(0);
-      }
-      char byte = 0;
-      ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-      ASSERT_EQ(::kill(child, signal_number), 0);
-      // Time for the signal to take effect, were it not held back.
-      ::usleep(50 * 1000);
-      ASSERT_EQ(::write(go[1], "g", 1), 1);
       int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+      ASSERT_NO_FATAL_FAILURE(signal_during(
+          signal_number,
+          [&](int ready, int go) {
+            Files files;
+            if (pause.at_step)
+              files.watch_save_steps([&](Files::SaveStep step) {
+                if (step == pause.step) pause_here(ready, go);
+              });
+            files.replace_file_in_pieces("MOL.DAT", [&](const Files::PieceWriter& write) {
+              for (std::size_t i = 0; i < kPieces.size(); ++i) {
+                if (!write(kPieces[i])) return false;
+                if (i == 0 && !pause.at_step) pause_here(ready, go);
+              }
+              return true;
+            });
+          },
+          status));
 
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
           << "the signal did not end the program";
@@ -115,28 +129,18 @@ TEST_F(SaveFiles, AnEndingSignalDuringASaveLeavesNoDebris) {
 // leaves the old file and nothing else before the signal ends the program.
 TEST_F(SaveFiles, AnEndingSignalDuringAFailedSaveKeepsTheOldFile) {
   { std::ofstream(m_dir / "MOL.DAT", std::ios::binary) << kOld; }
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    Files files;
-    files.replace_file_in_pieces("MOL.DAT", [&](const Files::PieceWriter& write) {
-      write(kPieces[0]);
-      pause_here(ready[1], go[0]);
-      return false;
-    });
-    std::_Exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ASSERT_EQ(::kill(child, SIGTERM), 0);
-  ::usleep(50 * 1000);
-  ASSERT_EQ(::write(go[1], "g", 1), 1);
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  for (const int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  ASSERT_NO_FATAL_FAILURE(signal_during(
+      SIGTERM,
+      [&](int ready, int go) {
+        Files files;
+        files.replace_file_in_pieces("MOL.DAT", [&](const Files::PieceWriter& write) {
+          write(kPieces[0]);
+          pause_here(ready, go);
+          return false;
+        });
+      },
+      status));
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_EQ(names_in(m_dir), std::vector<std::string>{"MOL.DAT"});
   EXPECT_EQ(contents(m_dir / "MOL.DAT"), kOld);
