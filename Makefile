@@ -114,7 +114,7 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 WEB_TOOLS := emcc emcmake node npm chromium
 
 # The web page, built with emscripten: build-web/index.html and
-# build-web/orbiteka.js, which holds the WebAssembly, the help files and the
+# build-web/orbiteka.js, which holds the WebAssembly (gzipped), the help files and the
 # example molecules. The VGA fonts are embedded by the native font embedder.
 web: deps
 	cmake -S . -B $(HOST_BUILD) >/dev/null

@@ -847,7 +847,33 @@ var orbitekaPage = (function () {
     canvas.focus();
   }
 
+  // --- The program's WebAssembly: it comes in this script gzipped, in
+  // base64 (orbitekaWasm); the browser inflates it as it compiles it.
+  function startWasm(imports, started) {
+    var failed = function (why) {
+      var loading = element('loading');
+      if (loading) loading.textContent = why;
+    };
+    if (!window.DecompressionStream) {
+      failed('This browser is too old for the program: it cannot unpack it.');
+      return {};
+    }
+    var text = atob(orbitekaWasm);
+    orbitekaWasm = null;  // its memory back
+    var packed = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
+    var wasm = new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')),
+        {headers: {'Content-Type': 'application/wasm'}});
+    var made = WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(wasm, imports)
+        : wasm.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    made.then(function (result) { started(result.instance, result.module); }, function () {
+      failed('The program could not be started in this browser.');
+    });
+    return {};
+  }
+
   setUp();
+  Module.instantiateWasm = startWasm;
   // After the script's own start steps, which lay out its embedded files.
   Module.preRun = Module.preRun || [];
   Module.preRun.push(openFiles);
