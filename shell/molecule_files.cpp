@@ -1,7 +1,5 @@
 #include "shell/molecule_files.h"
 
-#include <filesystem>
-
 #include "shell/file_picker.h"
 #include "shell/screen_layout.h"
 #include "store/molecule_file.h"
@@ -92,7 +90,7 @@ void keep_unsaved_molecule(Program& program) {
 
 void tell_of_last_run(Program& program) {
   const std::string file_name(kLastRunFile);
-  if (std::filesystem::exists(Files::resolve_name(file_name)))
+  if (Files::name_exists(file_name))
     program.io.notice(file_name + " holds a molecule left unsaved: F R reads it");
 }
 

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "platform/base/number_format.h"
@@ -365,10 +364,9 @@ bool load_store(Files& files, const std::string& file_name, MoleculeStore& store
     if (parser.stopped_at_bad_line())
       *fault = {ReadFault::Kind::bad_record, parsed.lines_read + 1};
     else if (!read_whole)
-      *fault = {std::filesystem::exists(Files::resolve_name(file_name))
-                    ? ReadFault::Kind::unreadable
-                    : ReadFault::Kind::missing,
-                0};
+      *fault = {
+          Files::name_exists(file_name) ? ReadFault::Kind::unreadable : ReadFault::Kind::missing,
+          0};
     else
       *fault = {ReadFault::Kind::empty, 0};
   }

@@ -418,4 +418,8 @@ std::string Files::resolve_name(const std::string& name) {
   return locate(name).value_or(name);
 }
 
+bool Files::name_exists(const std::string& name) {
+  return exists(resolve_name(name));
+}
+
 }  // namespace orbiteka

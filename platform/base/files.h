@@ -90,6 +90,10 @@ class Files {
   // The name under which the file exists: as written, or the one entry of
   // the directory that equals it without regard to case.
   static std::string resolve_name(const std::string& name);
+  // Whether the name (resolved as above) names anything at all. A name the
+  // system refuses (too long, a folder that cannot be searched) names
+  // nothing, rather than being an error.
+  static bool name_exists(const std::string& name);
 
  private:
   std::map<Handle, std::FILE*> m_open;
