@@ -13,6 +13,7 @@
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/backends/term/term_backend.h"
 #include "platform/base/files.h"
+#include "platform/base/memory.h"
 #include "platform/screen/backend.h"
 #include "platform/screen/services.h"
 #include "shell/commands/commands.h"
@@ -42,6 +43,7 @@ bool has_display() {
 
 int main(int argc, char** argv) {
   using namespace orbiteka;
+  prefer_large_pages();
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::cout << kUsage;
     return 0;

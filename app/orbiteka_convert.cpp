@@ -14,6 +14,7 @@
 #include "exchange/worksheet/worksheet_picture.h"
 #include "geometry/views.h"
 #include "platform/base/files.h"
+#include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
 
@@ -70,6 +71,7 @@ bool is_picture(const std::string& format) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orbiteka::prefer_large_pages();
   std::optional<std::string> format;
   std::vector<std::string> names;
   WorksheetOptions picture;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
 #include "platform/screen/key_script.h"
@@ -45,6 +46,7 @@ int usage_error(const std::string& why) {
 
 int main(int argc, char** argv) {
   using namespace orbiteka;
+  prefer_large_pages();
   std::string png_path;
   std::string keys_text;
   bool have_keys = false;
