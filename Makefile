@@ -128,8 +128,9 @@ web: deps
 # the canvas with orbiteka-script's picture of the same keys and the saved
 # picture with orbiteka-convert's.
 web-test: web tests/web/node_modules/.installed
-	cmake --build $(HOST_BUILD) --target orbiteka-script orbiteka-convert
-	node tests/web/page_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script $(HOST_BUILD)/orbiteka-convert
+	cmake --build $(HOST_BUILD) --target orbiteka-script orbiteka-convert orbiteka-scale-bench
+	node tests/web/page_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script $(HOST_BUILD)/orbiteka-convert \
+	  $(HOST_BUILD)/bench/orbiteka-scale-bench
 
 # The test's npm packages, as package-lock.json has them.
 tests/web/node_modules/.installed: tests/web/package.json tests/web/package-lock.json

@@ -7,8 +7,10 @@
 // its text to assistive technology, saves the picture orbiteka-convert
 // draws, shows the program's notices (a broken file's names the line), and
 // takes the mouse and taps on the screen as the program's pointer events.
+// It reads a chain of 10,000 atoms as orbiteka-script does and tells how
+// long R takes.
 //
-//   node tests/web/page_test.mjs WEB_BUILD ORBITEKA_SCRIPT [ORBITEKA_CONVERT]
+//   node tests/web/page_test.mjs WEB_BUILD ORBITEKA_SCRIPT [ORBITEKA_CONVERT [ORBITEKA_SCALE_BENCH]]
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -27,6 +29,7 @@ const source = path.resolve(here, '../..');
 const webBuild = path.resolve(process.argv[2] || 'build-web');
 const script = path.resolve(process.argv[3] || 'build/orbiteka-script');
 const convert = process.argv[4] ? path.resolve(process.argv[4]) : null;
+const scaleBench = process.argv[5] ? path.resolve(process.argv[5]) : null;
 const methaneKeys = fs.readFileSync(path.join(source, 'tests/data/methane.keys'), 'utf8');
 
 let server;
@@ -593,3 +596,52 @@ test('a file the program cannot read gives a notice that names the line', async 
   });
   await page.close();
 });
+
+// The milliseconds from a key pressed on the screen to the program drawn
+// and waiting again, as the page sees them.
+async function timedKey(page, key) {
+  await page.evaluate(() => {
+    window.keyTime = new Promise((resolve) => {
+      let pressed = 0;
+      document.getElementById('screen').addEventListener('keydown', () => {
+        pressed = performance.now();
+      }, {capture: true, once: true});
+      const watch = new MutationObserver(() => {
+        if (pressed && document.body.dataset.program === 'waiting') {
+          watch.disconnect();
+          resolve(performance.now() - pressed);
+        }
+      });
+      watch.observe(document.body, {attributes: true});
+    });
+  });
+  await typeKeys(page, key);
+  return Math.round(await page.evaluate(() => window.keyTime));
+}
+
+test('R reads a chain of 10,000 atoms and draws what orbiteka-script draws, and how long it takes is told',
+    {skip: !scaleBench}, async (t) => {
+      const chainFile = path.join(work, 'CHAIN.DAT');
+      execFileSync(scaleBench, ['--chain-file', '10000', chainFile]);
+      const chain = fs.readFileSync(chainFile);
+      const page = await openPage(browser, server.url);
+      await page.evaluate((data) => {
+        const text = atob(data);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+        FS.writeFile('/orbiteka/TEMP.DAT', bytes);
+      }, chain.toString('base64'));
+      await typeKeys(page, '3');
+      await filesStored(page);
+      // The first R after the page opened, and two more.
+      const times = [];
+      for (let i = 0; i < 3; ++i) times.push(await timedKey(page, 'r'));
+      t.diagnostic(`R of the 10,000-atom chain: ${times[0]} ms the first time, then ${times.slice(1).join(' and ')} ms`);
+      const folder = folderWith('chain', {...exampleMolecules(), 'TEMP.DAT': chain});
+      await assertSamePicture(page, '3rrr', folder, 'chain');
+      await page.evaluate(() => {
+        FS.unlink('/orbiteka/TEMP.DAT');
+        return orbitekaPage.storeFiles();
+      });
+      await page.close();
+    });
