@@ -1,5 +1,8 @@
 #include "chemistry/orbital_lobes.h"
 
+#include <optional>
+#include <utility>
+
 #include "chemistry/orbitals.h"
 #include "chemistry/placement.h"
 
@@ -7,22 +10,38 @@ namespace orbiteka {
 
 std::vector<FreeLobe> free_lobes(const MoleculeStore& store, Int16 atom_no, const Location& at) {
   std::vector<FreeLobe> lobes;
+  FreeLobeFinder(store).find(atom_no, at, lobes);
+  return lobes;
+}
+
+Vector3 FreeLobeFinder::own_direction(bool at_start, std::string_view name) {
+  // A molecule's orbitals have a handful of names: a short list is enough.
+  for (const Known& known : m_known)
+    if (known.at_start == at_start && known.name == name) return known.own;
+  const Vector3 own = own_frame_direction(at_start, kSigmaMark, name);
+  m_known.push_back({std::string(name), at_start, own});
+  return own;
+}
+
+void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLobe>& lobes) {
+  lobes.clear();
+  std::optional<AtomFrame> frame;  // made at the atom's first free lobe
   // first_of_atom with a test that never holds visits every record of the
   // atom in list order.
-  store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
+  m_store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
     const Orbital& o = record.orbital;
     if (!is_free(o) || is_ion_record(o.name)) return false;
     const bool lobe = is_lobe_name(o.name);
     if (o.electrons <= 0 && !lobe) return false;
+    if (!frame) frame.emplace(at);
     FreeLobe free;
     free.name = o.name;
     free.electrons = o.electrons;
-    free.direction = bonding_direction(at, kSigmaMark, o.name);
+    free.direction = frame->turn(own_direction(frame->at_start(), o.name));
     free.shape = is_atomic_orbital_of(o.name, 'p', '9') ? LobeShape::two_halves : LobeShape::single;
-    lobes.push_back(free);
+    lobes.push_back(std::move(free));
     return false;
   });
-  return lobes;
 }
 
 int ion_charge(const MoleculeStore& store, Int16 atom_no) {

@@ -4,6 +4,7 @@
 // where the Bond command would place the partner.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,28 @@ struct FreeLobe {
 // The ion record and empty orbitals that are no hybrid lobe (an empty d or
 // p orbital) are left out.
 std::vector<FreeLobe> free_lobes(const MoleculeStore& store, Int16 atom_no, const Location& at);
+
+// free_lobes for many atoms, as a picture of the whole molecule asks: an
+// orbital's direction in its atom's own frame is worked out once per name
+// (atoms share their orbitals' names), each atom's orientation once.
+class FreeLobeFinder {
+ public:
+  explicit FreeLobeFinder(const MoleculeStore& store) : m_store(store) {}
+  // free_lobes(store, atom_no, at), into `lobes` (emptied first, so that
+  // its room serves atom after atom).
+  void find(Int16 atom_no, const Location& at, std::vector<FreeLobe>& lobes);
+
+ private:
+  struct Known {
+    std::string name;
+    bool at_start = false;
+    Vector3 own;  // in the atom's own frame
+  };
+  Vector3 own_direction(bool at_start, std::string_view name);
+
+  const MoleculeStore& m_store;
+  std::vector<Known> m_known;
+};
 
 // The charge of an ion: the valence of the atom's first valence record of
 // order 0 when the atom has an ion record; 0 otherwise.

@@ -51,23 +51,59 @@ Vector3 direction_of(double a, double b) {
 }
 
 Vector3 turn_by_orientation(const Location& orientation, Vector3 v) {
-  const double rx = orientation.turn_x;
-  const double ry = orientation.turn_y;
-  const double rz = orientation.turn_z;
-  v = rotate_about_y(ry, v);
-  v = rotate_about_x(rx, v);
-  v = rotate_about_y(ry - kYTurnRaise, v);
-  v = rotate_about_z(rz, v);
-  return rotate_about_y((ry - kYTurnRaise) - kYTurnRaise, v);
+  return AtomFrame(orientation).turn(v);
 }
 
-Vector3 bonding_direction(const Location& at, std::string_view mark, std::string_view orbital) {
+AtomFrame::AtomFrame(const Location& at) : m_start(is_start_position(at)) {
+  const double rx = at.turn_x;
+  const double ry = at.turn_y;
+  const double rz = at.turn_z;
+  // As rotate_about_x, _y and _z turn: a Y angle of magnitude 10 or more
+  // is a marker, not a rotation.
+  const auto make = [](double angle, bool y_turn) {
+    Turn t;
+    if (y_turn && !(angle > -10 && angle < 10)) {
+      t.skip = true;
+      return t;
+    }
+    t.sin = std::sin(angle);
+    t.cos = std::cos(angle);
+    return t;
+  };
+  m_y1 = make(ry, true);
+  m_x = make(rx, false);
+  m_y2 = make(ry - kYTurnRaise, true);
+  m_z = make(rz, false);
+  m_y3 = make((ry - kYTurnRaise) - kYTurnRaise, true);
+}
+
+Vector3 AtomFrame::turn(Vector3 v) const {
+  // The same products, in the same order, as rotate_about_y, _x and _z.
+  const auto about_y = [](const Turn& t, Vector3 u) {
+    if (t.skip) return u;
+    return Vector3{u.x * t.cos + u.z * t.sin, u.y, u.z * t.cos - u.x * t.sin};
+  };
+  v = about_y(m_y1, v);
+  v = {v.x, v.y * m_x.cos - v.z * m_x.sin, v.y * m_x.sin + v.z * m_x.cos};
+  v = about_y(m_y2, v);
+  v = {v.x * m_z.cos - v.y * m_z.sin, v.x * m_z.sin + v.y * m_z.cos, v.z};
+  return about_y(m_y3, v);
+}
+
+Vector3 own_frame_direction(bool at_start, std::string_view mark, std::string_view orbital) {
   const LobeAngles d = lobe_direction(mark, tail_of(orbital));
   // An atom away from the start was itself placed from its partner, so its
   // frame points back along that bond: its orbitals are taken reversed.
-  const Vector3 v = is_start_position(at) ? direction_of(d.angle2, d.angle1)
-                                          : direction_of(-d.angle2, d.angle1 + kHalfTurn);
-  return turn_by_orientation(at, v);
+  return at_start ? direction_of(d.angle2, d.angle1)
+                  : direction_of(-d.angle2, d.angle1 + kHalfTurn);
+}
+
+Vector3 AtomFrame::bonding_direction(std::string_view mark, std::string_view orbital) const {
+  return turn(own_frame_direction(m_start, mark, orbital));
+}
+
+Vector3 bonding_direction(const Location& at, std::string_view mark, std::string_view orbital) {
+  return AtomFrame(at).bonding_direction(mark, orbital);
 }
 
 std::optional<Location> place_along_bond(const Location& partner, Vector3 bond, Vector3 own,

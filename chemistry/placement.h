@@ -45,6 +45,36 @@ Vector3 turn_by_orientation(const Location& orientation, Vector3 v);
 // where place_bonded_atom puts the partner, and where a free lobe points.
 Vector3 bonding_direction(const Location& at, std::string_view mark, std::string_view orbital);
 
+// The bonding directions of one atom's orbitals, many at a time: the sines
+// and cosines of the atom's orientation are worked out once, and each
+// direction is exactly what bonding_direction gives.
+class AtomFrame {
+ public:
+  explicit AtomFrame(const Location& at);
+  // Whether the atom sits at the start position: its orbitals are then
+  // taken as the direction table gives them, not reversed.
+  bool at_start() const { return m_start; }
+  // The direction in the atom's own frame turned into the common frame,
+  // as turn_by_orientation does.
+  Vector3 turn(Vector3 v) const;
+  // bonding_direction(at, mark, orbital).
+  Vector3 bonding_direction(std::string_view mark, std::string_view orbital) const;
+
+ private:
+  // One turn about an axis: its sine and cosine, or none at all (a Y turn
+  // whose angle is a marker).
+  struct Turn {
+    double sin = 0, cos = 1;
+    bool skip = false;
+  };
+  bool m_start = false;
+  Turn m_y1, m_x, m_y2, m_z, m_y3;
+};
+// The direction of the orbital in the atom's own frame before its
+// orientation turns it: the direction table's angles, reversed unless the
+// atom is at the start position.
+Vector3 own_frame_direction(bool at_start, std::string_view mark, std::string_view orbital);
+
 // The place of an atom bonded to the atom at `partner`: `distance` model
 // units from it along the unit direction `bond`, turned so that its own
 // bonding orbital, of direction `own` in its own frame, points back along the

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "geometry/coordinates.h"
+#include "geometry/lobe_outline.h"
 #include "geometry/views.h"
 
 namespace orbiteka {
@@ -166,12 +167,26 @@ DrawText draw_text(VirtualPoint centre, std::string_view text, int colour) {
   return t;
 }
 
-std::vector<VirtualPoint> lobe_corners(const DrawLobe& lobe) {
+LobeCorners lobe_outline(const DrawLobe& lobe) {
   // Built in the plane where a column and 1.3 rows are one length, so that
   // the egg keeps its shape on the PC's monitors.
-  constexpr int kCorners = 28;
   constexpr double kRowsPerUnit = 1.3;
   constexpr double kPi = 3.14159265358979323846;
+  // Round the egg from its far end: for each corner the cosine and sine of
+  // its angle, and its share of the width (narrower towards the atom: 55 %
+  // of the width at the base). The same for every lobe, so worked out once.
+  struct Step {
+    double cos, sin, taper;
+  };
+  static const std::array<Step, kLobeCorners> kSteps = [] {
+    std::array<Step, kLobeCorners> steps;
+    for (int i = 0; i < kLobeCorners; ++i) {
+      const double t = 2 * kPi * i / kLobeCorners;
+      steps[static_cast<std::size_t>(i)] = {std::cos(t), std::sin(t),
+                                            0.55 + 0.45 * (1 + std::cos(t)) / 2};
+    }
+    return steps;
+  }();
   const double bx = lobe.base_col, by = lobe.base_row / kRowsPerUnit;
   const double tx = lobe.tip_col, ty = lobe.tip_row / kRowsPerUnit;
   const double half = lobe.half;
@@ -185,17 +200,19 @@ std::vector<VirtualPoint> lobe_corners(const DrawLobe& lobe) {
     uy = dy / length;
   }
   const double cx = (bx + tx) / 2, cy = (by + ty) / 2;
-  std::vector<VirtualPoint> corners;
-  corners.reserve(kCorners);
-  for (int i = 0; i < kCorners; ++i) {
-    const double t = 2 * kPi * i / kCorners;
-    const double a = along * std::cos(t);
-    // Narrower towards the atom: 55 % of the width at the base.
-    const double taper = 0.55 + 0.45 * (1 + std::cos(t)) / 2;
-    const double b = half * std::sin(t) * taper;
-    corners.push_back({(cy + a * uy + b * ux) * kRowsPerUnit, cx + a * ux - b * uy});
+  LobeCorners corners;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const Step& step = kSteps[i];
+    const double a = along * step.cos;
+    const double b = half * step.sin * step.taper;
+    corners[i] = {(cy + a * uy + b * ux) * kRowsPerUnit, cx + a * ux - b * uy};
   }
   return corners;
+}
+
+std::vector<VirtualPoint> lobe_corners(const DrawLobe& lobe) {
+  const LobeCorners corners = lobe_outline(lobe);
+  return {corners.begin(), corners.end()};
 }
 
 void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre) {

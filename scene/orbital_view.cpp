@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
-#include <set>
-#include <utility>
+#include <cstdint>
+#include <string>
 
 #include "chemistry/orbital_lobes.h"
 #include "geometry/views.h"
@@ -54,13 +53,26 @@ int label_colour(int fill) {
 
 // One thing drawn, with its depth: larger depths are nearer the viewer and
 // drawn later; at equal depth lobes go first, then bonds (which so show
-// over the lobes they run through), then atoms.
+// over the lobes they run through), then atoms. Its items are `count` items
+// of the list of all items from `first` on, in their order.
 struct Piece {
   double depth;
   int kind;  // 0 lobe, 1 bond, 2 atom
-  DrawList items;
-  AtomSpot spot = {};  // of an atom
+  std::uint32_t first = 0, count = 0;
+  std::uint32_t spot = 0;  // of an atom: its place among the spots
 };
+
+// A bond record seen from the lower atom number: the two atoms, and
+// whether it is ionic.
+struct BondEnd {
+  Int16 from, to;
+  bool ionic;
+};
+
+// The slot of an atom number in a table of every 16-bit number.
+std::size_t slot_of(Int16 atom_no) {
+  return static_cast<std::size_t>(static_cast<int>(atom_no) + 32768);
+}
 
 // The view coordinates of the atoms, as reals.
 struct Placed {
@@ -133,19 +145,25 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   const Colours colours = frame.monitor == Monitor::two_colour ? kTwo : kSixteen;
   const bool halved = (view.flags() & kExpandView) != 0 && !frame.fit;
 
-  // The atoms, each by its first position record.
+  // The atoms, each by its first position record; `index` holds each atom
+  // number's place among them (or -1).
   std::vector<Placed> atoms;
-  std::map<Int16, std::size_t> index;
+  atoms.reserve(places.size());
+  std::vector<std::int32_t> index(65536, -1);
+  const auto placed = [&](Int16 atom_no) -> const Placed* {
+    const std::int32_t i = index[slot_of(atom_no)];
+    return i < 0 ? nullptr : &atoms[static_cast<std::size_t>(i)];
+  };
   for (const AtomLocation* place : places) {
     const AtomLocation& record = *place;
-    if (index.count(record.atom_no)) continue;
+    if (index[slot_of(record.atom_no)] >= 0) continue;
     const Location& at = record.location;
     const ScaledPoint s =
         halved ? view.scale(at.x, at.y, at.z, 0) : ScaledPoint{at.x, at.y, at.z, 0};
     const auto p = view.project(s.x, s.y, s.z);
     if (!p) continue;
     const Chemical* first = store.chemical.first_of_atom(record.atom_no);
-    index[record.atom_no] = atoms.size();
+    index[slot_of(record.atom_no)] = static_cast<std::int32_t>(atoms.size());
     atoms.push_back({record.atom_no, double(p->h), double(p->v), double(p->d),
                      std::isfinite(at.radius) ? std::clamp(at.radius, 0.0, 20.0) : 0.0, at.colour,
                      at, first ? Symbol(first->element.view()) : Symbol()});
@@ -183,31 +201,47 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     map.y0 = window_y / 2;
   }
 
+  // Every item in the order made, and the pieces they belong to.
+  DrawList items;
   std::vector<Piece> pieces;
+  std::vector<AtomSpot> spots;
+  // A free orbital has one or two lobes, each with up to three items;
+  // an atom two; a bond up to four lines.
+  items.reserve(8 * atoms.size());
+  pieces.reserve(4 * atoms.size());
+  spots.reserve(atoms.size());
+  const auto begin_piece = [&](double depth, int kind) {
+    pieces.push_back({depth, kind, static_cast<std::uint32_t>(items.size()), 0, 0});
+  };
+  const auto end_piece = [&] {
+    Piece& piece = pieces.back();
+    piece.count = static_cast<std::uint32_t>(items.size()) - piece.first;
+  };
   const double px = frame.columns_per_pixel;  // a pixel in plane units
   // An atom's disc radius in plane units.
   const auto disc_of = [&](const Placed& a) {
     return std::max(kAtomScale * a.radius * unit * map.scale, 1.5 * px);
   };
 
-  // Bonds: the records of each pair of atoms seen from the lower number.
-  struct Count {
-    int lines = 0, ionic = 0;
-  };
-  std::map<std::pair<Int16, Int16>, Count> bonds;
-  for (const Chemical& record : store.chemical) {
-    const Orbital& o = record.orbital;
-    if (o.partner == 0 || record.atom_no >= o.partner) continue;
-    if (!index.count(record.atom_no) || !index.count(o.partner)) continue;
-    Count& c = bonds[{record.atom_no, o.partner}];
-    if (o.mark == kIonMark)
-      ++c.ionic;
-    else
-      ++c.lines;
-  }
-  for (const auto& [pair, count] : bonds) {
-    const Placed& a = atoms[index[pair.first]];
-    const Placed& b = atoms[index[pair.second]];
+  // Bonds: the records of each pair of atoms seen from the lower number,
+  // taken pair by pair in the order of the pairs. The atom and partner come
+  // from the index; only a bond's own record is read, for its mark.
+  std::vector<BondEnd> ends;
+  store.chemical.for_each_summary([&](OrbitalSummary o, const Chemical& record) {
+    if (o.partner == 0 || o.atom_no >= o.partner) return;
+    if (!placed(o.atom_no) || !placed(o.partner)) return;
+    ends.push_back({o.atom_no, o.partner, record.orbital.mark == kIonMark});
+  });
+  std::sort(ends.begin(), ends.end(), [](const BondEnd& l, const BondEnd& r) {
+    return l.from != r.from ? l.from < r.from : l.to < r.to;
+  });
+  for (std::size_t i = 0; i < ends.size();) {
+    const Int16 from = ends[i].from, to = ends[i].to;
+    int lines = 0;
+    for (; i < ends.size() && ends[i].from == from && ends[i].to == to; ++i)
+      if (!ends[i].ionic) ++lines;
+    const Placed& a = *placed(from);
+    const Placed& b = *placed(to);
     double ax = map.x(a.h), ay = map.y(a.v), bx = map.x(b.h), by = map.y(b.v);
     const double length = std::hypot(bx - ax, by - ay);
     // From rim to rim: the lines do not cross the discs and their symbols.
@@ -219,21 +253,23 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     bx -= ux * rb;
     by -= uy * rb;
     const double nx = -uy, ny = ux;
-    const bool dashed = count.lines == 0;
-    const int n = dashed ? 1 : std::min(count.lines, 4);
-    Piece piece{(a.d + b.d) / 2, 1, {}};
-    for (int i = 0; i < n; ++i) {
-      const double off = (i - (n - 1) / 2.0) * kBondGapPx * px;
+    const bool dashed = lines == 0;
+    const int n = dashed ? 1 : std::min(lines, 4);
+    begin_piece((a.d + b.d) / 2, 1);
+    for (int k = 0; k < n; ++k) {
+      const double off = (k - (n - 1) / 2.0) * kBondGapPx * px;
       const VirtualPoint p = virtual_of(ax + off * nx, ay + off * ny);
       const VirtualPoint q = virtual_of(bx + off * nx, by + off * ny);
       DrawLine line{int(std::lround(p.row)), int(std::lround(p.col)), int(std::lround(q.row)),
                     int(std::lround(q.col)), colours.bond};
       line.dashed = dashed;
-      piece.items.push_back(line);
+      items.push_back(line);
     }
-    pieces.push_back(std::move(piece));
+    end_piece();
   }
 
+  FreeLobeFinder finder(store);
+  std::vector<FreeLobe> lobes;
   for (const Placed& a : atoms) {
     const double r = kAtomScale * a.radius * unit;
     const double cx = map.x(a.h), cy = map.y(a.v);
@@ -243,7 +279,8 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     const double reach = kLobeReach * a.radius * unit;
     const double half = std::max(kLobeHalfWidth * a.radius * unit * map.scale, 2 * px);
     const double dot = std::max(half * 0.22, 1.2 * px);
-    for (const FreeLobe& lobe : free_lobes(store, a.atom_no, a.location)) {
+    finder.find(a.atom_no, a.location, lobes);
+    for (const FreeLobe& lobe : lobes) {
       const int halves = lobe.shape == LobeShape::two_halves ? 2 : 1;
       for (int k = 0; k < halves; ++k) {
         const double sign = k == 0 ? 1 : -1;
@@ -252,7 +289,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
         const double bx = map.x(a.h + w.x * r), by = map.y(a.v + w.y * r);
         const double tx = map.x(a.h + w.x * reach), ty = map.y(a.v + w.y * reach);
         // Never in front of its own atom, whose symbol stays readable.
-        Piece piece{std::min(a.d + w.z * (r + reach) / 2, a.d), 0, {}};
+        begin_piece(std::min(a.d + w.z * (r + reach) / 2, a.d), 0);
         const int electrons = halves == 2 ? (lobe.electrons + 1 - k) / 2 : lobe.electrons;
         DrawLobe shape;
         const VirtualPoint base = virtual_of(bx, by), tip = virtual_of(tx, ty);
@@ -268,7 +305,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
           shape.outline = colours.empty_lobe;
           shape.dotted = true;
         }
-        piece.items.push_back(shape);
+        items.push_back(shape);
         // The electrons side by side across the lobe, beyond its middle.
         const double mx = bx + (tx - bx) * 0.58, my = by + (ty - by) * 0.58;
         const double l = std::hypot(tx - bx, ty - by);
@@ -276,36 +313,44 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
         for (int e = 0; e < std::min(electrons, 2); ++e) {
           const double off = electrons == 2 ? (e == 0 ? -1 : 1) * half * 0.42 : 0;
           const VirtualPoint c = virtual_of(mx - off * uy, my + off * ux);
-          piece.items.push_back(round_at(c, dot, colours.electron, colours.electron));
+          items.push_back(round_at(c, dot, colours.electron, colours.electron));
         }
-        pieces.push_back(std::move(piece));
+        end_piece();
       }
     }
 
     // The atom and its symbol where it fits.
-    Piece piece{a.d, 2, {}};
+    begin_piece(a.d, 2);
     const VirtualPoint centre = virtual_of(cx, cy);
     const bool two = frame.monitor == Monitor::two_colour;
     const int fill = two ? 15 : (a.colour & 15);
     const int rim = two ? 0 : darker(fill);
-    piece.items.push_back(round_at(centre, disc, fill, rim));
-    const std::string symbol = atom_symbol(store, a.atom_no, a.element);
+    items.push_back(round_at(centre, disc, fill, rim));
     const double width_px = 2 * disc / frame.columns_per_pixel;
     const double height_px = 2 * disc * kRowsPerUnit / frame.rows_per_pixel;
     const double glyph_px = frame.cell_height_px == 14 ? 10 : 7;
-    if (!symbol.empty() && width_px >= 8.0 * symbol.size() + 2 && height_px >= glyph_px + 2)
-      piece.items.push_back(draw_text(centre, symbol, two ? 0 : label_colour(fill)));
-    piece.spot = {a.atom_no, centre, disc * kRowsPerUnit, disc};
-    pieces.push_back(std::move(piece));
+    // The symbol is never shorter than the element's: a disc too small
+    // for that is too small for the symbol, and its charge is not looked up.
+    if (height_px >= glyph_px + 2 && width_px >= 8.0 * a.element.size() + 2) {
+      const std::string symbol = atom_symbol(store, a.atom_no, a.element);
+      if (!symbol.empty() && width_px >= 8.0 * symbol.size() + 2)
+        items.push_back(draw_text(centre, symbol, two ? 0 : label_colour(fill)));
+    }
+    pieces.back().spot = static_cast<std::uint32_t>(spots.size());
+    spots.push_back({a.atom_no, centre, disc * kRowsPerUnit, disc});
+    end_piece();
   }
 
   std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& l, const Piece& r) {
     if (l.depth != r.depth) return l.depth < r.depth;
     return l.kind < r.kind;
   });
-  for (Piece& piece : pieces) {
-    for (DrawItem& item : piece.items) scene.items.push_back(std::move(item));
-    if (piece.kind == 2) scene.atoms.push_back(piece.spot);
+  scene.items.reserve(items.size());
+  scene.atoms.reserve(spots.size());
+  for (const Piece& piece : pieces) {
+    const auto from = items.begin() + piece.first;
+    scene.items.insert(scene.items.end(), from, from + piece.count);
+    if (piece.kind == 2) scene.atoms.push_back(spots[piece.spot]);
   }
   return scene;
 }

@@ -1,8 +1,12 @@
 #include "scene/screen/painter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <span>
 #include <vector>
+
+#include "geometry/lobe_outline.h"
 
 namespace orbiteka {
 
@@ -57,26 +61,63 @@ class Raster {
   }
 
   // The pixels whose centres lie inside the polygon, by the even-odd rule.
-  void polygon(const std::vector<VirtualPoint>& corners, int colour) {
+  void polygon(std::span<const VirtualPoint> corners, int colour) {
     if (corners.size() < 3) return;
     double top = 1e300, bottom = -1e300;
     for (const VirtualPoint& p : corners) {
       top = std::min(top, px_y(p.row));
       bottom = std::max(bottom, px_y(p.row));
     }
-    std::vector<double> crossings;
+    // Each edge in pixel units, with the rows whose centres it may cross
+    // (a row or more to spare: the test below decides), so that a row
+    // looks at the few edges beside it rather than all of them.
+    m_edges.clear();
+    bool finite = true;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const VirtualPoint& a = corners[i];
+      const VirtualPoint& b = corners[(i + 1) % corners.size()];
+      Edge e{px_y(a.row), px_y(b.row), px_x(a.col), px_x(b.col), 0, 0};
+      const double low = std::min(e.ay, e.by), high = std::max(e.ay, e.by);
+      if (!(low > -1e9 && high < 1e9)) {
+        finite = false;
+        break;
+      }
+      e.from = static_cast<int>(std::floor(low)) - 1;
+      e.to = static_cast<int>(std::ceil(high)) + 1;
+      m_edges.push_back(e);
+    }
+    if (!finite) {
+      // Far outside any window: every edge at every row.
+      m_edges.clear();
+      for (std::size_t i = 0; i < corners.size(); ++i) {
+        const VirtualPoint& a = corners[i];
+        const VirtualPoint& b = corners[(i + 1) % corners.size()];
+        m_edges.push_back({px_y(a.row), px_y(b.row), px_x(a.col), px_x(b.col), INT_MIN, INT_MAX});
+      }
+    }
+    std::sort(m_edges.begin(), m_edges.end(),
+              [](const Edge& l, const Edge& r) { return l.from < r.from; });
+    std::vector<double>& crossings = m_crossings;
+    std::vector<Edge>& active = m_active;
+    active.clear();
+    std::size_t next = 0;
     const int y0 = std::max(static_cast<int>(std::floor(top)), 0);
     const int y1 = std::min(static_cast<int>(std::ceil(bottom)), m_height - 1);
     for (int y = y0; y <= y1; ++y) {
       const double yc = y + 0.5;
+      while (next < m_edges.size() && m_edges[next].from <= y) active.push_back(m_edges[next++]);
       crossings.clear();
-      for (std::size_t i = 0; i < corners.size(); ++i) {
-        const VirtualPoint& a = corners[i];
-        const VirtualPoint& b = corners[(i + 1) % corners.size()];
-        const double ay = px_y(a.row), by = px_y(b.row);
-        if ((ay <= yc) == (by <= yc)) continue;
-        const double t = (yc - ay) / (by - ay);
-        crossings.push_back(px_x(a.col) + t * (px_x(b.col) - px_x(a.col)));
+      for (std::size_t i = 0; i < active.size();) {
+        const Edge& e = active[i];
+        if (e.to < y) {
+          active[i] = active.back();
+          active.pop_back();
+          continue;
+        }
+        ++i;
+        if ((e.ay <= yc) == (e.by <= yc)) continue;
+        const double t = (yc - e.ay) / (e.by - e.ay);
+        crossings.push_back(e.ax + t * (e.bx - e.ax));
       }
       std::sort(crossings.begin(), crossings.end());
       for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
@@ -87,12 +128,13 @@ class Raster {
 
   // The pixels of a line from pixel (x0, y0) to (x1, y1), every kDotEvery-th
   // only when dotted; `phase` carries the count on from line to line.
+  // Neighbouring pixels of a pixel row go out as one span (see flush_run).
   void pixel_line(int x0, int y0, int x1, int y1, int colour, bool dotted, int& phase) {
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-      if (!dotted || phase % kDotEvery == 0) span(y0, x0, x0, colour);
+      if (!dotted || phase % kDotEvery == 0) pixel(y0, x0, colour);
       ++phase;
       if (x0 == x1 && y0 == y1) return;
       const int e2 = 2 * err;
@@ -107,7 +149,7 @@ class Raster {
     }
   }
 
-  void outline(const std::vector<VirtualPoint>& corners, int colour, bool dotted) {
+  void outline(std::span<const VirtualPoint> corners, int colour, bool dotted) {
     int phase = 0;
     for (std::size_t i = 0; i < corners.size(); ++i) {
       const VirtualPoint& a = corners[i];
@@ -119,6 +161,7 @@ class Raster {
       if (ax == bx && ay == by) continue;
       pixel_line(ax, ay, bx, by, colour, dotted, phase);
     }
+    flush_run();
   }
 
   // A line in dashes: strokes of kDashPx pixels with gaps of kDashGapPx.
@@ -140,8 +183,39 @@ class Raster {
   }
 
  private:
+  // One pixel of an outline. Pixels of one colour side by side in a row
+  // set the same pixels drawn as one span as one by one, so they gather
+  // in a run until one that does not join it comes.
+  void pixel(int y, int x, int colour) {
+    if (m_run.open && y == m_run.y && colour == m_run.colour && x >= m_run.from - 1 &&
+        x <= m_run.to + 1) {
+      m_run.from = std::min(m_run.from, x);
+      m_run.to = std::max(m_run.to, x);
+      return;
+    }
+    flush_run();
+    m_run = {true, y, x, x, colour};
+  }
+  void flush_run() {
+    if (m_run.open) span(m_run.y, m_run.from, m_run.to, m_run.colour);
+    m_run.open = false;
+  }
+
+  // An edge of a polygon in pixel units; rows from..to may cross it.
+  struct Edge {
+    double ay, by, ax, bx;
+    int from, to;
+  };
+  struct Run {
+    bool open = false;
+    int y = 0, from = 0, to = 0, colour = 0;
+  };
   int m_rows, m_cols, m_height, m_width;
   std::vector<ScreenLine>& m_out;
+  // Kept from shape to shape, so that their room is made once.
+  std::vector<double> m_crossings;
+  std::vector<Edge> m_edges, m_active;
+  Run m_run;
 };
 
 }  // namespace
@@ -159,16 +233,18 @@ Monitor monitor_of(const Services& io) {
 }
 
 void paint(Services& io, const DrawList& list) {
-  // Lines (and the chords of rings) go to the screen in batches, in list
-  // order; so do the filled discs that follow one another. A batch of one kind is sent before an
-  // item of another kind is painted.
+  // Lines (and the chords of rings, and the rows of pixels the orbital
+  // view's shapes are made of) go to the screen in batches, in list order;
+  // so do the filled discs that follow one another. A batch of one kind is
+  // sent before an item of another kind is painted, and before a text is
+  // painted over the pixels.
   std::vector<DrawLine> chords;
   std::vector<ScreenLine> lines;
   std::vector<ScreenDisc> discs;
   chords.reserve(80);
-  // Small batches that stay in the cache; each sent whenever it is full.
+  // Small batches that stay in the cache; each sent once it is full.
   constexpr std::size_t kBatch = 256;
-  lines.reserve(kBatch);
+  lines.reserve(2 * kBatch);
   discs.reserve(kBatch);
   const auto send_lines = [&] {
     if (!lines.empty()) io.draw_lines(lines);
@@ -179,42 +255,32 @@ void paint(Services& io, const DrawList& list) {
     discs.clear();
   };
   const auto add = [&](const DrawLine& l) {
-    if (lines.size() == kBatch) send_lines();
+    if (lines.size() >= kBatch) send_lines();
     lines.push_back({l.row1, l.col1, l.row2, l.col2, l.colour});
   };
-  // The orbital view's shapes, rasterised into `shapes` and sent as lines.
-  std::vector<ScreenLine> shapes;
-  const auto send_shapes = [&] {
-    if (!shapes.empty()) {
-      send_discs();
-      send_lines();
-      io.draw_lines(shapes);
-    }
-    shapes.clear();
+  // The orbital view's shapes, rasterised into the lines' batch.
+  Raster raster(io.screen(), lines);
+  const auto shape_done = [&] {
+    if (lines.size() >= kBatch) send_lines();
   };
   for (const DrawItem& item : list) {
     if (const auto* line = std::get_if<DrawLine>(&item); line && line->dashed) {
       send_discs();
-      send_lines();
-      Raster(io.screen(), shapes).dashed(*line);
-      send_shapes();
+      raster.dashed(*line);
+      shape_done();
     } else if (const auto* round = std::get_if<DrawRound>(&item)) {
       send_discs();
-      send_lines();
-      Raster r(io.screen(), shapes);
-      const double cx = r.px_x(round->col), cy = r.px_y(round->row);
-      const double rx = r.px_x(round->half_cols), ry = r.px_y(round->half_rows);
-      r.ellipse(cx, cy, rx, ry, round->rim);
-      if (round->rim != round->fill) r.ellipse(cx, cy, rx - 1, ry - 1, round->fill);
-      send_shapes();
+      const double cx = raster.px_x(round->col), cy = raster.px_y(round->row);
+      const double rx = raster.px_x(round->half_cols), ry = raster.px_y(round->half_rows);
+      raster.ellipse(cx, cy, rx, ry, round->rim);
+      if (round->rim != round->fill) raster.ellipse(cx, cy, rx - 1, ry - 1, round->fill);
+      shape_done();
     } else if (const auto* lobe = std::get_if<DrawLobe>(&item)) {
       send_discs();
-      send_lines();
-      Raster r(io.screen(), shapes);
-      const std::vector<VirtualPoint> corners = lobe_corners(*lobe);
-      if (lobe->fill >= 0) r.polygon(corners, lobe->fill);
-      if (lobe->outline >= 0) r.outline(corners, lobe->outline, lobe->dotted);
-      send_shapes();
+      const LobeCorners corners = lobe_outline(*lobe);
+      if (lobe->fill >= 0) raster.polygon(corners, lobe->fill);
+      if (lobe->outline >= 0) raster.outline(corners, lobe->outline, lobe->dotted);
+      shape_done();
     } else if (const auto* text = std::get_if<DrawText>(&item)) {
       send_discs();
       send_lines();

@@ -2,13 +2,13 @@
 // switches between the specified picture and the orbital view, + and -
 // zoom by sqrt(2) about the window's centre, 0 goes back to the fit (or the
 // specified scale). None of them changes the store: the picture is drawn
-// again and whatever the refresh does to the store is put back.
+// again, and what a refresh does to the store is not done.
 #include <string>
 
 #include "platform/base/number_format.h"
+#include "scene/orbital_view.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
-#include "scene/orbital_view.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {
@@ -19,11 +19,18 @@ namespace {
 constexpr int kMinZoomSteps = -8;
 constexpr int kMaxZoomSteps = 11;
 
+// Draws what the refresh draws. Describing the scene never changes the
+// store, and the mark drawing leaves on it (settle_drawn_store) is not
+// applied, so the store stays as it is without a copy to put back.
 void redraw_keeping_store(Program& program) {
-  const MoleculeStore kept = program.store;
-  refresh_display(program);
-  program.store = kept;
-  program.io.shift_window(window::kWork);
+  const MoleculeStore& store = program.store;
+  Services& io = program.io;
+  if (!store.addfile.empty() || !store.chemical.empty()) {
+    io.shift_window(window::kWork);
+    paint_scene(program,
+                describe_scene(store, FolderGroupFiles(io.files(), ""), current_frame(program)));
+  }
+  io.shift_window(window::kWork);
 }
 
 std::string zoom_notice(const Program& program) {
