@@ -54,11 +54,7 @@ void show_group_file_read(Program& program, const std::string& file_name, const 
   show_command_bar(program);
   show_view_bar(program);
 
-  io.shift_window(window::kWork);
-  io.set_cursor(1, 50);
-  io.write_text(std::string(21, ' '));
-  io.set_cursor(1, 50);
-  io.write_text(name);
+  show_group_name(io, name);
 }
 
 bool write_molecule(Program& program, const std::string& file_name) {

@@ -1,39 +1,13 @@
 #include "shell/screen_layout.h"
 #include "geometry/views.h"
-#include "shell/monitors.h"
+#include "scene/screen/monitors.h"
 
 #include <string>
 
 namespace orbiteka {
 
-namespace {
-
-struct WindowSpec {
-  int number;
-  int row, col, height, width;
-  std::uint8_t screen_attr, frame_attr;
-  std::string_view title;
-};
-
-// The work windows, in the order they are made.
-constexpr WindowSpec kWorkWindows[] = {
-    {window::kCommandBar, 0, 0, 3, 75, kGreen, kGreen, "Command Menu"},
-    {window::kViewBar, 3, 75, 21, 5, kGreen, kGreen, ""},
-    {window::kWork, 3, 0, 21, 75, kBrightWhite, kGreen, "ORBITEKA VERSION 1.30"},
-    {window::kEntry, 5, 15, 4, 20, kGreen, 0, ""},
-    {window::kStatus, 24, 0, 1, 80, kGreen, 0, ""},
-    {window::kLegend, 0, 76, 3, 4, kGreen, 0, ""},
-};
-
-void make(Program& program, const WindowSpec& w) {
-  program.io.make_window(w.number, w.screen_attr, w.frame_attr, w.title, w.row, w.col, w.height,
-                         w.width);
-}
-
-}  // namespace
-
 void build_work_screen(Program& program) {
-  for (const WindowSpec& w : kWorkWindows) make(program, w);
+  make_work_windows(program.io, 6);
   show_command_bar(program);
   show_view_bar(program);
   Services& io = program.io;
@@ -50,7 +24,7 @@ void rebuild_after_files_menu(Program& program) {
     io.shift_window(number);
     io.remove_window();
   }
-  for (int i = 0; i < 3; ++i) make(program, kWorkWindows[i]);
+  make_work_windows(io, 3);
   show_command_bar(program);
   show_view_bar(program);
   io.shift_window(window::kWork);

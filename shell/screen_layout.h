@@ -8,27 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "scene/screen/work_screen.h"
 #include "shell/display.h"
 #include "shell/program.h"
 
 namespace orbiteka {
-
-// Window numbers of the work screen.
-namespace window {
-inline constexpr int kCommandBar = 1;
-inline constexpr int kViewBar = 2;
-inline constexpr int kWork = 3;
-inline constexpr int kEntry = 4;
-inline constexpr int kStatus = 5;
-inline constexpr int kLegend = 6;
-inline constexpr int kMonitorMenu = 7;
-inline constexpr int kBackdrop = 8;
-}  // namespace window
-
-// Screen attributes the program writes with.
-inline constexpr std::uint8_t kBrightWhite = 15;
-inline constexpr std::uint8_t kGreen = 2;
-inline constexpr std::uint8_t kBrightGreen = 10;
 
 // The names on the command bar, each five characters, in cycle order: the
 // commands of the table that have one.

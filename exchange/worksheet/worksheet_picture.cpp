@@ -10,9 +10,9 @@
 #include "platform/base/number_format.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
-#include "shell/commands/commands.h"
-#include "shell/display.h"
-#include "shell/screen_layout.h"
+#include "scene/scene.h"
+#include "scene/screen/monitors.h"
+#include "scene/screen/work_screen.h"
 
 namespace orbiteka {
 
@@ -22,7 +22,6 @@ constexpr int kCellWidthPx = PcScreen::kCellWidthPx;
 // The 4:3 monitor: the screen's 640 columns span 640 picture units across,
 // its lines 480 units down.
 constexpr double kShapedHeight = 480;
-constexpr int kTwoColourMode = 2;
 constexpr int kLitPixel = 1;
 
 std::string hex(Rgb c) {
@@ -71,25 +70,31 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
 
   ScriptBackend no_keys({});
   Services io(no_keys, files);
-  Program program(io);
-  insert_startup_records(program.store);
+  MoleculeStore store;
+  insert_startup_records(store);
   if (options.monitor < 1 || options.monitor > 3 || !switch_monitor(io, options.monitor))
     return std::nullopt;
-  build_work_screen(program);
-  if (read_molecule_file(files, file_name, program.store)) return std::nullopt;
-  if (options.view) program.store.viewshown.replace({*options.view});
-  Int16 flags = display_flags(program.store);
+  // The work screen as the program lays it out; only the work window is
+  // cut out below.
+  make_work_windows(io, 6);
+  io.shift_window(window::kWork);
+  io.new_line();
+  io.clear_window();
+  if (read_molecule_file(files, file_name, store)) return std::nullopt;
+  if (options.view) store.viewshown.replace({*options.view});
+  Int16 flags = display_flags(store);
   if (options.grid) flags |= kGridMarks;
   if (options.numbers) flags |= kNumberAtoms;
-  program.store.grid.replace({flags});
+  store.grid.replace({flags});
 
-  const Symbol title = molecule_name(program.store);
-  if (options.orbital) program.view_style = ViewStyle::orbital;
+  const Symbol title = molecule_name(store);
+  const ViewStyle style = options.orbital ? ViewStyle::orbital : ViewStyle::specified;
   io.shift_window(window::kWork);
   const Scene scene =
-      describe_scene(program.store, FolderGroupFiles(files, folder), current_frame(program));
+      describe_scene(store, FolderGroupFiles(files, folder), frame_of(io, style, 0));
   if (scene.unread_file) return std::nullopt;
-  paint_scene(program, scene);
+  paint_scene_molecules(io, scene,
+                        [&io](const SceneMolecule& group) { show_group_name(io, group.name); });
   const DrawList drawing = scene.drawing();
 
   // The work window's inner area: its first cell is where the cursor goes
@@ -106,7 +111,7 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
   const int scale = options.scale;
   out.picture = work_window_picture(screen, scale);
 
-  const bool two_colour = screen.graphics_mode() == kTwoColourMode;
+  const bool two_colour = screen.graphics_mode() == kTwoColourMonitor.graphics_mode;
   SvgPalette palette;
   for (int c = 0; c < 16; ++c) {
     const auto value = static_cast<std::uint8_t>(two_colour ? c & 1 : c);

@@ -7,11 +7,11 @@
 
 #include "geometry/coordinates.h"
 #include "geometry/views.h"
+#include "scene/screen/monitors.h"
 #include "shell/commands/commands.h"
 #include "shell/commands/help_viewer.h"
 #include "shell/listing.h"
 #include "shell/molecule_files.h"
-#include "shell/monitors.h"
 #include "shell/pointer_input.h"
 #include "shell/screen_layout.h"
 #include "shell/undo.h"
@@ -27,16 +27,6 @@ constexpr std::string_view kPrompt =
 const std::string kBackupFile = "TEMP.DAT";
 
 }  // namespace
-
-bool switch_monitor(Services& io, int choice) {
-  if (choice < 1 || choice > static_cast<int>(kMonitorChoices.size())) return false;
-  const MonitorSetup& m = kMonitorChoices[static_cast<std::size_t>(choice - 1)];
-  if (m.graphics_mode == 0) {
-    io.leave_graphics();
-    return true;
-  }
-  return io.enter_graphics(m.graphics_mode, m.palette, m.background);
-}
 
 namespace {
 

@@ -39,12 +39,6 @@ int run_program(Services& services, CommandWatcher* watcher = nullptr);
 std::optional<int> start_program(Program& program);
 int run_command_loop(Program& program, CommandWatcher* watcher = nullptr);
 
-// Switches the screen as the monitor menu's choice 1 to 4 does: 1 the
-// two-colour 640x200 mode, 2 the sixteen-colour 640x200 mode, 3 the
-// sixteen-colour 640x350 mode, 4 text. False for any other number or a mode
-// the screen cannot show.
-bool switch_monitor(Services& io, int choice);
-
 // The command table run_program gives the program: every command key with
 // its bar name and handler. For drivers that build a Program themselves.
 std::span<const Command> command_table();

@@ -7,7 +7,7 @@
 #include "geometry/molecule_editing.h"
 #include "shell/commands/commands.h"
 #include "shell/molecule_files.h"
-#include "shell/monitors.h"
+#include "scene/screen/monitors.h"
 #include "shell/screen_layout.h"
 
 namespace orbiteka {
