@@ -87,14 +87,6 @@ struct Placed {
 // How model view coordinates become virtual ones. The shapes are built in
 // a plane where a virtual column and 1.3 virtual rows are the same length
 // (x = column, y = row / 1.3), then turned into rows.
-struct Mapping {
-  double scale = 1;  // virtual columns per model unit
-  double h0 = 0, v0 = 0;
-  double col0 = 0, y0 = 0;
-  double x(double h) const { return col0 + scale * (h - h0); }
-  double y(double v) const { return y0 - scale * (v - v0); }
-};
-
 VirtualPoint virtual_of(double x, double y) {
   return {y * kRowsPerUnit, x};
 }
@@ -175,7 +167,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   const double window_cols = double(frame.width_px) * frame.columns_per_pixel;
   const double window_y = double(frame.height_px) * frame.rows_per_pixel / kRowsPerUnit;
   const double zoom = zoom_factor(frame.zoom_steps);
-  Mapping map;
+  ViewPlacement map;
   if (frame.fit) {
     double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
     for (const Placed& a : atoms) {
@@ -200,6 +192,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     map.col0 = window_cols / 2;
     map.y0 = window_y / 2;
   }
+  scene.placement = map;
 
   // Every item in the order made, and the pieces they belong to.
   DrawList items;

@@ -28,9 +28,23 @@ struct OrbitalFrame {
   int zoom_steps = 0;
 };
 
+// Where the view puts a point of the view plane (h, v, as the specified
+// picture's projection gives them): scaled about (h0, v0), which lands on
+// the virtual column col0 and the plane row y0 (a plane row is 1.3 virtual
+// rows).
+struct ViewPlacement {
+  double scale = 1;  // virtual columns per model unit
+  double h0 = 0, v0 = 0;
+  double col0 = 0, y0 = 0;
+  double x(double h) const { return col0 + scale * (h - h0); }
+  double y(double v) const { return y0 - scale * (v - v0); }
+  VirtualPoint at(double h, double v) const { return {y(v) * 1.3, x(h)}; }
+};
+
 struct OrbitalScene {
   DrawList items;               // back to front
   std::vector<AtomSpot> atoms;  // where each atom was drawn, back to front
+  ViewPlacement placement;      // how the atoms were fitted and zoomed
 };
 
 // The scene of the atoms now in the store in the shown view; empty when the

@@ -154,9 +154,11 @@ void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView&
 
 // The molecule in `store` as the refresh draws it; in the orbital view
 // fitted to the window unless `fit` is false (groups, which share the
-// specified picture's scale). Spots go to `spots` when given.
+// specified picture's scale). Spots go to `spots` when given, and the
+// orbital view's placement to `placement`.
 SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& frame, bool fit,
-                                std::vector<AtomSpot>* spots, bool& collected) {
+                                std::vector<AtomSpot>* spots, bool& collected,
+                                std::optional<ViewPlacement>* placement = nullptr) {
   SceneMolecule out;
   collected = false;
   out.name = molecule_name(store);
@@ -185,6 +187,7 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
     OrbitalScene scene = describe_orbital_view(store, orbital, collection.after);
     out.items = std::move(scene.items);
     if (spots) *spots = std::move(scene.atoms);
+    if (placement) *placement = scene.placement;
   } else {
     describe_waiting_atoms(out.items, spots, view, frame, collection.waiting);
     describe_bonds(out.items, store, view, frame, collection.after);
@@ -239,8 +242,8 @@ Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const 
   if (store.addfile.empty()) {
     if (store.chemical.empty()) return scene;
     scene.kind = Scene::Kind::molecule;
-    scene.molecules.push_back(
-        describe_molecule(store, frame, true, &scene.atoms, scene.atoms_collected));
+    scene.molecules.push_back(describe_molecule(store, frame, true, &scene.atoms,
+                                                scene.atoms_collected, &scene.placement));
     return scene;
   }
 

@@ -16,6 +16,7 @@
 
 #include "geometry/drawing.h"
 #include "platform/base/files.h"
+#include "scene/orbital_view.h"
 #include "store/molecule_file.h"
 #include "store/molecule_store.h"
 
@@ -99,6 +100,9 @@ struct Scene {
   // Where the store's atoms were drawn, back to front, for the mouse; none
   // for groups.
   std::vector<AtomSpot> atoms;
+  // Where the orbital view put the store's molecule (its fit and zoom);
+  // none in the specified picture and for groups.
+  std::optional<ViewPlacement> placement;
   // The group whose file could not be read, and why: the groups before it
   // are in the scene, the others are not.
   std::optional<std::string> unread_file;
@@ -124,10 +128,10 @@ Scene describe_atoms(const MoleculeStore& store, const SceneFrame& frame);
 // What drawing the scene does to the store, applied once it is described:
 // the atoms in collection state 1 (or 2) are put back in state 1 at the
 // front of their list, in the reverse of their order (the collection takes
-// them front to back and puts each back at the front); with groups, the molecule is cleared, each group file read is
-// merged in turn (its bond candidates stay) and cleared again, every group
-// is back in state 0, and the atom count is what it was unless a file
-// could not be read (then the last file read set it).
+// them front to back and puts each back at the front); with groups, the molecule is cleared, each
+// group file read is merged in turn (its bond candidates stay) and cleared again, every group is
+// back in state 0, and the atom count is what it was unless a file could not be read (then the last
+// file read set it).
 void settle_drawn_store(MoleculeStore& store, const Scene& scene);
 
 // The grid marks and the centre cross of the work window, unzoomed.

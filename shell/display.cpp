@@ -28,6 +28,7 @@ bool refresh_display(Program& program) {
 void paint_scene(Program& program, const Scene& scene) {
   if (scene.kind == Scene::Kind::nothing) return;
   program.drawn_atoms.clear();
+  program.drawn_placement.reset();
   // Each group shows what reading its file shows: the status line names
   // the file, both bars are redrawn, the name field is blanked.
   paint_scene_molecules(program.io, scene, [&program](const SceneMolecule& group) {
@@ -37,7 +38,10 @@ void paint_scene(Program& program, const Scene& scene) {
   if (scene.unread_file)
     program.io.notice(describe_read_fault(*scene.unread_file, scene.unread_fault));
   // Group pictures hold no atom of the store to point at.
-  if (scene.kind == Scene::Kind::molecule) program.drawn_atoms = scene.atoms;
+  if (scene.kind == Scene::Kind::molecule) {
+    program.drawn_atoms = scene.atoms;
+    program.drawn_placement = scene.placement;
+  }
 }
 
 void draw_grid_marks(Program& program) {

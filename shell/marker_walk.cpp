@@ -1,5 +1,7 @@
 #include "shell/marker_walk.h"
 
+#include <cmath>
+
 #include "geometry/drawing.h"
 #include "geometry/views.h"
 #include "scene/screen/painter.h"
@@ -42,8 +44,30 @@ void mark(Program& program, const SelectedAtom& atom, int colour) {
   } else {
     describe_atom_marker(cross, program.store, atom.at.x, atom.at.y, atom.at.z, atom.radius,
                          colour);
+    zoom_for_frame(cross, current_frame(program));
   }
   paint(program.io, cross);
+}
+
+// The Move command's cross at the point (h, v) of the view plane, as big
+// as an atom of display size `size`: where the picture on the screen has
+// that point, fitted and zoomed as the molecule was drawn.
+DrawList move_cross(const Program& program, long h, long v, int size) {
+  DrawList cross;
+  if (program.view_style == ViewStyle::orbital && program.drawn_placement) {
+    const ViewPlacement& placement = *program.drawn_placement;
+    const VirtualPoint c = placement.at(double(h), double(v));
+    const double half_cols = size * placement.scale, half_rows = 1.3 * half_cols;
+    const auto at = [](double value) { return static_cast<int>(std::lround(value)); };
+    cross.push_back(DrawLine{at(c.row - half_rows), at(c.col - half_cols), at(c.row + half_rows),
+                             at(c.col + half_cols), kCrossColour});
+    cross.push_back(DrawLine{at(c.row - half_rows), at(c.col + half_cols), at(c.row + half_rows),
+                             at(c.col - half_cols), kCrossColour});
+    return cross;
+  }
+  describe_view_cross(cross, static_cast<int>(h), static_cast<int>(v), size, kCrossColour);
+  zoom_for_frame(cross, current_frame(program));
+  return cross;
 }
 
 }  // namespace
@@ -104,11 +128,8 @@ std::optional<Point3> position_marker(Program& program, const Key& first, Point3
     if (key->type == KeyType::cr) break;
     // Far outside the drawing the cross is clipped away; the point is
     // checked when it is accepted.
-    if (io.screen().in_graphics() && in_coordinate_range(h) && in_coordinate_range(v)) {
-      DrawList cross;
-      describe_view_cross(cross, static_cast<int>(h), static_cast<int>(v), shown.s, kCrossColour);
-      paint(io, cross);
-    }
+    if (io.screen().in_graphics() && in_coordinate_range(h) && in_coordinate_range(v))
+      paint(io, move_cross(program, h, v, shown.s));
     key = io.read_key();
   }
   if (!in_coordinate_range(h) || !in_coordinate_range(v)) return std::nullopt;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ struct Program {
   // Where the last drawing of the molecule put each atom in the work
   // window, back to front, for the mouse; empty when the window shows none.
   std::vector<AtomSpot> drawn_atoms;
+  // How the last drawing in the orbital view fitted and zoomed the
+  // molecule, for what is drawn over it (the Move command's cross); none
+  // when the window shows no such drawing.
+  std::optional<ViewPlacement> drawn_placement;
 };
 
 }  // namespace orbiteka

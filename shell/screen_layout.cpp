@@ -93,6 +93,7 @@ void activate_command(Program& program, std::string_view name) {
   program.io.shift_window(window::kWork);
   program.io.clear_window();
   program.drawn_atoms.clear();  // the picture is gone: nothing to point at
+  program.drawn_placement.reset();
 }
 
 std::string read_letter(Program& program) {

@@ -90,6 +90,48 @@ TEST_F(OrbitalKeys, SwitchingBackGivesTheSpecifiedPictureAgain) {
   }
 }
 
+// The centre of the pixels of `colour` that `after` has and `before` had
+// not, in pixels; the count too.
+struct Spot {
+  double x = 0, y = 0;
+  int count = 0;
+};
+Spot new_pixels(const PcScreen& before, const PcScreen& after, int colour) {
+  Spot spot;
+  for (int y = 0; y < after.height_px(); ++y)
+    for (int x = 0; x < after.width_px(); ++x)
+      if (after.pixel(x, y) == colour && before.pixel(x, y) != colour) {
+        spot.x += x;
+        spot.y += y;
+        ++spot.count;
+      }
+  if (spot.count > 0) spot.x /= spot.count, spot.y /= spot.count;
+  return spot;
+}
+
+// The Move command's cross and the space bar's mark go where the picture
+// has the atom, fitted and zoomed: the cross of a step right and back left
+// lands on the mark of the atom it moves.
+TEST_F(OrbitalKeys, MoveCrossFollowsTheFittedAndZoomedPicture) {
+  constexpr int kMarkColour = 7, kCrossColour = 3;
+  for (const char* view : {"", "<f5>", "<f5>++", "+"}) {
+    SCOPED_TRACE(view);
+    std::filesystem::copy_file(kExamples / "METHANE.DAT", m_dir / "TEMP.DAT",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string start = std::string("3r") + view + "mm";
+    const PcScreen shown = run(start.substr(0, start.size() - 2));
+    const PcScreen marked = run(start);
+    const PcScreen stepped = run(start + "<cr>");
+    const PcScreen back = run(start + "<cr><left>");
+    const Spot mark = new_pixels(shown, marked, kMarkColour);
+    const Spot cross = new_pixels(stepped, back, kCrossColour);
+    ASSERT_GT(mark.count, 4);
+    ASSERT_GT(cross.count, 4);
+    EXPECT_NEAR(cross.x, mark.x, 3);
+    EXPECT_NEAR(cross.y, mark.y, 3);
+  }
+}
+
 // Where the drawing places a hydrogen bonded through an atom's free lobe:
 // on the drawn lobe's axis, beyond its base. Random hybrids and views.
 TEST(OrbitalViewScene, HydrogenBondedThroughALobeLiesOnItsDrawnAxis) {
