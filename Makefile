@@ -79,7 +79,7 @@ fuzz: deps
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$entry $(FUZZ_BUILD)/findings/$$entry || exit 1; \
 	  echo "fuzzing $$entry for $(FUZZ_SECONDS) s"; \
 	  extra=; seeds=tests/hardening/corpus/$$entry; \
-	  [ $$entry = keys ] && extra="-max_len=256 -len_control=0 -dict=tests/hardening/keys.dict"; \
+	  [ $$entry = keys ] && extra="-max_len=256 -len_control=0 -entropic=0 -dict=tests/hardening/keys.dict"; \
 	  [ $$entry = program_file ] && seeds="$$seeds tests/hardening/corpus/molecule_file"; \
 	  nice -n 19 $$target $$extra \
 	    -max_total_time=$(FUZZ_SECONDS) -timeout=60 -print_final_stats=1 \
