@@ -25,6 +25,14 @@ std::optional<SelectedAtom> atom_at(const MoleculeStore& store, int n) {
   return SelectedAtom{a.atom_no, {a.location.x, a.location.y, a.location.z}, a.location.radius};
 }
 
+// An X centred on (row, col), reaching half_rows and half_cols from it.
+void push_x(DrawList& list, int row, int col, int half_rows, int half_cols, int colour) {
+  list.push_back(
+      DrawLine{row - half_rows, col - half_cols, row + half_rows, col + half_cols, colour});
+  list.push_back(
+      DrawLine{row - half_rows, col + half_cols, row + half_rows, col - half_cols, colour});
+}
+
 void mark(Program& program, const SelectedAtom& atom, int colour) {
   if (colour == kMarkColour) program.io.notice(atom_notice(program.store, atom.atom_no));
   if (!program.io.screen().in_graphics()) return;
@@ -37,8 +45,7 @@ void mark(Program& program, const SelectedAtom& atom, int colour) {
       const int r = static_cast<int>(spot.centre.row), c = static_cast<int>(spot.centre.col);
       const int hr = static_cast<int>(spot.half_rows * 1.2),
                 hc = static_cast<int>(spot.half_cols * 1.2);
-      cross.push_back(DrawLine{r - hr, c - hc, r + hr, c + hc, colour});
-      cross.push_back(DrawLine{r - hr, c + hc, r + hr, c - hc, colour});
+      push_x(cross, r, c, hr, hc, colour);
       break;
     }
   } else {
@@ -59,10 +66,7 @@ DrawList move_cross(const Program& program, long h, long v, int size) {
     const VirtualPoint c = placement.at(double(h), double(v));
     const double half_cols = size * placement.scale, half_rows = 1.3 * half_cols;
     const auto at = [](double value) { return static_cast<int>(std::lround(value)); };
-    cross.push_back(DrawLine{at(c.row - half_rows), at(c.col - half_cols), at(c.row + half_rows),
-                             at(c.col + half_cols), kCrossColour});
-    cross.push_back(DrawLine{at(c.row - half_rows), at(c.col + half_cols), at(c.row + half_rows),
-                             at(c.col - half_cols), kCrossColour});
+    push_x(cross, at(c.row), at(c.col), at(half_rows), at(half_cols), kCrossColour);
     return cross;
   }
   describe_view_cross(cross, static_cast<int>(h), static_cast<int>(v), size, kCrossColour);

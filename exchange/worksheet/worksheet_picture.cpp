@@ -89,7 +89,6 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
 
   const Symbol title = molecule_name(store);
   const ViewStyle style = options.orbital ? ViewStyle::orbital : ViewStyle::specified;
-  io.shift_window(window::kWork);
   const Scene scene =
       describe_scene(store, FolderGroupFiles(files, folder), frame_of(io, style, 0));
   if (scene.unread_file) return std::nullopt;
