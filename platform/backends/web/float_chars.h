@@ -61,6 +61,47 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
   return {first + length, errc()};
 }
 
+namespace orbiteka_float_chars {
+
+// A plain decimal ("-12.375", "0.691", ".5", "7.") whose digits, the point
+// left out, make an integer of at most 2^53 with at most 22 digits after the
+// point: that integer and the power of ten are both exact doubles, so one
+// division gives the correctly rounded value, as strtod does, without its
+// long-double arithmetic (done in software here). Anything else (an
+// exponent, more digits, "inf", hexadecimal) returns nullptr.
+inline const char* read_plain_decimal(const char* first, const char* last, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr unsigned long long kExactLimit = 1ULL << 53;
+  const char* p = first;
+  const bool negative = p != last && *p == '-';
+  if (negative) ++p;
+  unsigned long long digits = 0;
+  int count = 0;
+  int after_point = 0;
+  bool point = false;
+  for (; p != last; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (digits >= kExactLimit / 10) return nullptr;
+      digits = digits * 10 + static_cast<unsigned>(*p - '0');
+      ++count;
+      if (point) ++after_point;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (count == 0 || after_point > 22) return nullptr;
+  if (p != last && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')) return nullptr;
+  const double magnitude = static_cast<double>(digits) / kPowers[after_point];
+  value = negative ? -magnitude : magnitude;
+  return p;
+}
+
+}  // namespace orbiteka_float_chars
+
 // Reads a decimal real as std::from_chars does: no leading blanks or '+';
 // a value beyond a double's range is result_out_of_range and leaves value.
 inline from_chars_result from_chars(const char* first, const char* last, double& value,
@@ -68,6 +109,9 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
   if (format != chars_format::general || first == last || *first == '+' || *first == ' ' ||
       *first == '\t' || *first == '\n' || *first == '\r' || *first == '\f' || *first == '\v') {
     return {first, errc::invalid_argument};
+  }
+  if (const char* end = orbiteka_float_chars::read_plain_decimal(first, last, value)) {
+    return {end, errc()};
   }
   string text(first, last);
   // strtod would also read hexadecimal; here "0x1" is the number 0.
