@@ -3,9 +3,17 @@
 // the page has made the current directory before the program starts). When
 // the program ends, the page offers to start it again: it starts afresh in
 // the same directory, without loading the page again.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
 #include "exchange/worksheet/worksheet_picture.h"
 #include "platform/backends/web/web_backend.h"
 #include "platform/base/files.h"
+#include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 #include "shell/program.h"
@@ -28,6 +36,41 @@ class UnsavedWatcher : public CommandWatcher {
   WebBackend& m_backend;
 };
 
+// Reads a small example molecule several times in a program of its own,
+// on a screen nobody sees and in a folder of its own, while the page is
+// idle: the browser compiles the code of reading and drawing a molecule
+// the first time it runs, and optimizes what runs often, which would
+// otherwise all fall on the user's first read. The user's program, its
+// screen and its folder stay as they are.
+void warm_up() {
+  constexpr const char* kFolder = "/warm-up";
+  constexpr const char* kExample = "/examples/ETHYLENE.DAT";
+  constexpr int kReads = 40;
+  std::string example;
+  if (!Files().read_file_in_pieces(kExample, 1 << 16, [&example](std::string_view piece) {
+        example += piece;
+        return true;
+      })) {
+    return;
+  }
+  char back[4096];
+  if (!::getcwd(back, sizeof back) || (::mkdir(kFolder, 0755) != 0 && errno != EEXIST) ||
+      ::chdir(kFolder) != 0) {
+    return;
+  }
+  {
+    Files files;
+    if (files.replace_file("TEMP.DAT", example)) {
+      // The monitor's choice, then R.
+      ScriptBackend unseen(parse_key_script("3" + std::string(kReads, 'r')).keys);
+      Services io(unseen, files);
+      run_program(io);
+    }
+  }
+  ::unlink("TEMP.DAT");
+  if (::chdir(back) == 0) ::rmdir(kFolder);
+}
+
 }  // namespace
 
 int main() {
@@ -35,7 +78,7 @@ int main() {
   // draws a worksheet picture.
   constexpr int kPictureScale = 2;
   WebBackend backend(
-      [](const PcScreen& screen) { return work_window_picture(screen, kPictureScale); });
+      [](const PcScreen& screen) { return work_window_picture(screen, kPictureScale); }, warm_up);
   UnsavedWatcher unsaved(backend);
   for (;;) {
     Files files;

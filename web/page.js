@@ -16,6 +16,8 @@ var orbitekaPage = (function () {
   // The text screen's cursor blinks as the PC adapter's did (16 frames on,
   // 16 off at 60 Hz).
   var BLINK_MS = 267;
+  // The time without a key after which the page counts as quiet.
+  var QUIET_MS = 100;
   // The keys the page takes from the browser besides those that type a
   // character; the program decides what each means. Tab and Shift-Tab move
   // the focus on through the page, and F11 is the browser's full screen.
@@ -70,6 +72,7 @@ var orbitekaPage = (function () {
   var shownText = '';
   var keys = [];      // key presses not yet read: {key, modifiers}
   var wake = null;    // resumes the program waiting for a key
+  var calm = null;    // resumes the program waiting for a quiet moment
   var ended = false;
   var startAgain = null;  // resumes the program's entry after the end
   var unsaved = false;    // the molecule differs from the last one written or read
@@ -210,6 +213,8 @@ var orbitekaPage = (function () {
       wake = null;
       running(true);
       resume();
+    } else if (calm) {
+      calm(0);
     }
   }
 
@@ -238,6 +243,26 @@ var orbitekaPage = (function () {
   // that has not come yet (data-program "running", "waiting", "ended").
   function running(yes) {
     document.body.dataset.program = yes ? 'running' : 'waiting';
+  }
+
+  // A quiet moment for the program's idle work: 1 when QUIET_MS have passed
+  // with no key pressed, 0 at once when a key comes first. The program
+  // takes keys meanwhile, so the page says it waits.
+  function quiet() {
+    return new Promise(function (resolve) {
+      if (keys.length > 0) {
+        resolve(0);
+        return;
+      }
+      var timer = setTimeout(function () { calm(1); }, QUIET_MS);
+      calm = function (passed) {
+        clearTimeout(timer);
+        calm = null;
+        running(true);
+        resolve(passed);
+      };
+      running(false);
+    });
   }
 
   // The next key press for the program: its name as UTF-8 at keyAt (size
@@ -740,7 +765,7 @@ var orbitekaPage = (function () {
   // --- The worksheet picture: the program makes it, the page saves it.
 
   function askPicture() {
-    if (ended || !wake) {
+    if (ended || (!wake && !calm)) {
       say(ended ? 'The program has ended: start it again for a picture.'
           : 'The program is busy: try again in a moment.');
       return;
@@ -879,7 +904,7 @@ var orbitekaPage = (function () {
   Module.preRun.push(openFiles);
 
   return {
-    show: show, nextKey: nextKey, filesChanged: filesChanged, storeFiles: storeFiles,
+    show: show, nextKey: nextKey, quiet: quiet, filesChanged: filesChanged, storeFiles: storeFiles,
     notice: notice, savePicture: savePicture, ended: ended_,
     setUnsaved: function (yes) { unsaved = !!yes; }
   };

@@ -14,13 +14,15 @@
 // The page's side (web/page.js): draw a picture with the screen's text,
 // wait for a key press, store the changed files, show a notice, hand over a
 // picture to download, say whether the molecule is unsaved, say that the
-// program has ended and wait for a new start.
+// program has ended and wait for a new start, and wait for a quiet moment
+// (1) unless a key comes first (0).
 EM_JS(void, orbiteka_page_show,
       (const std::uint8_t* plain, const std::uint8_t* cursor, int width, int height,
        const char* text),
       { orbitekaPage.show(plain, cursor, width, height, UTF8ToString(text)); });
 EM_ASYNC_JS(int, orbiteka_page_next_key, (char* key, int size),
             { return await orbitekaPage.nextKey(key, size); });
+EM_ASYNC_JS(int, orbiteka_page_quiet, (), { return await orbitekaPage.quiet(); });
 EM_JS(int, orbiteka_page_files_changed, (), { return orbitekaPage.filesChanged() ? 1 : 0; });
 EM_ASYNC_JS(void, orbiteka_page_store_files, (), { await orbitekaPage.storeFiles(); });
 EM_JS(void, orbiteka_page_notice, (const char* text, int size),
@@ -59,7 +61,8 @@ void store_files() {
 
 }  // namespace
 
-WebBackend::WebBackend(PictureMaker picture_maker) : m_picture_maker(std::move(picture_maker)) {
+WebBackend::WebBackend(PictureMaker picture_maker, IdleWork idle_work)
+    : m_picture_maker(std::move(picture_maker)), m_idle_work(std::move(idle_work)) {
   // Emscripten's C library starts with a file creation mask of 0777, under
   // which every file the program creates would be unreadable, to the
   // program itself too (a saved TEMP.DAT could not be read back); this is
@@ -83,6 +86,11 @@ void WebBackend::show(const PcScreen& screen, bool blinking) {
 KeyEvent WebBackend::wait_key(const PcScreen& screen) {
   store_files();
   show(screen, screen.input_cursor() && !screen.in_graphics());
+  if (m_idle_work && orbiteka_page_quiet()) {
+    IdleWork work = std::move(m_idle_work);
+    m_idle_work = nullptr;
+    work();
+  }
   while (true) {
     std::array<char, 32> key{};
     const int modifiers = orbiteka_page_next_key(key.data(), static_cast<int>(key.size()));

@@ -12,6 +12,12 @@
 // Beside the picture the page gets the screen's 25 rows as text (for
 // assistive technology) and the program's notices. While it waits for a
 // key, the page may ask for a picture of the work window to download.
+//
+// The browser turns the program's code into machine code function by
+// function, the first time each runs, and then once more, faster, for the
+// functions that run much. Work given as idle work runs once, at the first
+// quiet moment after a screen has been shown (no key pressed meanwhile), so
+// that what it runs is ready before the user asks for it.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +36,9 @@ class WebBackend : public Backend {
   // screen as it is; an empty picture when there is nothing to save.
   using PictureMaker = std::function<Image(const PcScreen&)>;
 
-  explicit WebBackend(PictureMaker picture_maker);
+  using IdleWork = std::function<void()>;
+
+  explicit WebBackend(PictureMaker picture_maker, IdleWork idle_work = {});
   // Shows the screen, the cursor blinking while the text screen reads input
   // (the graphics screens show none, as the PC adapter does), and waits for
   // a key or Ctrl-C / Ctrl-Break (interrupt). The page never ends input.
@@ -50,6 +58,7 @@ class WebBackend : public Backend {
   void show(const PcScreen& screen, bool blinking);
 
   PictureMaker m_picture_maker;
+  IdleWork m_idle_work;                // until it has run
   std::vector<std::uint8_t> m_plain;   // RGBA, row by row
   std::vector<std::uint8_t> m_cursor;  // the same with the cursor, when it blinks
   std::string m_text;                  // the 25 rows, each ended by a newline
