@@ -7,7 +7,7 @@
 // its text to assistive technology, saves the picture orbiteka-convert
 // draws, shows the program's notices (a broken file's names the line), and
 // takes the mouse and taps on the screen as the program's pointer events.
-// It reads a chain of 10,000 atoms as orbiteka-script does and tells how
+// Left idle, it keeps its program as it was. It reads a chain of 10,000 atoms as orbiteka-script does and tells how
 // long R takes.
 //
 //   node tests/web/page_test.mjs WEB_BUILD ORBITEKA_SCRIPT [ORBITEKA_CONVERT [ORBITEKA_SCALE_BENCH]]
@@ -372,6 +372,29 @@ test('the screen\'s 25 rows and its status line are in the accessibility tree', 
   for (const row of rows) if (row.trim()) assert.ok(all.includes(row.trim()), `not in the tree: ${row}`);
   const status = await page.$eval('#status-line', (line) => [line.textContent, line.getAttribute('aria-live')]);
   assert.deepEqual(status, [rows[24].trim(), 'polite']);
+  await page.close();
+});
+
+// The program's idle work (reading an example in a program of its own, so
+// that the browser has that code ready) happens out of sight: after it, the
+// screen, the folder and where the program writes are as they were.
+test('the page left idle keeps its program as it was: the same screen, folder and writes', async () => {
+  const page = await openPage(browser, server.url);
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await settled(page);
+  assert.deepEqual(await page.evaluate(() => [FS.cwd(), FS.analyzePath('/warm-up').exists]),
+      ['/orbiteka', false]);
+  const folder = folderWith('idle', exampleMolecules());
+  await assertSamePicture(page, '', folder, 'idle-first-screen');
+  await typeKeys(page, methaneKeys);
+  await assertSamePicture(page, methaneKeys, folder, 'idle-methane');
+  const files = await pageFiles(page);
+  assert.ok(files['TEMP.DAT'].equals(fs.readFileSync(path.join(folder, 'TEMP.DAT'))),
+      'after the idle work the page wrote another TEMP.DAT than orbiteka-script');
+  await page.evaluate(() => {
+    FS.unlink('/orbiteka/TEMP.DAT');
+    return orbitekaPage.storeFiles();
+  });
   await page.close();
 });
 
