@@ -23,7 +23,7 @@ bool is_pi_pair(std::string_view o1, std::string_view o2) {
 
 // Reads the front counter as the candidate's number and steps it on.
 Int16 take_candidate_number(MoleculeStore& store) {
-  const Number* front = store.number.first();
+  const CandidateCounter* front = store.number.first();
   const Int16 number = front ? front->counter : Int16{0};
   store.number.remove_first();
   store.number.insert_front({static_cast<Int16>(number + 1)});
@@ -44,8 +44,8 @@ bool sigma_bonded(const MoleculeStore& store, Int16 a, Int16 b) {
   return bonded_to(a, b) && bonded_to(b, a);
 }
 
-std::optional<std::vector<BondCandidate>> make_candidates(MoleculeStore& store, Int16 a1, Int16 a2,
-                                                          std::string_view key) {
+std::optional<std::vector<ListedCandidate>> make_candidates(MoleculeStore& store, Int16 a1,
+                                                            Int16 a2, std::string_view key) {
   store.number.insert_front({1});
   // The records are read before any candidate is made; making candidates
   // changes no orbital record, so the lists stay as read.
@@ -53,7 +53,7 @@ std::optional<std::vector<BondCandidate>> make_candidates(MoleculeStore& store, 
   const std::vector<Chemical> second = records_of_atom(store, a2);
   const bool already_sigma = sigma_bonded(store, a1, a2);
 
-  std::vector<BondCandidate> lines;
+  std::vector<ListedCandidate> lines;
   bool any_pair = false;
   for (Kind kind : {Kind::sigma, Kind::pi, Kind::ionic}) {
     for (const Chemical& r1 : first) {
@@ -67,7 +67,7 @@ std::optional<std::vector<BondCandidate>> make_candidates(MoleculeStore& store, 
           if (o1.name != kIonRecordName || o2.name != kIonRecordName) continue;
           if (o1.electrons * o2.electrons >= 0) continue;
           const Int16 number = take_candidate_number(store);
-          const BondList bond{number, a1, a2, kIonMark, kIonMark, kIonMark};
+          const BondCandidate bond{number, a1, a2, kIonMark, kIonMark, kIonMark};
           store.bondlist.append_back(bond);
           lines.push_back({number, bond, o1.electrons, o2.electrons, false});
           continue;
@@ -80,7 +80,7 @@ std::optional<std::vector<BondCandidate>> make_candidates(MoleculeStore& store, 
         if (kind == Kind::pi && !is_pi_pair(o1.name, o2.name)) continue;
         const Symbol& mark = kind == Kind::sigma ? kSigmaMark : kPiMark;
         const Int16 number = take_candidate_number(store);
-        const BondList bond{number, a1, a2, o1.name, o2.name, mark};
+        const BondCandidate bond{number, a1, a2, o1.name, o2.name, mark};
         store.bondlist.append_back(bond);
         lines.push_back({number, bond, o1.electrons, o2.electrons, true});
       }
@@ -91,14 +91,14 @@ std::optional<std::vector<BondCandidate>> make_candidates(MoleculeStore& store, 
   return lines;
 }
 
-std::optional<BondList> make_chosen_bond(MoleculeStore& store, Int16 number) {
+std::optional<BondCandidate> make_chosen_bond(MoleculeStore& store, Int16 number) {
   const auto ref =
-      store.bondlist.find_first([&](const BondList& c) { return c.cand_no == number; });
+      store.bondlist.find_first([&](const BondCandidate& c) { return c.number == number; });
   if (!ref) {
     remove_candidates(store);
     return std::nullopt;
   }
-  const BondList chosen = store.bondlist.at(*ref);
+  const BondCandidate chosen = store.bondlist.at(*ref);
   const auto named = [](std::string_view name) {
     return [name](const Chemical& r) { return r.orbital.name == name; };
   };

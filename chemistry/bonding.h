@@ -13,10 +13,10 @@
 namespace orbiteka {
 
 // One bond the two atoms can form, as the listing shows it.
-struct BondCandidate {
+struct ListedCandidate {
   Int16 number = 0;
   // The candidate record as stored: its atoms, orbitals and bond mark.
-  BondList bond;
+  BondCandidate bond;
   // The electrons of the two orbitals; of two ions, their charges.
   Int16 electrons1 = 0, electrons2 = 0;
   // Sigma and pi candidates take part in the page pause; ionic ones do not.
@@ -34,15 +34,15 @@ bool sigma_bonded(const MoleculeStore& store, Int16 a, Int16 b);
 // Fails (nullopt) when no pair of records is even free on both sides (or
 // both ion records); the counter then stays in the store, otherwise it is
 // removed again.
-std::optional<std::vector<BondCandidate>> make_candidates(MoleculeStore& store, Int16 a1, Int16 a2,
-                                                          std::string_view key);
+std::optional<std::vector<ListedCandidate>> make_candidates(MoleculeStore& store, Int16 a1,
+                                                            Int16 a2, std::string_view key);
 
 // Makes the bond of the first candidate numbered `number`: both orbital
 // records go to the front with one electron, the bond mark and each other as
 // partner (the second atom's record first). Every candidate is removed
 // whether or not the bond was made. Returns the candidate whose bond was made;
 // nullopt when no candidate has the number or one of its orbitals is gone.
-std::optional<BondList> make_chosen_bond(MoleculeStore& store, Int16 number);
+std::optional<BondCandidate> make_chosen_bond(MoleculeStore& store, Int16 number);
 
 // Removes every bond candidate.
 void remove_candidates(MoleculeStore& store);

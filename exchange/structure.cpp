@@ -73,10 +73,10 @@ std::string describe_parse_failure(std::string_view text, std::size_t lines_read
 
 // The group records in order of group number (records of one number in list
 // order).
-std::vector<AddFile> groups_in_order(const MoleculeStore& store) {
-  std::vector<AddFile> groups = store.addfile.records();
+std::vector<Group> groups_in_order(const MoleculeStore& store) {
+  std::vector<Group> groups = store.addfile.records();
   std::stable_sort(groups.begin(), groups.end(),
-                   [](const AddFile& a, const AddFile& b) { return a.group_no < b.group_no; });
+                   [](const Group& a, const Group& b) { return a.group_no < b.group_no; });
   return groups;
 }
 
@@ -200,7 +200,7 @@ StructureResult read_structure(Files& files, const std::string& file_name) {
   Structure composed;
   composed.title = trimmed(molecule_name(store));
   const FolderGroupFiles group_files(files, folder_of(file_name));
-  for (const AddFile& group : groups_in_order(store)) {
+  for (const Group& group : groups_in_order(store)) {
     ReadFault fault;
     std::optional<MoleculeStore> group_file = group_files.read(group.file_name, fault);
     if (!group_file) {

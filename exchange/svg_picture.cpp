@@ -10,7 +10,6 @@ namespace orbiteka {
 
 namespace {
 
-constexpr int kCellWidthPx = 8;
 // The work window's own text colour, for numbers written without one.
 constexpr int kWindowTextColour = 15;
 
@@ -74,7 +73,7 @@ class Writer {
   // An element symbol centred on its atom.
   void symbol(const DrawText& t) {
     const double cell_height = m_area.cell_height_px * m_area.pixel_height;
-    const double width = static_cast<double>(t.length) * kCellWidthPx;
+    const double width = static_cast<double>(t.length) * m_area.cell_width_px;
     m_out += "<text x=\"" + num(x(t.col) - width / 2) + "\" y=\"" +
              num(y(t.row) - cell_height / 2 + 0.78 * cell_height) + "\" font-size=\"" +
              num(0.8 * cell_height) + "\" textLength=\"" + num(width) +
@@ -122,8 +121,8 @@ class Writer {
   // cells' width as the PC's fixed font is.
   void text(int row, int col, const std::string& bytes, const std::string& colour) {
     const double cell_height = m_area.cell_height_px * m_area.pixel_height;
-    const double left = col * kCellWidthPx, top = row * cell_height;
-    const double width = static_cast<double>(bytes.size()) * kCellWidthPx;
+    const double left = col * m_area.cell_width_px, top = row * cell_height;
+    const double width = static_cast<double>(bytes.size()) * m_area.cell_width_px;
     m_out += "<rect x=\"" + num(left) + "\" y=\"" + num(top) + "\" width=\"" + num(width) +
              "\" height=\"" + num(cell_height) + "\" fill=\"" + m_palette.background + "\"/>\n";
     m_out += "<text x=\"" + num(left) + "\" y=\"" + num(top + 0.78 * cell_height) +

@@ -18,7 +18,7 @@ struct SvgArea {
   int width_px = 0, height_px = 0;  // the area in screen pixels
   // Virtual units (the draw list's 0..31999) per screen pixel.
   int columns_per_pixel = 50, rows_per_pixel = 160;
-  int cell_height_px = 8;  // text cells are 8 pixels wide and this high
+  int cell_width_px = 8, cell_height_px = 8;  // a text cell, as the screen has it
   // A pixel row's height in picture units at the monitor's 4:3 shape, where
   // a pixel column is one unit wide: 2.4 at 200 lines, 480 / 350 at 350.
   double pixel_height = 1;

@@ -89,17 +89,17 @@ bool shift_atoms(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
 }
 
 bool shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
-  std::vector<RecordList<AddFile>::Ref> refs;
+  std::vector<RecordList<Group>::Ref> refs;
   for (int n = first; n <= 32767; ++n) {
     const auto ref =
-        store.addfile.find_first([n](const AddFile& group) { return group.group_no == n; });
+        store.addfile.find_first([n](const Group& group) { return group.group_no == n; });
     if (!ref) break;
-    const AddFile& group = store.addfile.at(*ref);
+    const Group& group = store.addfile.at(*ref);
     if (!in_range(long{group.x} + dx, long{group.y} + dy, long{group.z} + dz)) return false;
     refs.push_back(*ref);
   }
   for (const auto& ref : refs) {
-    AddFile moved = store.addfile.at(ref);
+    Group moved = store.addfile.at(ref);
     store.addfile.remove_record(ref);
     moved.x = static_cast<Int16>(moved.x + dx);
     moved.y = static_cast<Int16>(moved.y + dy);
@@ -109,14 +109,15 @@ bool shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first) {
   return true;
 }
 
-void place_group_atoms(MoleculeStore& store, const AddFile& group) {
+void place_group_atoms(MoleculeStore& store, const Group& group) {
   rotate_atoms(store, 'X', group.angle_x, 1);
   rotate_atoms(store, 'Y', group.angle_y, 1);
   rotate_atoms(store, 'Z', group.angle_z, 1);
   shift_atoms(store, group.x, group.y, group.z, 1);
 }
 
-std::optional<Point3> rotate_point(char axis, int c, double angle_rad, int x, int y, int z) {
+std::optional<Point3> rotate_point(char axis, int c, double angle_rad, Point3 p) {
+  const auto [x, y, z] = p;
   const double dx = x - c;
   const double dy = y - c;
   const double dz = z - c;
@@ -142,7 +143,7 @@ bool rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first) 
   std::vector<Point3> places;
   for (const auto& ref : atoms_from(store, first)) {
     const Location& at = store.atomlocation.at(ref).location;
-    const auto p = rotate_point(axis, c, angle, at.x, at.y, at.z);
+    const auto p = rotate_point(axis, c, angle, point_of(at));
     if (!p) continue;  // an unknown axis leaves the atom where it is
     if (!in_range(p->x, p->y, p->z)) return false;
     refs.push_back(ref);

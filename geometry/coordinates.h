@@ -17,6 +17,11 @@ struct Point3 {
   bool operator==(const Point3&) const = default;
 };
 
+// Where a position record puts its atom.
+inline Point3 point_of(const Location& at) {
+  return {at.x, at.y, at.z};
+}
+
 // A real direction or point.
 struct Vector3 {
   double x = 0, y = 0, z = 0;
@@ -74,11 +79,11 @@ bool rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first);
 // shift_atoms do it (a step that would leave the coordinate range moves
 // nothing and the next still runs). How the refresh, the group command and
 // the exports place a group.
-void place_group_atoms(MoleculeStore& store, const AddFile& group);
+void place_group_atoms(MoleculeStore& store, const Group& group);
 // The integer point (x, y, z) rotated about the axis through the centre c
 // by the angle in radians; nullopt for an axis other than 'X', 'Y', 'Z'. The
 // result is not limited to the 16-bit range.
-std::optional<Point3> rotate_point(char axis, int c, double angle_rad, int x, int y, int z);
+std::optional<Point3> rotate_point(char axis, int c, double angle_rad, Point3 p);
 
 // Real vector rotations about the origin.
 Vector3 rotate_about_x(double angle_rad, Vector3 v);

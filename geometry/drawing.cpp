@@ -31,8 +31,8 @@ double atom_row(int v) {
 }
 
 // A model point scaled and projected into the shown view.
-std::optional<ViewPoint> shown_point(const ShownView& view, int x, int y, int z, int& s) {
-  const ScaledPoint scaled = view.scale(x, y, z, s);
+std::optional<ViewPoint> shown_point(const ShownView& view, Point3 at, int& s) {
+  const ScaledPoint scaled = view.scale(at.x, at.y, at.z, s);
   s = scaled.s;
   return view.project(scaled.x, scaled.y, scaled.z);
 }
@@ -41,24 +41,18 @@ std::optional<ViewPoint> shown_point(const ShownView& view, int x, int y, int z,
 // given to emit(row, col1, col2, colour) in drawing order.
 template <typename Emit>
 void for_each_disc_chord(const DrawDisc& d, Emit&& emit) {
-  const DiscPairs pairs = disc_pairs(d);
-  int low = pairs.bottom;
-  int high = pairs.top;
-  for (const int p : pairs.profile) {
-    low -= pairs.step;
-    high += pairs.step;
-    const int half = p * pairs.width_step;
+  disc_pairs(d).for_each_pair([&](int low, int high, int col1, int col2) {
     if (!d.ring) {
-      emit(low, d.h + half, d.h - half, d.colour);
-      emit(high, d.h + half, d.h - half, d.colour);
+      emit(low, col1, col2, d.colour);
+      emit(high, col1, col2, d.colour);
     } else {
       // A white chord blackened but for its two ends: the atom is a ring.
-      emit(low, d.h + half, d.h - half, 15);
-      emit(high, d.h + half, d.h - half, 15);
-      emit(low, d.h + half - 120, d.h - half + 200, 0);
-      emit(high, d.h + half - 120, d.h - half + 200, 0);
+      emit(low, col1, col2, 15);
+      emit(high, col1, col2, 15);
+      emit(low, col1 - 120, col2 + 200, 0);
+      emit(high, col1 - 120, col2 + 200, 0);
     }
-  }
+  });
 }
 
 // The text cell of the view point (h, v).
@@ -72,15 +66,15 @@ DrawLabel label_at(int h, int v, int number) {
 
 }  // namespace
 
-void describe_atom(DrawList& list, const MoleculeStore& store, Monitor monitor, int number, int x,
-                   int y, int z, int s, int colour) {
-  describe_atom(list, ShownView(store), monitor, number, x, y, z, s, colour);
+void describe_atom(DrawList& list, const MoleculeStore& store, Monitor monitor, int number,
+                   Point3 at, int s, int colour) {
+  describe_atom(list, ShownView(store), monitor, number, at, s, colour);
 }
 
-void describe_atom(DrawList& list, const ShownView& view, Monitor monitor, int number, int x, int y,
-                   int z, int s, int colour) {
+void describe_atom(DrawList& list, const ShownView& view, Monitor monitor, int number, Point3 at,
+                   int s, int colour) {
   int size = s;
-  const auto p = shown_point(view, x, y, z, size);
+  const auto p = shown_point(view, at, size);
   if (!p) return;
   if (monitor == Monitor::text) {
     list.push_back(label_at(p->h, p->v, number));
@@ -96,10 +90,10 @@ void describe_atom(DrawList& list, const ShownView& view, Monitor monitor, int n
   list.push_back(DrawDisc{atom_row(p->v), p->h, size, colour, monitor == Monitor::two_colour});
 }
 
-DiscPairs disc_pairs(const DrawDisc& disc) {
+ChordDisc disc_pairs(const DrawDisc& disc) {
   const bool large = disc.size >= kLargeAtom;
   const int width_step = large ? disc.size : 2 * disc.size;
-  DiscPairs pairs;
+  ChordDisc pairs;
   pairs.bottom = round_half_up(disc.centre_row + 180.0 * disc.size);
   pairs.top = round_half_up(disc.centre_row - 180.0 * disc.size);
   pairs.step = 9 * width_step;
@@ -121,25 +115,24 @@ void append_disc_lines(std::vector<DrawLine>& lines, const DrawDisc& disc) {
   });
 }
 
-void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, int x1, int y1,
-                   int z1, int x2, int y2, int z2) {
-  describe_bond(list, ShownView(store), monitor, x1, y1, z1, x2, y2, z2);
+void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, Point3 from,
+                   Point3 to) {
+  describe_bond(list, ShownView(store), monitor, from, to);
 }
 
-void describe_bond(DrawList& list, const ShownView& view, Monitor monitor, int x1, int y1, int z1,
-                   int x2, int y2, int z2) {
+void describe_bond(DrawList& list, const ShownView& view, Monitor monitor, Point3 from, Point3 to) {
   int unused = 1;
-  const auto a = shown_point(view, x1, y1, z1, unused);
-  const auto b = shown_point(view, x2, y2, z2, unused);
+  const auto a = shown_point(view, from, unused);
+  const auto b = shown_point(view, to, unused);
   if (!a || !b || monitor == Monitor::text) return;
   list.push_back(
       DrawLine{round_half_up(atom_row(a->v)), a->h, round_half_up(atom_row(b->v)), b->h, 15});
 }
 
-void describe_atom_marker(DrawList& list, const MoleculeStore& store, int x, int y, int z,
-                          double factor, int colour) {
+void describe_atom_marker(DrawList& list, const MoleculeStore& store, Point3 at, double factor,
+                          int colour) {
   int half = round_half_up(factor * 1600);
-  const auto p = shown_point(ShownView(store), x, y, z, half);
+  const auto p = shown_point(ShownView(store), at, half);
   if (!p) return;
   describe_view_cross(list, p->h, p->v, half, colour);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geometry/views.h"
+#include "platform/base/screen_shapes.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
@@ -24,9 +25,7 @@ enum class Monitor { text, two_colour, sixteen_colour };
 
 // A straight line between two virtual points; a dashed one (an ionic bond)
 // is painted in short strokes with gaps between them.
-struct DrawLine {
-  int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
-  int colour = 0;
+struct DrawLine : ScreenLine {
   bool dashed = false;
   bool operator==(const DrawLine&) const = default;
 };
@@ -124,22 +123,21 @@ void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre);
 // cell on the text monitor or with the numbering switch on (then in the
 // colour), else a disc in the colour, or a ring on the two-colour monitor.
 // Nothing when the shown view is unknown.
-void describe_atom(DrawList& list, const MoleculeStore& store, Monitor monitor, int number, int x,
-                   int y, int z, int s, int colour);
+void describe_atom(DrawList& list, const MoleculeStore& store, Monitor monitor, int number,
+                   Point3 at, int s, int colour);
 // The same with the view and switches read beforehand, for many atoms.
-void describe_atom(DrawList& list, const ShownView& view, Monitor monitor, int number, int x, int y,
-                   int z, int s, int colour);
+void describe_atom(DrawList& list, const ShownView& view, Monitor monitor, int number, Point3 at,
+                   int s, int colour);
 // Adds the white bond line between two model points, the same for every
 // kind of bond; nothing on the text monitor.
-void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, int x1, int y1,
-                   int z1, int x2, int y2, int z2);
-void describe_bond(DrawList& list, const ShownView& view, Monitor monitor, int x1, int y1, int z1,
-                   int x2, int y2, int z2);
+void describe_bond(DrawList& list, const MoleculeStore& store, Monitor monitor, Point3 from,
+                   Point3 to);
+void describe_bond(DrawList& list, const ShownView& view, Monitor monitor, Point3 from, Point3 to);
 // Adds the X-shaped cross of half-size round(factor * 1600) at the model
 // point (halved with expand view). Lines on every monitor, so callers keep
 // it off the text screen.
-void describe_atom_marker(DrawList& list, const MoleculeStore& store, int x, int y, int z,
-                          double factor, int colour);
+void describe_atom_marker(DrawList& list, const MoleculeStore& store, Point3 at, double factor,
+                          int colour);
 // The same cross directly at view coordinates with the given half-size.
 void describe_view_cross(DrawList& list, int h, int v, int half_size, int colour);
 // The lines a disc is painted with, in order: chords from the top and
@@ -152,14 +150,7 @@ void append_disc_lines(std::vector<DrawLine>& lines, const DrawDisc& disc);
 // `top + k * step`, each from column `centre + half` to `centre - half` with
 // half = profile[k - 1] * width_step. The profile is the program's own, alive for
 // as long as the program runs.
-struct DiscPairs {
-  int bottom = 0, top = 0;
-  int step = 0;
-  int centre = 0;
-  std::span<const int> profile;
-  int width_step = 0;
-};
-DiscPairs disc_pairs(const DrawDisc& disc);
+ChordDisc disc_pairs(const DrawDisc& disc);
 
 // The (item, key) pairs of a flat list in ascending order of key; pairs of
 // equal key come out in the reverse of their order in the list. A list of

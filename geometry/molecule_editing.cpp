@@ -44,7 +44,7 @@ bool delete_atom(MoleculeStore& store, Int16 n) {
     store.valencelist.remove_record(*ref);
   // A bond candidate to the deleted atom offers a bond that can no longer
   // be made: it goes with the atom.
-  store.bondlist.walk([&](auto ref, const BondList& c) {
+  store.bondlist.walk([&](auto ref, const BondCandidate& c) {
     if (c.atom1 == n || c.atom2 == n) store.bondlist.remove_record(ref);
     return Walk::next;
   });
@@ -81,14 +81,14 @@ bool delete_atom(MoleculeStore& store, Int16 n) {
         });
     // So do the other bond candidates' atom numbers.
     lower_in_place(
-        store.bondlist, n + 1, last, [](const BondList& c) { return int{c.atom1}; },
-        [](BondList c, int to) {
+        store.bondlist, n + 1, last, [](const BondCandidate& c) { return int{c.atom1}; },
+        [](BondCandidate c, int to) {
           c.atom1 = static_cast<Int16>(to);
           return c;
         });
     lower_in_place(
-        store.bondlist, n + 1, last, [](const BondList& c) { return int{c.atom2}; },
-        [](BondList c, int to) {
+        store.bondlist, n + 1, last, [](const BondCandidate& c) { return int{c.atom2}; },
+        [](BondCandidate c, int to) {
           c.atom2 = static_cast<Int16>(to);
           return c;
         });

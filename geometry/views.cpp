@@ -97,9 +97,9 @@ ScaledPoint to_display_scale(const MoleculeStore& store, int x, int y, int z, in
   return ShownView(store).scale(x, y, z, s);
 }
 
-Point3 from_display_scale(const MoleculeStore& store, int x, int y, int z) {
-  if (!expand_view(store)) return {x, y, z};
-  return {(x - kScaleCentre) * 2, (y - kScaleCentre) * 2, (z - kScaleCentre) * 2};
+Point3 from_display_scale(const MoleculeStore& store, Point3 p) {
+  if (!expand_view(store)) return p;
+  return {(p.x - kScaleCentre) * 2, (p.y - kScaleCentre) * 2, (p.z - kScaleCentre) * 2};
 }
 
 std::optional<Point3> place_location(const MoleculeStore& store, char key, Point3 offset,

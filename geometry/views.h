@@ -105,7 +105,7 @@ class ShownView {
 // otherwise returns them unchanged.
 ScaledPoint to_display_scale(const MoleculeStore& store, int x, int y, int z, int s);
 // The inverse of the halving for a point.
-Point3 from_display_scale(const MoleculeStore& store, int x, int y, int z);
+Point3 from_display_scale(const MoleculeStore& store, Point3 p);
 
 // Where a new group's atom goes, seen in the shown view, relative to the
 // atom it is joined to: `offset` is the model difference between that atom

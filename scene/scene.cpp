@@ -122,7 +122,7 @@ void describe_waiting_atoms(DrawList& list, std::vector<AtomSpot>* spots, const 
     const AtomLocation& atom = *waiting[static_cast<std::size_t>(sorted[i])];
     const Location& at = atom.location;
     const int size = atom_size(at.radius);
-    describe_atom(list, view, frame.monitor, atom.atom_no, at.x, at.y, at.z, size, at.colour);
+    describe_atom(list, view, frame.monitor, atom.atom_no, point_of(at), size, at.colour);
     if (!spots) continue;
     const ScaledPoint scaled = view.scale(at.x, at.y, at.z, size);
     if (const auto p = view.project(scaled.x, scaled.y, scaled.z))
@@ -148,7 +148,7 @@ void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView&
     const Location* from = location_of(orbital.atom_no);
     const Location* to = location_of(orbital.partner);
     if (!from || !to) return;
-    describe_bond(list, view, frame.monitor, from->x, from->y, from->z, to->x, to->y, to->z);
+    describe_bond(list, view, frame.monitor, point_of(*from), point_of(*to));
   });
 }
 
@@ -223,7 +223,7 @@ std::optional<MoleculeStore> FolderGroupFiles::read(const std::string& file_name
   return file;
 }
 
-MoleculeStore lay_out_group(const MoleculeStore& base, const AddFile& group, MoleculeStore file) {
+MoleculeStore lay_out_group(const MoleculeStore& base, const Group& group, MoleculeStore file) {
   MoleculeStore laid = base;
   merge_group_file(laid, std::move(file));
   place_group_atoms(laid, group);
@@ -251,9 +251,9 @@ Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const 
   MoleculeStore base = store;
   clear_molecule(base);
   // The groups waiting in state 0, nearest last.
-  std::vector<const AddFile*> waiting;
+  std::vector<const Group*> waiting;
   std::vector<int> depths;  // (index into waiting, depth) pairs
-  for (const AddFile& group : store.addfile) {
+  for (const Group& group : store.addfile) {
     if (group.state != kGroupWaiting) continue;
     const auto seen = project_to_view(base, group.x, group.y, group.z);
     depths.push_back(static_cast<int>(waiting.size()));
@@ -262,7 +262,7 @@ Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const 
   }
   const std::vector<int> sorted = sort_by_depth(depths);
   for (std::size_t i = 0; i + 1 < sorted.size(); i += 2) {
-    const AddFile& group = *waiting[static_cast<std::size_t>(sorted[i])];
+    const Group& group = *waiting[static_cast<std::size_t>(sorted[i])];
     std::optional<MoleculeStore> file = files.read(group.file_name, scene.unread_fault);
     if (!file) {
       scene.unread_file = group.file_name;
@@ -296,8 +296,8 @@ void settle_drawn_store(MoleculeStore& store, const Scene& scene) {
   if (scene.kind == Scene::Kind::groups) {
     const Int16 atom_count = next_atom_number(store);
     clear_molecule(store);
-    store.addfile.requeue_matching([](const AddFile& g) { return g.state == kGroupWaiting; },
-                                   [](AddFile& g) { g.state = kGroupCollected; }, End::front);
+    store.addfile.requeue_matching([](const Group& g) { return g.state == kGroupWaiting; },
+                                   [](Group& g) { g.state = kGroupCollected; }, End::front);
     for (const MoleculeStore& file : scene.group_files) {
       merge_group_file(store, file);
       clear_molecule(store);

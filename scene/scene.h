@@ -54,7 +54,7 @@ class FolderGroupFiles final : public GroupFiles {
 // molecule replaced by the group's file, read keeping base's settings (see
 // merge_group_file), then turned and shifted by the group's angles and
 // offset. The one way a group is laid out, for the picture and the exports.
-MoleculeStore lay_out_group(const MoleculeStore& base, const AddFile& group, MoleculeStore file);
+MoleculeStore lay_out_group(const MoleculeStore& base, const Group& group, MoleculeStore file);
 
 // The work window the scene is drawn in: the monitor, the window's inner
 // area and its virtual units, how the molecule is shown and zoomed.

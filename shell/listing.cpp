@@ -11,13 +11,13 @@ namespace {
 
 constexpr int kGroupOffset = kModelCentre;
 
-const AddFile* find_group(const MoleculeStore& store, int group_no) {
+const Group* find_group(const MoleculeStore& store, int group_no) {
   const auto ref =
-      store.addfile.find_first([&](const AddFile& group) { return group.group_no == group_no; });
+      store.addfile.find_first([&](const Group& group) { return group.group_no == group_no; });
   return ref ? &store.addfile.at(*ref) : nullptr;
 }
 
-void write_group_line(Services& io, int group_no, const AddFile& group) {
+void write_group_line(Services& io, int group_no, const Group& group) {
   auto centred = [](Int16 offset) { return static_cast<Int16>(offset + kGroupOffset); };
   io.write_integer(group_no);
   io.write_text("  ");
@@ -102,7 +102,7 @@ bool list_atoms(Program& program, int first) {
   bool wrote_atom = false;
   for (int n = first;; ++n) {
     if (store.chemical.empty()) {
-      if (const AddFile* group = find_group(store, n)) {
+      if (const Group* group = find_group(store, n)) {
         write_group_line(io, n, *group);
         continue;
       }
@@ -166,8 +166,8 @@ std::string direction_text(std::string_view mark, std::string_view orbital) {
   return format_fields("  [%3.0,%3.0]", args);
 }
 
-std::string candidate_text(const BondCandidate& c) {
-  const BondList& b = c.bond;
+std::string candidate_text(const ListedCandidate& c) {
+  const BondCandidate& b = c.bond;
   if (b.mark == kIonMark) {
     return format_integer(c.number) + "  ionic bond " + format_integer(b.atom1) + "(" +
            format_integer(c.electrons1) + " ion) and " + format_integer(b.atom2) + "(" +

@@ -40,7 +40,7 @@ std::string direction_text(std::string_view mark, std::string_view orbital);
 // One line of the bond candidate listing, without its line end:
 // "1  sigma bond 1(1s1) and 2(1s1)  [  0,  0]  [  0,  0]" or
 // "3  ionic bond 1(1 ion) and 2(-1 ion)".
-std::string candidate_text(const BondCandidate& candidate);
+std::string candidate_text(const ListedCandidate& candidate);
 
 // An atom the user picked from the listing, with its first orbital record.
 struct ListedAtom {

@@ -49,8 +49,7 @@ void mark(Program& program, const SelectedAtom& atom, int colour) {
       break;
     }
   } else {
-    describe_atom_marker(cross, program.store, atom.at.x, atom.at.y, atom.at.z, atom.radius,
-                         colour);
+    describe_atom_marker(cross, program.store, atom.at, atom.radius, colour);
     zoom_for_frame(cross, current_frame(program));
   }
   paint(program.io, cross);
@@ -139,7 +138,7 @@ std::optional<Point3> position_marker(Program& program, const Key& first, Point3
   if (!in_coordinate_range(h) || !in_coordinate_range(v)) return std::nullopt;
   const auto model = view_to_model(store, static_cast<int>(h), static_cast<int>(v), seen->d);
   if (!model) return std::nullopt;
-  const Point3 p = from_display_scale(store, model->x, model->y, model->z);
+  const Point3 p = from_display_scale(store, *model);
   if (!in_coordinate_range(p.x) || !in_coordinate_range(p.y) || !in_coordinate_range(p.z))
     return std::nullopt;
   return p;

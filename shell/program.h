@@ -20,12 +20,13 @@ namespace orbiteka {
 
 struct Program;
 
-// One command of the command loop: its key (a lower-case letter), its name
-// on the command bar (empty for keys that have no place there), and what it
-// does. The command table is the program's; the shell draws the bar and
-// steps the active command from it.
+// One key binding of the command loop: its key (a lower-case letter, a
+// cursor key, a function key, CR, ...), its name on the command bar (empty
+// for keys that have no place there), and what it does. The binding table
+// is the program's; the shell draws the bar and steps the active command
+// from it.
 struct Command {
-  char key;
+  Key key;
   std::string_view bar_name;
   bool (*run)(Program&);
   // What the command does, as the undo notice names it ("Bond"); empty for

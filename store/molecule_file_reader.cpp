@@ -178,18 +178,18 @@ bool read_fields(Line& in, CommandActive& r) {
 bool read_fields(Line& in, ViewShown& r) {
   return in.text(r.view) && in.close();
 }
-bool read_fields(Line& in, Grid& r) {
+bool read_fields(Line& in, DisplaySwitches& r) {
   return in.integer(r.flags) && in.close();
 }
-bool read_fields(Line& in, Number& r) {
+bool read_fields(Line& in, CandidateCounter& r) {
   return in.integer(r.counter) && in.close();
 }
 bool read_fields(Line& in, AtomCount& r) {
   return in.integer(r.next) && in.close();
 }
 
-bool read_fields(Line& in, BondList& r) {
-  return in.integer(r.cand_no) && in.comma() && in.integer(r.atom1) && in.comma() &&
+bool read_fields(Line& in, BondCandidate& r) {
+  return in.integer(r.number) && in.comma() && in.integer(r.atom1) && in.comma() &&
          in.integer(r.atom2) && in.comma() && in.text(r.orbital1) && in.comma() &&
          in.text(r.orbital2) && in.comma() && in.text(r.mark) && in.close();
 }
@@ -199,7 +199,7 @@ bool read_fields(Line& in, ValenceList& r) {
          in.integer(r.valence) && in.close();
 }
 
-bool read_fields(Line& in, AddFile& r) {
+bool read_fields(Line& in, Group& r) {
   return in.integer(r.group_no) && in.comma() && in.text(r.file_name) && in.comma() &&
          in.integer(r.x) && in.comma() && in.integer(r.y) && in.comma() && in.integer(r.z) &&
          in.comma() && in.real(r.angle_x) && in.comma() && in.real(r.angle_y) && in.comma() &&

@@ -283,11 +283,11 @@ void write_fields(Writer& w, std::string_view kind, const ViewShown& r) {
   Out out = w.record(record_room(r.view));
   w.done(out.open(kind).text(r.view).put(')'));
 }
-void write_fields(Writer& w, std::string_view kind, const Grid& r) {
+void write_fields(Writer& w, std::string_view kind, const DisplaySwitches& r) {
   Out out = w.record(record_room());
   w.done(out.open(kind).integer(r.flags).put(')'));
 }
-void write_fields(Writer& w, std::string_view kind, const Number& r) {
+void write_fields(Writer& w, std::string_view kind, const CandidateCounter& r) {
   Out out = w.record(record_room());
   w.done(out.open(kind).integer(r.counter).put(')'));
 }
@@ -296,9 +296,9 @@ void write_fields(Writer& w, std::string_view kind, const AtomCount& r) {
   w.done(out.open(kind).integer(r.next).put(')'));
 }
 
-void write_fields(Writer& w, std::string_view kind, const BondList& r) {
+void write_fields(Writer& w, std::string_view kind, const BondCandidate& r) {
   Out out = w.record(record_room(r.orbital1, r.orbital2, r.mark));
-  out.open(kind).integer(r.cand_no).put(',').integer(r.atom1).put(',').integer(r.atom2);
+  out.open(kind).integer(r.number).put(',').integer(r.atom1).put(',').integer(r.atom2);
   out.put(',').text(r.orbital1).put(',').text(r.orbital2).put(',').text(r.mark);
   w.done(out.put(')'));
 }
@@ -309,7 +309,7 @@ void write_fields(Writer& w, std::string_view kind, const ValenceList& r) {
   w.done(out.integer(r.valence).put(')'));
 }
 
-void write_fields(Writer& w, std::string_view kind, const AddFile& r) {
+void write_fields(Writer& w, std::string_view kind, const Group& r) {
   Out out = w.record(record_room(r.file_name));
   out.open(kind).integer(r.group_no).put(',').text(r.file_name).put(',').integer(r.x);
   out.put(',').integer(r.y).put(',').integer(r.z).put(',').real(r.angle_x).put(',');

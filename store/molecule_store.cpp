@@ -13,12 +13,12 @@ template class RecordList<Chemical>;
 template class RecordList<AtomLocation>;
 template class RecordList<CommandActive>;
 template class RecordList<ViewShown>;
-template class RecordList<Grid>;
-template class RecordList<Number>;
+template class RecordList<DisplaySwitches>;
+template class RecordList<CandidateCounter>;
 template class RecordList<AtomCount>;
-template class RecordList<BondList>;
+template class RecordList<BondCandidate>;
 template class RecordList<ValenceList>;
-template class RecordList<AddFile>;
+template class RecordList<Group>;
 
 namespace {
 
@@ -53,8 +53,8 @@ void clear_groups(MoleculeStore& store) {
 }
 
 void reset_group_states(MoleculeStore& store) {
-  store.addfile.requeue_matching([](const AddFile& g) { return g.state == kGroupCollected; },
-                                 [](AddFile& g) { g.state = kGroupWaiting; }, End::front);
+  store.addfile.requeue_matching([](const Group& g) { return g.state == kGroupCollected; },
+                                 [](Group& g) { g.state = kGroupWaiting; }, End::front);
 }
 
 void insert_startup_records(MoleculeStore& store) {

@@ -33,12 +33,12 @@ extern template class RecordList<Chemical>;
 extern template class RecordList<AtomLocation>;
 extern template class RecordList<CommandActive>;
 extern template class RecordList<ViewShown>;
-extern template class RecordList<Grid>;
-extern template class RecordList<Number>;
+extern template class RecordList<DisplaySwitches>;
+extern template class RecordList<CandidateCounter>;
 extern template class RecordList<AtomCount>;
-extern template class RecordList<BondList>;
+extern template class RecordList<BondCandidate>;
 extern template class RecordList<ValenceList>;
-extern template class RecordList<AddFile>;
+extern template class RecordList<Group>;
 
 // The whole store: the eleven lists in kind order.
 struct MoleculeStore {
@@ -47,12 +47,12 @@ struct MoleculeStore {
   RecordList<AtomLocation> atomlocation;
   RecordList<CommandActive> commandactive;
   RecordList<ViewShown> viewshown;
-  RecordList<Grid> grid;
-  RecordList<Number> number;
+  RecordList<DisplaySwitches> grid;
+  RecordList<CandidateCounter> number;
   RecordList<AtomCount> atom_count;
-  RecordList<BondList> bondlist;
+  RecordList<BondCandidate> bondlist;
   RecordList<ValenceList> valencelist;
-  RecordList<AddFile> addfile;
+  RecordList<Group> addfile;
 
   // Calls fn(list) for each of the eleven lists in kind order.
   template <class Fn>
@@ -79,12 +79,12 @@ inline constexpr auto kRecordKinds =
                     RecordKind<AtomLocation>{"atomlocation", &MoleculeStore::atomlocation},
                     RecordKind<CommandActive>{"commandactive", &MoleculeStore::commandactive},
                     RecordKind<ViewShown>{"viewshown", &MoleculeStore::viewshown},
-                    RecordKind<Grid>{"grid", &MoleculeStore::grid},
-                    RecordKind<Number>{"number", &MoleculeStore::number},
+                    RecordKind<DisplaySwitches>{"grid", &MoleculeStore::grid},
+                    RecordKind<CandidateCounter>{"number", &MoleculeStore::number},
                     RecordKind<AtomCount>{"atom_count", &MoleculeStore::atom_count},
-                    RecordKind<BondList>{"bondlist", &MoleculeStore::bondlist},
+                    RecordKind<BondCandidate>{"bondlist", &MoleculeStore::bondlist},
                     RecordKind<ValenceList>{"valencelist", &MoleculeStore::valencelist},
-                    RecordKind<AddFile>{"addfile", &MoleculeStore::addfile});
+                    RecordKind<Group>{"addfile", &MoleculeStore::addfile});
 
 // Calls fn(kind) for each record kind in kind order.
 template <class Fn>

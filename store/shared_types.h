@@ -180,14 +180,21 @@ struct ViewShown {
   bool operator==(const ViewShown&) const = default;
 };
 
-struct Grid {
+// The types below are named for what they hold; a molecule file names
+// each kind by its record name (`grid`, `number`, `bondlist`, `addfile`),
+// which the kinds table of the store keeps.
+
+// The display switches (record `grid`).
+struct DisplaySwitches {
   Int16 flags = 0;  // 1 grid marks, 2 number atoms, 4 expand view, 8 divider line
-  bool operator==(const Grid&) const = default;
+  bool operator==(const DisplaySwitches&) const = default;
 };
 
-struct Number {
+// The number the next bond candidate will get (record `number`); present
+// only while the Bond command lists candidates.
+struct CandidateCounter {
   Int16 counter = 0;
-  bool operator==(const Number&) const = default;
+  bool operator==(const CandidateCounter&) const = default;
 };
 
 struct AtomCount {
@@ -195,14 +202,16 @@ struct AtomCount {
   bool operator==(const AtomCount&) const = default;
 };
 
-struct BondList {
-  Int16 cand_no = 0;
+// A bond the Bond command offers (record `bondlist`): its number in the
+// list, the two atoms, the orbital of each and the mark the bond would get.
+struct BondCandidate {
+  Int16 number = 0;
   Int16 atom1 = 0;
   Int16 atom2 = 0;
   Symbol orbital1;
   Symbol orbital2;
   Symbol mark;
-  bool operator==(const BondList&) const = default;
+  bool operator==(const BondCandidate&) const = default;
 };
 
 struct ValenceList {
@@ -212,13 +221,15 @@ struct ValenceList {
   bool operator==(const ValenceList&) const = default;
 };
 
-struct AddFile {
+// A group (record `addfile`): a molecule file placed in a larger
+// structure, with its offset, turn angles and collection state.
+struct Group {
   Int16 group_no = 0;
   std::string file_name;
   Int16 x = 0, y = 0, z = 0;
   double angle_x = 0, angle_y = 0, angle_z = 0;  // degrees
   Int16 state = kGroupWaiting;
-  bool operator==(const AddFile&) const = default;
+  bool operator==(const Group&) const = default;
 };
 
 // The model point at the middle of the drawing, on each axis.

@@ -49,22 +49,22 @@ void fields(FieldHash& h, const AtomLocation& r) {
   const Location& l = r.location;
   h << r.atom_no << l.x << l.y << l.z << l.radius << l.turn_x << l.turn_y << l.turn_z << l.colour;
 }
-void fields(FieldHash& h, const Grid& r) {
+void fields(FieldHash& h, const DisplaySwitches& r) {
   h << r.flags;
 }
-void fields(FieldHash& h, const Number& r) {
+void fields(FieldHash& h, const CandidateCounter& r) {
   h << r.counter;
 }
 void fields(FieldHash& h, const AtomCount& r) {
   h << r.next;
 }
-void fields(FieldHash& h, const BondList& r) {
-  h << r.cand_no << r.atom1 << r.atom2 << r.orbital1 << r.orbital2 << r.mark;
+void fields(FieldHash& h, const BondCandidate& r) {
+  h << r.number << r.atom1 << r.atom2 << r.orbital1 << r.orbital2 << r.mark;
 }
 void fields(FieldHash& h, const ValenceList& r) {
   h << r.atom_no << r.order << r.valence;
 }
-void fields(FieldHash& h, const AddFile& r) {
+void fields(FieldHash& h, const Group& r) {
   h << r.group_no << r.file_name << r.x << r.y << r.z << r.angle_x << r.angle_y << r.angle_z;
 }
 

@@ -153,6 +153,7 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
   svg_area.height_px = rows * cell_height;
   svg_area.columns_per_pixel = screen.virtual_columns_per_pixel();
   svg_area.rows_per_pixel = screen.virtual_rows_per_pixel();
+  svg_area.cell_width_px = kCellWidthPx;
   svg_area.cell_height_px = cell_height;
   svg_area.pixel_height = pixel_height;
   svg_area.scale = scale;

@@ -36,9 +36,9 @@ struct Key {
   std::uint8_t ch = 0;  // the folded character for KeyType::ch
   bool operator==(const Key&) const = default;
 
-  static Key of_char(std::uint8_t c) { return Key{KeyType::ch, 0, c}; }
-  static Key of_fkey(int n) { return Key{KeyType::fkey, n, 0}; }
-  static Key of(KeyType t) { return Key{t, 0, 0}; }
+  static constexpr Key of_char(std::uint8_t c) { return Key{KeyType::ch, 0, c}; }
+  static constexpr Key of_fkey(int n) { return Key{KeyType::fkey, n, 0}; }
+  static constexpr Key of(KeyType t) { return Key{t, 0, 0}; }
 };
 
 // PC scan codes of the extended keys the program and its line editor know.

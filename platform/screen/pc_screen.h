@@ -19,13 +19,9 @@
 #include <string_view>
 #include <vector>
 
-namespace orbiteka {
+#include "platform/base/screen_shapes.h"
 
-// A line between two virtual points in a colour, as draw_line takes it.
-struct ScreenLine {
-  int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
-  int colour = 0;
-};
+namespace orbiteka {
 
 // One chord of a disc: a horizontal line at virtual row `row` from column
 // col1 to col2.
@@ -33,16 +29,8 @@ struct ScreenChord {
   int row = 0, col1 = 0, col2 = 0;
 };
 
-// A filled disc as pairs of chords in one colour, as draw_discs takes it:
-// for k = 1 .. profile.size(), the chords at virtual rows `bottom - k * step`
-// and `top + k * step`, each from column `centre + half` to `centre - half`
-// with half = profile[k - 1] * width_step.
-struct ScreenDisc {
-  int bottom = 0, top = 0;
-  int step = 0;
-  int centre = 0;
-  std::span<const int> profile;
-  int width_step = 0;
+// A filled disc in one colour, as draw_discs takes it.
+struct ScreenDisc : ChordDisc {
   int colour = 0;
 };
 

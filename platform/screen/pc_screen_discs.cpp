@@ -250,14 +250,7 @@ template <int RowsPerPixel, int ColumnsPerPixel>
 void PcScreen::fill_disc_chords(const LineArea& area, const ScreenDisc& disc) {
   std::vector<ScreenChord> chords;
   chords.reserve(2 * disc.profile.size());
-  int low = disc.bottom, high = disc.top;
-  for (const int p : disc.profile) {
-    low -= disc.step;
-    high += disc.step;
-    const int half = p * disc.width_step;
-    chords.push_back({low, disc.centre + half, disc.centre - half});
-    chords.push_back({high, disc.centre + half, disc.centre - half});
-  }
+  disc.for_each_chord([&](int row, int col1, int col2) { chords.push_back({row, col1, col2}); });
   fill_chords<RowsPerPixel, ColumnsPerPixel>(area, chords, disc.colour);
 }
 

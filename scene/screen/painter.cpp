@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "geometry/lobe_outline.h"
+#include "scene/screen/monitors.h"
 
 namespace orbiteka {
 
 namespace {
 
-constexpr int kTwoColourMode = 6;
-constexpr int kSixteenColourMode200 = 14;
-constexpr int kSixteenColourMode350 = 16;
 constexpr std::uint8_t kLabelAttributeAfter = 15;
 
 // Dashes of a dashed line and dots of a dotted outline, in pixels.
@@ -221,15 +219,10 @@ class Raster {
 }  // namespace
 
 Monitor monitor_of(const Services& io) {
-  switch (io.peek_video_mode()) {
-    case kTwoColourMode:
-      return Monitor::two_colour;
-    case kSixteenColourMode200:
-    case kSixteenColourMode350:
-      return Monitor::sixteen_colour;
-    default:
-      return Monitor::text;
-  }
+  const int mode = io.peek_video_mode();
+  for (const MonitorSetup& setup : kMonitorChoices)
+    if (setup.graphics_mode != 0 && setup.video_mode == mode) return setup.monitor;
+  return Monitor::text;
 }
 
 void paint(Services& io, const DrawList& list) {
@@ -298,9 +291,7 @@ void paint(Services& io, const DrawList& list) {
       // pixel rows, after the lines before it.
       send_lines();
       if (discs.size() == kBatch) send_discs();
-      const DiscPairs pairs = disc_pairs(*disc);
-      discs.push_back({pairs.bottom, pairs.top, pairs.step, pairs.centre, pairs.profile,
-                       pairs.width_step, disc->colour});
+      discs.push_back({disc_pairs(*disc), disc->colour});
     } else if (disc) {
       send_discs();
       chords.clear();

@@ -55,7 +55,7 @@ bool make_bond_candidates(Program& program) {
                 " have no orbitals that can bond");
     return false;
   }
-  for (const BondCandidate& line : *lines) {
+  for (const ListedCandidate& line : *lines) {
     io.write_text(candidate_text(line));
     io.new_line();
     if (line.pauses) pause_every_page(program, line.number);

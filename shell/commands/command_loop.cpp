@@ -81,6 +81,45 @@ bool step_view(Program& program, int direction) {
   return true;
 }
 
+bool next_command(Program& program) {
+  return step_command(program, +1);
+}
+bool previous_command(Program& program) {
+  return step_command(program, -1);
+}
+bool next_view(Program& program) {
+  return step_view(program, +1);
+}
+bool previous_view(Program& program) {
+  return step_view(program, -1);
+}
+
+// CR runs the active command again, as its own letter would.
+bool repeat_command(Program& program) {
+  const Symbol active = active_command(program.store);
+  if (active.empty()) return false;
+  return dispatch_key(program, Key::of_char(fold_to_lower(static_cast<std::uint8_t>(active[0]))));
+}
+
+// F1 to F4: the help file of that key.
+template <int N>
+bool help_command(Program& program) {
+  return show_help_file(program, std::string(kHelpFiles[N - 1]), ORBITEKA_HELP_DIR);
+}
+
+// F10: the grid marks over the drawing. They need a graphics screen; on the
+// text screen F10 does nothing.
+bool grid_marks_command(Program& program) {
+  if (!program.io.screen().in_graphics()) return false;
+  draw_grid_marks(program);
+  return true;
+}
+
+bool redo_command(Program& program) {
+  redo_last_step(program);
+  return true;
+}
+
 // E and N: set the display flags and move atom 1 to the target point,
 // shifting every atom with it. A shift that would take an atom out of the
 // coordinate range is refused, and then the flags stay as they were too:
@@ -105,11 +144,11 @@ bool place_molecule(Program& program, int or_mask, int and_mask, int target) {
 // files and replaces the first switch record on the way, so removing "the
 // record F9 inserted" would not be enough.
 bool redraw_with_numbers(Program& program) {
-  const std::vector<Grid> switches = program.store.grid.records();
+  const std::vector<DisplaySwitches> switches = program.store.grid.records();
   program.store.grid.insert_front({kNumberAtoms});
   const bool drawn = refresh_display(program);
   program.store.grid.clear();
-  for (const Grid& record : switches) program.store.grid.append_back(record);
+  for (const DisplaySwitches& record : switches) program.store.grid.append_back(record);
   return drawn;
 }
 
@@ -154,29 +193,66 @@ bool write_backup(Program& program) {
   return write_molecule(program, kBackupFile);
 }
 
-// Every command key: the commands with a bar name form the command bar and
-// its cycle, in this order, and become the active command when started.
-// The step name is what an undo notice calls the command's change; the
-// keys without one (D, Q, W) never change the molecule.
+constexpr Key letter(char c) {
+  return Key::of_char(static_cast<std::uint8_t>(c));
+}
+
+// Every key the command loop knows. The commands with a bar name form the
+// command bar and its cycle, in this order, and become the active command
+// when started. The step name is what an undo notice calls the command's
+// change; the keys without one never change the molecule. Ctrl-Z is not
+// here: it reaches the loop as the end of a read, not as a key.
 constexpr Command kCommands[] = {
-    {'a', "Atom ", enter_atoms, "Atoms"},
-    {'b', "Bond ", bond_atoms, "Bond"},
-    {'h', "Hybrd", hybridize_atom, "Hybrid"},
-    {'i', "Ioniz", ionize_atom, "Ionize"},
-    {'g', "Group", group_command, "Group"},
-    {'c', "Clear", clear_command, "Clear"},
+    {letter('a'), "Atom ", enter_atoms, "Atoms"},
+    {letter('b'), "Bond ", bond_atoms, "Bond"},
+    {letter('h'), "Hybrd", hybridize_atom, "Hybrid"},
+    {letter('i'), "Ioniz", ionize_atom, "Ionize"},
+    {letter('g'), "Group", group_command, "Group"},
+    {letter('c'), "Clear", clear_command, "Clear"},
     // A refresh composed from groups leaves no atoms in the store.
-    {'v', "View ", refresh_display, "View"},
-    {'m', "Move ", move_menu, "Move"},
-    {'f', "Files", files_menu, "Files"},
-    {'s', "Setup", setup_menu, "Setup"},
-    {'d', "", list_command},
-    {'e', "", expand_command, "Expand view"},
-    {'n', "", normal_command, "Normal view"},
-    {'q', "", quit_command},
-    {'r', "", read_backup, "Read TEMP.DAT"},
-    {'w', "", write_backup},
+    {letter('v'), "View ", refresh_display, "View"},
+    {letter('m'), "Move ", move_menu, "Move"},
+    {letter('f'), "Files", files_menu, "Files"},
+    {letter('s'), "Setup", setup_menu, "Setup"},
+    {letter('d'), "", list_command},
+    {letter('e'), "", expand_command, "Expand view"},
+    {letter('n'), "", normal_command, "Normal view"},
+    {letter('q'), "", quit_command},
+    {letter('r'), "", read_backup, "Read TEMP.DAT"},
+    {letter('w'), "", write_backup},
+    {Key::of(KeyType::cr), "", repeat_command},
+    {Key::of(KeyType::right), "", next_command},
+    {Key::of(KeyType::left), "", previous_command},
+    {Key::of(KeyType::down), "", next_view},
+    {Key::of(KeyType::up), "", previous_view},
+    {Key::of_fkey(1), "", help_command<1>},
+    {Key::of_fkey(2), "", help_command<2>},
+    {Key::of_fkey(3), "", help_command<3>},
+    {Key::of_fkey(4), "", help_command<4>},
+    {Key::of_fkey(9), "", redraw_with_numbers},
+    {Key::of_fkey(10), "", grid_marks_command},
+    // How the molecule is shown, never the molecule itself.
+    {Key::of_fkey(5), "", switch_view_style},
+    {letter('+'), "", zoom_in},
+    {letter('-'), "", zoom_out},
+    {letter('0'), "", zoom_to_fit},
+    {letter(static_cast<char>(code::kCtrlY)), "", redo_command},
 };
+
+// Whether a key is the one a binding names: its kind, and the letter or
+// function key number where the kind has one.
+bool is_bound_key(const Key& bound, const Key& key) {
+  if (bound.type != key.type) return false;
+  if (key.type == KeyType::ch) return bound.ch == key.ch;
+  if (key.type == KeyType::fkey) return bound.fkey == key.fkey;
+  return true;
+}
+
+const Command* binding_of(const Program& program, const Key& key) {
+  const auto command = std::find_if(program.commands.begin(), program.commands.end(),
+                                    [&](const Command& c) { return is_bound_key(c.key, key); });
+  return command == program.commands.end() ? nullptr : &*command;
+}
 
 }  // namespace
 
@@ -185,56 +261,17 @@ std::span<const Command> command_table() {
 }
 
 const Command* command_of_key(const Program& program, const Key& key) {
-  Key letter = key;
   if (key.type == KeyType::cr) {
     const Symbol active = active_command(program.store);
     if (active.empty()) return nullptr;
-    letter = Key::of_char(fold_to_lower(static_cast<std::uint8_t>(active[0])));
+    return binding_of(program, Key::of_char(fold_to_lower(static_cast<std::uint8_t>(active[0]))));
   }
-  if (letter.type != KeyType::ch) return nullptr;
-  const auto command =
-      std::find_if(program.commands.begin(), program.commands.end(),
-                   [&](const Command& c) { return static_cast<std::uint8_t>(c.key) == letter.ch; });
-  return command == program.commands.end() ? nullptr : &*command;
+  return binding_of(program, key);
 }
 
 bool dispatch_key(Program& program, const Key& key) {
-  if (view_key(program, key)) return true;
-  switch (key.type) {
-    case KeyType::right:
-      return step_command(program, +1);
-    case KeyType::left:
-      return step_command(program, -1);
-    case KeyType::down:
-      return step_view(program, +1);
-    case KeyType::up:
-      return step_view(program, -1);
-    case KeyType::cr: {
-      const Symbol active = active_command(program.store);
-      if (active.empty()) return false;
-      return dispatch_key(program,
-                          Key::of_char(fold_to_lower(static_cast<std::uint8_t>(active[0]))));
-    }
-    case KeyType::fkey:
-      if (key.fkey == 9) return redraw_with_numbers(program);
-      if (key.fkey == 10) {
-        // The marks need a graphics screen; on the text screen F10 does nothing.
-        if (!program.io.screen().in_graphics()) return false;
-        draw_grid_marks(program);
-        return true;
-      }
-      if (key.fkey >= 1 && key.fkey <= 4)
-        return show_help_file(program, std::string(kHelpFiles[key.fkey - 1]), ORBITEKA_HELP_DIR);
-      return false;
-    case KeyType::ch:
-      break;
-    default:
-      return false;
-  }
-  const auto command =
-      std::find_if(program.commands.begin(), program.commands.end(),
-                   [&](const Command& c) { return static_cast<std::uint8_t>(c.key) == key.ch; });
-  if (command == program.commands.end()) return false;
+  const Command* command = binding_of(program, key);
+  if (command == nullptr) return false;
   if (!command->bar_name.empty()) activate_command(program, command->bar_name);
   return command->run(program);
 }
@@ -277,8 +314,6 @@ int run_command_loop(Program& program, CommandWatcher* watcher) {
         if (!program.io.read_ended_by_ctrl_z()) continue;
         key = Key::of_char(code::kCtrlZ);
         undo_last_step(program);
-      } else if (key->type == KeyType::ch && key->ch == code::kCtrlY) {
-        redo_last_step(program);
       } else {
         run_command_key(program, *key);
       }

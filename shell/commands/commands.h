@@ -39,23 +39,29 @@ int run_program(Services& services, CommandWatcher* watcher = nullptr);
 std::optional<int> start_program(Program& program);
 int run_command_loop(Program& program, CommandWatcher* watcher = nullptr);
 
-// The command table run_program gives the program: every command key with
-// its bar name and handler. For drivers that build a Program themselves.
+// The binding table run_program gives the program: every key the command
+// loop knows, with its bar name and handler. For drivers that build a
+// Program themselves.
 std::span<const Command> command_table();
 
-// Runs the first rule of the dispatch table whose key matches.
+// Runs the first binding of the program's table whose key matches; false
+// for a key bound to nothing.
 bool dispatch_key(Program& program, const Key& key);
-// The command a key starts (CR: the active one); nullptr for the keys that
-// start none (the cursor and function keys, unknown keys).
+// The binding a key runs (CR: the active command's); nullptr for a key
+// bound to nothing.
 const Command* command_of_key(const Program& program, const Key& key);
 // Runs the key as the command loop does: dispatch_key, and when the command
 // changed the molecule, an undo step that names it.
 bool run_command_key(Program& program, const Key& key);
 
 // F5, +, - and 0: the view style and the zoom, kept in the program; the
-// picture is drawn again and the store stays as it was. False for any
-// other key.
-bool view_key(Program& program, const Key& key);
+// picture is drawn again and the store stays as it was. F5 switches
+// between the standard picture and the orbital view; + and - zoom in and
+// out (false beyond the zoom's range); 0 goes back to the fit.
+bool switch_view_style(Program& program);
+bool zoom_in(Program& program);
+bool zoom_out(Program& program);
+bool zoom_to_fit(Program& program);
 
 // The Atom command: periodic chart and entry field.
 bool enter_atoms(Program& program);

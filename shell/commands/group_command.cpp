@@ -74,9 +74,9 @@ bool fits(const Extent& e, const Point3& offset) {
 }
 
 // The first group record of the number.
-const AddFile* group_record(const MoleculeStore& store, int number) {
+const Group* group_record(const MoleculeStore& store, int number) {
   const auto ref =
-      store.addfile.find_first([number](const AddFile& g) { return g.group_no == number; });
+      store.addfile.find_first([number](const Group& g) { return g.group_no == number; });
   return ref ? &store.addfile.at(*ref) : nullptr;
 }
 
@@ -84,11 +84,11 @@ const AddFile* group_record(const MoleculeStore& store, int number) {
 // drawing centre. Only a graphics screen has lines.
 void mark_group(Program& program, int number, int colour) {
   const MoleculeStore& store = program.store;
-  const AddFile* group = group_record(store, number);
+  const Group* group = group_record(store, number);
   if (!group || !program.io.screen().in_graphics()) return;
   const int c = rotation_centre(store);
   DrawList cross;
-  describe_atom_marker(cross, store, group->x + c, group->y + c, group->z + c, kGroupMarkerFactor,
+  describe_atom_marker(cross, store, {group->x + c, group->y + c, group->z + c}, kGroupMarkerFactor,
                        colour);
   paint(program.io, cross);
 }
@@ -104,7 +104,7 @@ int select_group_by_space(Program& program, std::optional<Key> key) {
     const int next = n % groups + 1;
     mark_group(program, n, kEraseColour);
     io.set_cursor(1, 50);
-    if (const AddFile* group = group_record(program.store, next)) io.write_text(group->file_name);
+    if (const Group* group = group_record(program.store, next)) io.write_text(group->file_name);
     io.write_text("        ");
     mark_group(program, next, kMarkColour);
     key = io.read_key();
@@ -117,7 +117,7 @@ int select_group_by_space(Program& program, std::optional<Key> key) {
 // picture shows the group, turned and shifted, with the status line and the
 // bars as for any group read; false, with a notice and the store as it was,
 // when the file cannot be read.
-bool read_laid_out_group(Program& program, const AddFile& group) {
+bool read_laid_out_group(Program& program, const Group& group) {
   ReadFault fault;
   std::optional<MoleculeStore> file =
       FolderGroupFiles(program.io.files(), "").read(group.file_name, fault);
@@ -197,9 +197,9 @@ bool attach_further_group(Program& program) {
   show_status(program, " use space to mark group to bond to, CR to select");
   const int target = select_group_by_space(program, io.read_key());
 
-  const AddFile* group = group_record(store, target);
+  const Group* group = group_record(store, target);
   if (!group) return false;
-  const AddFile target_group = *group;
+  const Group target_group = *group;
   if (!read_laid_out_group(program, target_group)) return false;
   const auto joined_atom = select_atom_by_space(program);
   if (!joined_atom) return false;

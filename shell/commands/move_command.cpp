@@ -30,7 +30,7 @@ std::optional<Point3> place_atom_cross(Program& program, Point3 start, double ra
   return place_cross(program, start, round_half_up(radius * kMarkerPerRadius));
 }
 
-bool move_groups(Program& program, const AddFile& group_one) {
+bool move_groups(Program& program, const Group& group_one) {
   const int c = kModelCentre;
   const Point3 start{group_one.x + c, group_one.y + c, group_one.z + c};
   refresh_display(program);
@@ -150,7 +150,7 @@ bool move_action(Program& program, const Key& key) {
   switch (key.ch) {
     case 'a': {
       const auto group =
-          program.store.addfile.find_first([](const AddFile& g) { return g.group_no == 1; });
+          program.store.addfile.find_first([](const Group& g) { return g.group_no == 1; });
       if (group) return move_groups(program, program.store.addfile.at(*group));
       return move_all_atoms(program);
     }

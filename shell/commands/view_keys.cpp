@@ -41,28 +41,39 @@ std::string zoom_notice(const Program& program) {
   return "Zoom " + format_integer(percent) + "%";
 }
 
+bool zoom_by(Program& program, int step) {
+  const int next = program.zoom_steps + step;
+  if (next < kMinZoomSteps || next > kMaxZoomSteps) return false;
+  program.zoom_steps = next;
+  program.io.notice(zoom_notice(program));
+  redraw_keeping_store(program);
+  return true;
+}
+
 }  // namespace
 
-bool view_key(Program& program, const Key& key) {
-  if (key.type == KeyType::fkey && key.fkey == 5) {
-    program.view_style =
-        program.view_style == ViewStyle::orbital ? ViewStyle::specified : ViewStyle::orbital;
-    program.zoom_steps = 0;
-    program.io.notice(program.view_style == ViewStyle::orbital
-                          ? "Orbital view: lobes, electrons and bonds (+ - zoom, 0 fit, F5 back)"
-                          : "Standard picture (F5 for the orbital view)");
-  } else if (key.type == KeyType::ch && (key.ch == '+' || key.ch == '-')) {
-    const int step = key.ch == '+' ? 1 : -1;
-    const int next = program.zoom_steps + step;
-    if (next < kMinZoomSteps || next > kMaxZoomSteps) return false;
-    program.zoom_steps = next;
-    program.io.notice(zoom_notice(program));
-  } else if (key.type == KeyType::ch && key.ch == '0') {
-    program.zoom_steps = 0;
-    program.io.notice(zoom_notice(program));
-  } else {
-    return false;
-  }
+bool switch_view_style(Program& program) {
+  program.view_style =
+      program.view_style == ViewStyle::orbital ? ViewStyle::specified : ViewStyle::orbital;
+  program.zoom_steps = 0;
+  program.io.notice(program.view_style == ViewStyle::orbital
+                        ? "Orbital view: lobes, electrons and bonds (+ - zoom, 0 fit, F5 back)"
+                        : "Standard picture (F5 for the orbital view)");
+  redraw_keeping_store(program);
+  return true;
+}
+
+bool zoom_in(Program& program) {
+  return zoom_by(program, +1);
+}
+
+bool zoom_out(Program& program) {
+  return zoom_by(program, -1);
+}
+
+bool zoom_to_fit(Program& program) {
+  program.zoom_steps = 0;
+  program.io.notice(zoom_notice(program));
   redraw_keeping_store(program);
   return true;
 }

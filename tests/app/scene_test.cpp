@@ -245,7 +245,7 @@ TEST(Scene, GroupsComeFromTheGivenSource) {
   MoleculeStore settled = structure;
   settle_drawn_store(settled, partial);
   EXPECT_TRUE(settled.atomlocation.empty());
-  for (const AddFile& group : settled.addfile) EXPECT_EQ(group.state, kGroupWaiting);
+  for (const Group& group : settled.addfile) EXPECT_EQ(group.state, kGroupWaiting);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ Point3 point_of(const MoleculeStore& store, Int16 n) {
 }
 
 void set_expand_view(MoleculeStore& store, bool on) {
-  store.grid.replace(Grid{static_cast<Int16>(on ? kExpandView : 0)});
+  store.grid.replace(DisplaySwitches{static_cast<Int16>(on ? kExpandView : 0)});
 }
 
 TEST(Rounding, HalvesGoUpwards) {
@@ -106,22 +106,22 @@ TEST(RotatePoint, QuarterTurnsAboutEachAxis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.axis));
-    EXPECT_EQ(rotate_point(c.axis, kCentre, quarter, c.from.x, c.from.y, c.from.z), c.want);
+    EXPECT_EQ(rotate_point(c.axis, kCentre, quarter, c.from), c.want);
   }
 }
 
 TEST(RotatePoint, RoundsHalfUpAboutTheCentre) {
   // 45 degrees: 1000 * cos = 707.1 each way.
-  EXPECT_EQ(rotate_point('Z', 0, 45 / kDegreesPerRadian, 1000, 0, 3), (Point3{707, 707, 3}));
-  EXPECT_EQ(rotate_point('Z', 0, 135 / kDegreesPerRadian, 1000, 0, 3), (Point3{-707, 707, 3}));
+  EXPECT_EQ(rotate_point('Z', 0, 45 / kDegreesPerRadian, {1000, 0, 3}), (Point3{707, 707, 3}));
+  EXPECT_EQ(rotate_point('Z', 0, 135 / kDegreesPerRadian, {1000, 0, 3}), (Point3{-707, 707, 3}));
   // Angle 0 keeps the point.
-  EXPECT_EQ(rotate_point('X', kCentre, 0, -30000, 30000, -2), (Point3{-30000, 30000, -2}));
+  EXPECT_EQ(rotate_point('X', kCentre, 0, {-30000, 30000, -2}), (Point3{-30000, 30000, -2}));
 }
 
 TEST(RotatePoint, UnknownAxisHasNoResult) {
   for (char axis : {'x', 'W', '\0', ' '}) {
     SCOPED_TRACE(static_cast<int>(axis));
-    EXPECT_FALSE(rotate_point(axis, kCentre, 1.0, 1, 2, 3));
+    EXPECT_FALSE(rotate_point(axis, kCentre, 1.0, {1, 2, 3}));
   }
 }
 
@@ -213,16 +213,16 @@ TEST_F(AtomsFixture, OnlyTheFirstRecordOfAnAtomMoves) {
   EXPECT_EQ(records[1].location.x, 5);
 }
 
-AddFile group(Int16 n, int x, int y, int z) {
-  return AddFile{n,
-                 "G" + std::to_string(n) + ".DAT",
-                 static_cast<Int16>(x),
-                 static_cast<Int16>(y),
-                 static_cast<Int16>(z),
-                 10.0 * n,
-                 20.0,
-                 30.0,
-                 0};
+Group group(Int16 n, int x, int y, int z) {
+  return Group{n,
+               "G" + std::to_string(n) + ".DAT",
+               static_cast<Int16>(x),
+               static_cast<Int16>(y),
+               static_cast<Int16>(z),
+               10.0 * n,
+               20.0,
+               30.0,
+               0};
 }
 
 // A move that would take any coordinate outside -32767..32767 moves nothing:
@@ -260,7 +260,7 @@ TEST_F(AtomsFixture, MovesLeavingTheCoordinateRangeChangeNothing) {
 TEST_F(AtomsFixture, GroupShiftLeavingTheRangeChangesNoGroup) {
   store.addfile.append_back(group(1, 0, 0, 0));
   store.addfile.append_back(group(2, 0, 32000, 0));
-  const std::vector<AddFile> before = store.addfile.records();
+  const std::vector<Group> before = store.addfile.records();
   EXPECT_FALSE(shift_groups(store, 0, 768, 0, 1));
   EXPECT_EQ(store.addfile.records(), before);
   EXPECT_TRUE(shift_groups(store, 0, 767, 0, 1));
@@ -270,8 +270,8 @@ TEST_F(AtomsFixture, GroupsShiftByGroupNumberAndMoveToTheFront) {
   for (Int16 n : {1, 2, 3}) store.addfile.append_back(group(n, n * 100, 0, -n));
   store.addfile.append_back(group(5, 0, 0, 0));
   shift_groups(store, 7, 8, 9, 2);
-  std::vector<AddFile> want = {group(3, 307, 8, 6), group(2, 207, 8, 7), group(1, 100, 0, -1),
-                               group(5, 0, 0, 0)};
+  std::vector<Group> want = {group(3, 307, 8, 6), group(2, 207, 8, 7), group(1, 100, 0, -1),
+                             group(5, 0, 0, 0)};
   EXPECT_EQ(store.addfile.records(), want);
 }
 
@@ -279,7 +279,7 @@ TEST_F(AtomsFixture, RotationLeavesGroups) {
   store.addfile.append_back(group(1, 1000, 2000, 3000));
   store.atomlocation.append_back(atom_at(1, 1000, 2000, 3000));
   rotate_atoms(store, 'Y', 90, 1);
-  EXPECT_EQ(store.addfile.records(), std::vector<AddFile>{group(1, 1000, 2000, 3000)});
+  EXPECT_EQ(store.addfile.records(), std::vector<Group>{group(1, 1000, 2000, 3000)});
   EXPECT_NE(point_of(store, 1), (Point3{1000, 2000, 3000}));
 }
 

@@ -79,19 +79,19 @@ TEST_F(Chain, DeletingAnInnerAtomRenumbersEverythingAbove) {
 // the deleted atom go, the others keep their places and follow the moved
 // atoms' numbers.
 TEST_F(Chain, DeletingAnAtomKeepsTheBondCandidatesConsistent) {
-  const BondList candidates[] = {
+  const BondCandidate candidates[] = {
       {1, 1, 3, "p", "p", kPiMark},      {2, 2, 3, "p", "p", kPiMark},
       {3, 3, 4, "p", "p", kSigmaMark},   {4, 4, 1, "p", "p", kSigmaMark},
       {5, 1, 2, "ion", "ion", kIonMark}, {6, 9, 4, "p", "p", kPiMark},
   };
-  for (const BondList& c : candidates) store.bondlist.append_back(c);
+  for (const BondCandidate& c : candidates) store.bondlist.append_back(c);
   ASSERT_TRUE(delete_atom(store, 2));
-  std::vector<BondList> left;
-  for (const BondList& c : store.bondlist) left.push_back(c);
-  EXPECT_EQ(left, (std::vector<BondList>{{1, 1, 2, "p", "p", kPiMark},
-                                         {3, 2, 3, "p", "p", kSigmaMark},
-                                         {4, 3, 1, "p", "p", kSigmaMark},
-                                         {6, 9, 3, "p", "p", kPiMark}}));
+  std::vector<BondCandidate> left;
+  for (const BondCandidate& c : store.bondlist) left.push_back(c);
+  EXPECT_EQ(left, (std::vector<BondCandidate>{{1, 1, 2, "p", "p", kPiMark},
+                                              {3, 2, 3, "p", "p", kSigmaMark},
+                                              {4, 3, 1, "p", "p", kSigmaMark},
+                                              {6, 9, 3, "p", "p", kPiMark}}));
 }
 
 TEST_F(Chain, NumbersWithoutRecordsChangeNothing) {
@@ -167,7 +167,7 @@ TEST(DeleteAtom, RecordsAlwaysNameExistingAtoms) {
     }
     for (const auto& [a, b] : bonds) EXPECT_EQ(bonds.count({a, b}), bonds.count({b, a}));
     for (const ValenceList& v : store.valencelist) EXPECT_TRUE(exists(v.atom_no)) << v.atom_no;
-    for (const BondList& c : store.bondlist) {
+    for (const BondCandidate& c : store.bondlist) {
       EXPECT_TRUE(exists(c.atom1)) << c.atom1;
       EXPECT_TRUE(exists(c.atom2)) << c.atom2;
     }

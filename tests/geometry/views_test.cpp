@@ -14,7 +14,7 @@ class ViewsFixture : public ::testing::Test {
  protected:
   void SetUp() override { insert_startup_records(store); }
   void show(const char* view) { store.viewshown.replace(ViewShown{view}); }
-  void set_flags(int flags) { store.grid.replace(Grid{static_cast<Int16>(flags)}); }
+  void set_flags(int flags) { store.grid.replace(DisplaySwitches{static_cast<Int16>(flags)}); }
   MoleculeStore store;
 };
 
@@ -108,11 +108,11 @@ TEST_F(ViewsFixture, AxisLabels) {
 TEST_F(ViewsFixture, ExpandViewHalvesAboutTheCentre) {
   set_flags(kExpandView | kGridMarks);
   EXPECT_EQ(to_display_scale(store, 1000, 2000, 3000, 15), (ScaledPoint{13100, 13600, 14100, 7}));
-  EXPECT_EQ(from_display_scale(store, 13100, 13600, 14100), (Point3{1000, 2000, 3000}));
+  EXPECT_EQ(from_display_scale(store, {13100, 13600, 14100}), (Point3{1000, 2000, 3000}));
   // Division cuts towards zero, so odd coordinates lose their last unit.
   const ScaledPoint odd = to_display_scale(store, 1001, -1001, -1, 13);
   EXPECT_EQ(odd, (ScaledPoint{13100, 12100, 12600, 6}));
-  EXPECT_EQ(from_display_scale(store, odd.x, odd.y, odd.z), (Point3{1000, -1000, 0}));
+  EXPECT_EQ(from_display_scale(store, {odd.x, odd.y, odd.z}), (Point3{1000, -1000, 0}));
   // The centre of the display is the model origin.
   EXPECT_EQ(to_display_scale(store, 0, 0, 0, 1), (ScaledPoint{12600, 12600, 12600, 0}));
 }
@@ -120,7 +120,7 @@ TEST_F(ViewsFixture, ExpandViewHalvesAboutTheCentre) {
 TEST_F(ViewsFixture, WithoutExpandViewScalingChangesNothing) {
   set_flags(kNumberAtoms | kDividerLine | kGridMarks);
   EXPECT_EQ(to_display_scale(store, 1001, -7, 32767, 15), (ScaledPoint{1001, -7, 32767, 15}));
-  EXPECT_EQ(from_display_scale(store, 1001, -7, 32767), (Point3{1001, -7, 32767}));
+  EXPECT_EQ(from_display_scale(store, {1001, -7, 32767}), (Point3{1001, -7, 32767}));
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ void add_atom(MoleculeStore& store, Int16 atom, const std::string& element,
     store.chemical.append_back({atom, element, {name, static_cast<Int16>(electrons), "no", 0}});
 }
 
-std::vector<std::string> texts(const std::vector<BondCandidate>& lines) {
+std::vector<std::string> texts(const std::vector<ListedCandidate>& lines) {
   std::vector<std::string> out;
-  for (const BondCandidate& line : lines) out.push_back(candidate_text(line));
+  for (const ListedCandidate& line : lines) out.push_back(candidate_text(line));
   return out;
 }
 
@@ -33,7 +33,8 @@ TEST(BondCandidates, TwoHydrogensGiveOneSigmaLine) {
   ASSERT_TRUE(lines.has_value());
   EXPECT_EQ(texts(*lines),
             std::vector<std::string>{"1  sigma bond 1(1s1) and 2(1s1)  [  0,  0]  [  0,  0]"});
-  EXPECT_EQ(store.bondlist.records(), (std::vector<BondList>{{1, 1, 2, "1s", "1s", kSigmaMark}}));
+  EXPECT_EQ(store.bondlist.records(),
+            (std::vector<BondCandidate>{{1, 1, 2, "1s", "1s", kSigmaMark}}));
   EXPECT_TRUE(store.number.empty());  // the counter is gone again
 }
 
@@ -72,7 +73,7 @@ TEST(BondCandidates, SigmaThenPiThenIonicNumberedThroughout) {
                                "3  pi bond 1(2p(y)1) and 2(3p(y)1)  [  0,  0]  [  0,  0]",
                                "4  ionic bond 1(2 ion) and 2(-1 ion)",
                            }));
-  EXPECT_EQ(store.bondlist.records(), (std::vector<BondList>{
+  EXPECT_EQ(store.bondlist.records(), (std::vector<BondCandidate>{
                                           {1, 1, 2, "2p(y)", "3p(y)", kSigmaMark},
                                           {2, 1, 2, "2p(y)", "2p(z)", kSigmaMark},
                                           {3, 1, 2, "2p(y)", "3p(y)", kPiMark},
@@ -91,7 +92,7 @@ TEST(BondCandidates, SigmaBondedAtomsStillGetPiCandidates) {
   const auto lines = make_candidates(store, 1, 2, "\r");
   ASSERT_TRUE(lines.has_value());
   EXPECT_EQ(store.bondlist.records(),
-            (std::vector<BondList>{{1, 1, 2, "2p(y)", "2p(y)", kPiMark}}));
+            (std::vector<BondCandidate>{{1, 1, 2, "2p(y)", "2p(y)", kPiMark}}));
 }
 
 TEST(BondCandidates, SigmaFromOneSideOnlyDoesNotCountAsBonded) {
@@ -126,7 +127,7 @@ TEST(BondCandidates, SameAtomTwiceGivesNoCandidateButSucceeds) {
 TEST(BondCandidates, NoPairToTestFailsAndLeavesTheCounter) {
   MoleculeStore store = store_with_atoms({"H"});
   EXPECT_FALSE(make_candidates(store, 1, 7, "\r").has_value());
-  EXPECT_EQ(store.number.records(), (std::vector<Number>{{1}}));
+  EXPECT_EQ(store.number.records(), (std::vector<CandidateCounter>{{1}}));
   // A stale counter sits behind the next one and changes no numbering.
   MoleculeStore two = store_with_atoms({"H", "H"});
   two.number.insert_front({1});
@@ -134,7 +135,7 @@ TEST(BondCandidates, NoPairToTestFailsAndLeavesTheCounter) {
   const auto lines = make_candidates(two, 1, 2, "\r");
   ASSERT_TRUE(lines.has_value());
   EXPECT_EQ((*lines)[0].number, 1);
-  EXPECT_EQ(two.number.records(), (std::vector<Number>{{9}, {1}}));
+  EXPECT_EQ(two.number.records(), (std::vector<CandidateCounter>{{9}, {1}}));
 }
 
 TEST(BondCandidates, DirectionsInDegrees) {
@@ -162,7 +163,7 @@ TEST(ChosenBond, BothRecordsGoToTheFrontWithOneElectron) {
   ASSERT_EQ(store.bondlist.size(), 5u);  // every full-empty pair, and the p pair as pi
   const auto bond = make_chosen_bond(store, 4);
   ASSERT_TRUE(bond.has_value());
-  EXPECT_EQ(*bond, (BondList{4, 1, 2, "2p(x)", "2p(x)", kSigmaMark}));
+  EXPECT_EQ(*bond, (BondCandidate{4, 1, 2, "2p(x)", "2p(x)", kSigmaMark}));
   const std::vector<Chemical> records = store.chemical.records();
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0], (Chemical{2, "B", {"2p(x)", 1, kSigmaMark, 1}}));
@@ -182,7 +183,8 @@ TEST(ChosenBond, IonicBondClearsBothCharges) {
                                                              {1, "NA", {"ion", 1, kIonMark, 2}}}));
   // Bonded ions no longer offer an ionic bond.
   ASSERT_TRUE(make_candidates(store, 1, 2, "\r").has_value());
-  for (const BondList& candidate : store.bondlist.records()) EXPECT_NE(candidate.mark, kIonMark);
+  for (const BondCandidate& candidate : store.bondlist.records())
+    EXPECT_NE(candidate.mark, kIonMark);
 }
 
 // The ion record holds a charge, not an orbital's electrons: whatever its
@@ -190,9 +192,9 @@ TEST(ChosenBond, IonicBondClearsBothCharges) {
 // candidates only.
 TEST(ChosenBond, IonRecordsTakePartInIonicCandidatesOnly) {
   const auto expect_ion_only_ionic = [](const MoleculeStore& store) {
-    for (const BondList& c : store.bondlist) {
+    for (const BondCandidate& c : store.bondlist) {
       if (c.orbital1 == kIonRecordName || c.orbital2 == kIonRecordName) {
-        EXPECT_EQ(c.mark, kIonMark) << c.cand_no << " " << c.orbital1 << " " << c.orbital2;
+        EXPECT_EQ(c.mark, kIonMark) << c.number << " " << c.orbital1 << " " << c.orbital2;
       }
     }
   };

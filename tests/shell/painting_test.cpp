@@ -20,19 +20,19 @@ namespace {
 void draw_atom(Services& io, const MoleculeStore& store, int number, int x, int y, int z, int s,
                int colour) {
   DrawList list;
-  describe_atom(list, store, monitor_of(io), number, x, y, z, s, colour);
+  describe_atom(list, store, monitor_of(io), number, {x, y, z}, s, colour);
   paint(io, list);
 }
 void draw_bond(Services& io, const MoleculeStore& store, int x1, int y1, int z1, int x2, int y2,
                int z2) {
   DrawList list;
-  describe_bond(list, store, monitor_of(io), x1, y1, z1, x2, y2, z2);
+  describe_bond(list, store, monitor_of(io), {x1, y1, z1}, {x2, y2, z2});
   paint(io, list);
 }
 void draw_atom_marker(Services& io, const MoleculeStore& store, int x, int y, int z, double factor,
                       int colour) {
   DrawList list;
-  describe_atom_marker(list, store, x, y, z, factor, colour);
+  describe_atom_marker(list, store, {x, y, z}, factor, colour);
   paint(io, list);
 }
 void draw_view_cross(Services& io, int h, int v, int half_size, int colour) {
@@ -61,7 +61,7 @@ class DrawingFixture : public ::testing::Test {
     }
     io.make_window(3, 15, 2, "", 3, 0, 21, 75);
   }
-  void set_flags(int flags) { store.grid.replace(Grid{static_cast<Int16>(flags)}); }
+  void set_flags(int flags) { store.grid.replace(DisplaySwitches{static_cast<Int16>(flags)}); }
 
   // Pixel of the virtual point (row, column) in mode 5 (92 rows and 50
   // columns per pixel, 14-pixel cells).
@@ -345,18 +345,18 @@ TEST(DrawList, AtomAndBondForEachMonitor) {
     SCOPED_TRACE(static_cast<int>(c.monitor) * 10 + c.flags);
     store.grid.replace({static_cast<Int16>(c.flags)});
     DrawList list;
-    describe_atom(list, store, c.monitor, 7, kX, kY, 0, 10, 4);
+    describe_atom(list, store, c.monitor, 7, {kX, kY, 0}, 10, 4);
     EXPECT_EQ(list, c.want);
   }
   store.grid.replace({0});
   DrawList bonds;
-  describe_bond(bonds, store, Monitor::text, kX, kY, 0, 22600, kY, 0);
+  describe_bond(bonds, store, Monitor::text, {kX, kY, 0}, {22600, kY, 0});
   EXPECT_TRUE(bonds.empty());
-  describe_bond(bonds, store, Monitor::two_colour, kX, kY, 0, 22600, kY, 0);
+  describe_bond(bonds, store, Monitor::two_colour, {kX, kY, 0}, {22600, kY, 0});
   EXPECT_EQ(bonds, (DrawList{DrawLine{13880, 12600, 13880, 22600, 15}}));
   // An unknown view has nothing to show.
   store.viewshown.replace({"Xyz"});
-  describe_atom(bonds, store, Monitor::sixteen_colour, 7, kX, kY, 0, 10, 4);
+  describe_atom(bonds, store, Monitor::sixteen_colour, 7, {kX, kY, 0}, 10, 4);
   EXPECT_EQ(bonds.size(), 1u);
 }
 

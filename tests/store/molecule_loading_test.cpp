@@ -89,14 +89,14 @@ TEST_F(MoleculeReading, AGoodFileReplacesMoleculeAndSettings) {
 // group's file (read keeping the settings) adds none of its own and keeps
 // the groups in memory. Reading the same file again never piles them up.
 TEST_F(MoleculeReading, AReadReplacesTheGroupsAndAGroupFileAddsNone) {
-  const AddFile held{1, "HELD.DAT", 0, 0, 0, 0, 0, 0, 0};
+  const Group held{1, "HELD.DAT", 0, 0, 0, 0, 0, 0, 0};
   m_store.addfile.append_back(held);
   const std::string path = write(
       "chemical(a(1,\"H\",o(\"1s\",1,\"no\",0)))\r\n"
       "addfile(1,\"A.DAT\",0,0,0,0,0,0,0)\r\naddfile(2,\"B.DAT\",975,0,0,0,0,0,0)\r\n");
   for (int read = 0; read < 3; ++read) {
     ASSERT_TRUE(load_molecule_keeping_settings(m_files, path, m_store));
-    EXPECT_EQ(m_store.addfile.records(), std::vector<AddFile>{held});
+    EXPECT_EQ(m_store.addfile.records(), std::vector<Group>{held});
   }
   for (int read = 0; read < 3; ++read) {
     ASSERT_TRUE(load_molecule(m_files, path, m_store));
@@ -176,7 +176,7 @@ TEST(ResetGroupStates, PutsCollectedGroupsBackEvenWhenNumbersRepeat) {
   store.addfile.append_back({2, "B.DAT", 5, 0, 0, 0, 0, 0, 1});
   reset_group_states(store);
   std::vector<Int16> numbers;
-  for (const AddFile& g : store.addfile) {
+  for (const Group& g : store.addfile) {
     EXPECT_EQ(g.state, 0);
     numbers.push_back(g.group_no);
   }

@@ -40,8 +40,8 @@ TEST(StoreFingerprint, SameMoleculeSameFingerprint) {
        [](MoleculeStore& s) {
          s.chemical.requeue_matching([](const Chemical& c) { return c.atom_no == 2; },
                                      [](Chemical&) {}, End::front);
-         s.addfile.requeue_matching([](const AddFile& g) { return g.group_no == 1; },
-                                    [](AddFile&) {}, End::back);
+         s.addfile.requeue_matching([](const Group& g) { return g.group_no == 1; }, [](Group&) {},
+                                    End::back);
        }},
       {"another active command", [](MoleculeStore& s) { s.commandactive.replace({"Bond "}); }},
       {"another view", [](MoleculeStore& s) { s.viewshown.replace({"Top"}); }},
@@ -53,8 +53,8 @@ TEST(StoreFingerprint, SameMoleculeSameFingerprint) {
        }},
       {"groups collected",
        [](MoleculeStore& s) {
-         s.addfile.requeue_matching([](const AddFile&) { return true; },
-                                    [](AddFile& g) { g.state = kGroupCollected; }, End::front);
+         s.addfile.requeue_matching([](const Group&) { return true; },
+                                    [](Group& g) { g.state = kGroupCollected; }, End::front);
        }},
   };
   for (const Change& c : same) {
@@ -88,8 +88,8 @@ TEST(StoreFingerprint, AnyChangeOfTheMoleculeChangesIt) {
       {"the atom count", [](MoleculeStore& s) { s.atom_count.replace({4}); }},
       {"a group's angle",
        [](MoleculeStore& s) {
-         s.addfile.requeue_matching([](const AddFile& g) { return g.group_no == 2; },
-                                    [](AddFile& g) { g.angle_x = 31; }, End::back);
+         s.addfile.requeue_matching([](const Group& g) { return g.group_no == 2; },
+                                    [](Group& g) { g.angle_x = 31; }, End::back);
        }},
       {"a candidate gone", [](MoleculeStore& s) { s.bondlist.remove_first(); }},
       {"a counter more", [](MoleculeStore& s) { s.number.append_back({3}); }},
