@@ -12,8 +12,6 @@ namespace orbiteka {
 
 namespace {
 
-constexpr int kMarkColour = 7;
-constexpr int kEraseColour = 0;
 constexpr int kCrossColour = 3;
 constexpr int kMarkerStep = 200;
 
@@ -77,26 +75,28 @@ DrawList move_cross(const Program& program, long h, long v, int size) {
 
 std::optional<SelectedAtom> select_atom_by_space(Program& program) {
   show_status(program, "    use space bar to select atom, CR to continue");
-  std::optional<SelectedAtom> marked = atom_at(program.store, 1);
-  if (marked) {
-    mark(program, *marked, kMarkColour);
-    for (;;) {
-      const auto key = program.io.read_key();
-      if (!key || key->type != KeyType::space) break;
-      mark(program, *marked, kEraseColour);
-      if (const auto next = atom_at(program.store, marked->atom_no + 1)) {
-        marked = next;
-      } else if (const auto previous = atom_at(program.store, marked->atom_no - 1)) {
+  const MoleculeStore& store = program.store;
+  std::optional<SelectedAtom> first = atom_at(store, 1);
+  if (first) {
+    mark(program, *first, kMarkColour);
+    const int chosen = walk_by_space(program.io, program.io.read_key(), 1, [&](int n) {
+      mark(program, *atom_at(store, n), kEraseColour);
+      std::optional<SelectedAtom> next = atom_at(store, n + 1);
+      if (!next) {
+        // After the last atom, back to atom 1; the only atom ends the walk
+        // with it chosen.
+        const auto previous = atom_at(store, n - 1);
+        if (!previous) return std::optional<int>();
         mark(program, *previous, kEraseColour);
-        marked = atom_at(program.store, 1);
-      } else {
-        break;  // the only atom: the walk ends with it chosen
+        next = first;
       }
-      mark(program, *marked, kMarkColour);
-    }
+      mark(program, *next, kMarkColour);
+      return std::optional<int>(next->atom_no);
+    });
+    first = atom_at(store, chosen);
   }
   show_status(program, "");
-  return marked;
+  return first;
 }
 
 std::optional<Point3> position_marker(Program& program, const Key& first, Point3 start, int size) {

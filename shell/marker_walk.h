@@ -18,6 +18,25 @@ struct SelectedAtom {
   double radius = 0;
 };
 
+// The colours of a marker walk's mark, and of the mark wiped off again.
+inline constexpr int kMarkColour = 7;
+inline constexpr int kEraseColour = 0;
+
+// The space-bar walk the atoms' and the groups' markers share: while `key`
+// is a space, move(marked) moves the mark on and gives the item it now
+// marks, and the next key is read; any other key (or a move that gives
+// nothing) ends the walk on the marked item, which is returned.
+template <typename Move>
+int walk_by_space(Services& io, std::optional<Key> key, int marked, Move&& move) {
+  while (key && key->type == KeyType::space) {
+    const std::optional<int> next = move(marked);
+    if (!next) break;
+    marked = *next;
+    key = io.read_key();
+  }
+  return marked;
+}
+
 // Marks atom 1 and moves the mark to the next atom with each space, back to
 // atom 1 after the last; any other key chooses the marked atom. nullopt when
 // the molecule has no atom 1. The marks are drawn only on a graphics screen.

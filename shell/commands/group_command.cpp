@@ -23,8 +23,6 @@ namespace orbiteka {
 namespace {
 
 constexpr double kGroupMarkerFactor = 2.0;
-constexpr int kMarkColour = 7;
-constexpr int kEraseColour = 0;
 // The bond between two joined atoms is 1300 model units per unit of their
 // radii.
 constexpr double kBondUnitsPerRadius = 1300;
@@ -99,18 +97,16 @@ void mark_group(Program& program, int number, int colour) {
 int select_group_by_space(Program& program, std::optional<Key> key) {
   Services& io = program.io;
   const int groups = next_atom_number(program.store) - 1;
-  int n = 1;
-  while (key && key->type == KeyType::space && groups >= 1) {
+  return walk_by_space(io, key, 1, [&](int n) {
+    if (groups < 1) return std::optional<int>();
     const int next = n % groups + 1;
     mark_group(program, n, kEraseColour);
     io.set_cursor(1, 50);
     if (const Group* group = group_record(program.store, next)) io.write_text(group->file_name);
     io.write_text("        ");
     mark_group(program, next, kMarkColour);
-    key = io.read_key();
-    n = next;
-  }
-  return n;
+    return std::optional<int>(next);
+  });
 }
 
 // Reads a group's file (from the current directory) into the store as the
