@@ -348,8 +348,13 @@ std::string format_store(const MoleculeStore& store) {
 }
 
 bool save_store(Files& files, const std::string& file_name, const MoleculeStore& store) {
-  return files.replace_file_in_pieces(file_name, [&store](const Files::PieceWriter& write) {
-    Writer w(kSavePieceBytes, write);
+  // A small molecule needs no buffer of a whole piece: filling a large one
+  // with zeros would cost more than formatting the records.
+  std::size_t records = 0;
+  store.for_each_list([&](const auto& list) { records += list.size(); });
+  const std::size_t piece_bytes = std::min(kSavePieceBytes, (records + 16) * kBytesPerRecord);
+  return files.replace_file_in_pieces(file_name, [&](const Files::PieceWriter& write) {
+    Writer w(piece_bytes, write);
     write_store(w, store);
     return w.finish();
   });

@@ -343,8 +343,13 @@ std::optional<std::string> Files::read_file(const std::string& name, std::size_t
 bool Files::read_file_in_pieces(const std::string& name, std::size_t max_bytes,
                                 const PieceReader& take) const {
   const ReadFile file(name);
-  if (file.fd() < 0 || file.size() > max_bytes) return false;
-  std::string piece(kPieceBytes, '\0');
+  if (file.fd() < 0) return false;
+  const std::size_t size = file.size();
+  if (size > max_bytes) return false;
+  // A small file is read into room for itself and one byte more, which
+  // sees its end at once; a large one, one of unknown size or one that grew
+  // since, in pieces of kPieceBytes.
+  std::string piece(size == 0 ? kPieceBytes : std::min(kPieceBytes, size + 1), '\0');
   std::size_t total = 0;
   for (;;) {
     const ssize_t n = read_up_to(file.fd(), piece.data(), piece.size());
@@ -353,6 +358,8 @@ bool Files::read_file_in_pieces(const std::string& name, std::size_t max_bytes,
     total += static_cast<std::size_t>(n);
     if (total > max_bytes) return false;
     if (!take(std::string_view(piece.data(), static_cast<std::size_t>(n)))) return false;
+    if (static_cast<std::size_t>(n) == piece.size() && piece.size() < kPieceBytes)
+      piece.resize(kPieceBytes);
   }
 }
 

@@ -303,6 +303,18 @@ TEST_F(FilesTest, ReadFileInPieces) {
   EXPECT_EQ(got, bytes);
   EXPECT_GT(pieces, 1);
 
+  // A small file comes whole, in room made for its size.
+  put("small.dat", bytes.substr(0, 1000));
+  got.clear();
+  pieces = 0;
+  EXPECT_TRUE(m_files.read_file_in_pieces("small.dat", 1000, [&](std::string_view piece) {
+    got += piece;
+    ++pieces;
+    return true;
+  }));
+  EXPECT_EQ(got, bytes.substr(0, 1000));
+  EXPECT_EQ(pieces, 1);
+
   int calls = 0;
   const auto count = [&calls](std::string_view) { return ++calls, true; };
   EXPECT_FALSE(m_files.read_file_in_pieces("big.dat", bytes.size() - 1, count));

@@ -496,6 +496,22 @@ TEST_F(MoleculeFileOnDisk, SaveReplacesAnExistingFile) {
   EXPECT_EQ(contents(file), format_store(small));
 }
 
+// A save formats into a buffer sized to the molecule and hands it to the
+// file whenever it fills: records longer than the buffer allows for, few or
+// many, must still come out as the whole text.
+TEST_F(MoleculeFileOnDisk, SavesOfLongRecordsWriteTheWholeText) {
+  const std::string long_name(200, 'N');
+  for (const int groups : {1, 40, 3000}) {
+    SCOPED_TRACE(groups);
+    MoleculeStore store = every_kind_store();
+    for (int g = 0; g < groups; ++g)
+      store.addfile.append_back({static_cast<Int16>(g + 3), long_name + std::to_string(g), -1, -2,
+                                 -3, 1.25, -2.5, 3.75, 1});
+    ASSERT_TRUE(save_store(m_files, path("LONG.DAT"), store));
+    EXPECT_TRUE(contents(path("LONG.DAT")) == format_store(store));
+  }
+}
+
 TEST_F(MoleculeFileOnDisk, LoadFailures) {
   std::ofstream(path("EMPTY.DAT"), std::ios::binary);
   std::ofstream(path("BAD.DAT"), std::ios::binary) << "grid(3)\r\ngrid(x)\r\ngrid(4)\r\n";
