@@ -69,10 +69,35 @@ struct BondEnd {
   bool ionic;
 };
 
-// The slot of an atom number in a table of every 16-bit number.
-std::size_t slot_of(Int16 atom_no) {
-  return static_cast<std::size_t>(static_cast<int>(atom_no) + 32768);
-}
+// Each atom number's place in a list, or -1: a table over the numbers from
+// the lowest to the highest placed, which for a molecule numbered from 1 is
+// about as long as the molecule.
+class AtomIndex {
+ public:
+  explicit AtomIndex(std::span<const AtomLocation* const> places) {
+    if (places.empty()) return;
+    int low = places.front()->atom_no, high = low;
+    for (const AtomLocation* place : places) {
+      low = std::min<int>(low, place->atom_no);
+      high = std::max<int>(high, place->atom_no);
+    }
+    m_low = low;
+    m_slots.assign(static_cast<std::size_t>(high - low + 1), -1);
+  }
+  std::int32_t operator[](Int16 atom_no) const {
+    const std::size_t slot = slot_of(atom_no);
+    return slot < m_slots.size() ? m_slots[slot] : -1;
+  }
+  void set(Int16 atom_no, std::int32_t place) { m_slots[slot_of(atom_no)] = place; }
+
+ private:
+  // Numbers below the lowest wrap to slots past the end.
+  std::size_t slot_of(Int16 atom_no) const {
+    return static_cast<std::size_t>(static_cast<int>(atom_no) - m_low);
+  }
+  int m_low = 0;
+  std::vector<std::int32_t> m_slots;
+};
 
 // The view coordinates of the atoms, as reals.
 struct Placed {
@@ -141,21 +166,21 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   // number's place among them (or -1).
   std::vector<Placed> atoms;
   atoms.reserve(places.size());
-  std::vector<std::int32_t> index(65536, -1);
+  AtomIndex index(places);
   const auto placed = [&](Int16 atom_no) -> const Placed* {
-    const std::int32_t i = index[slot_of(atom_no)];
+    const std::int32_t i = index[atom_no];
     return i < 0 ? nullptr : &atoms[static_cast<std::size_t>(i)];
   };
   for (const AtomLocation* place : places) {
     const AtomLocation& record = *place;
-    if (index[slot_of(record.atom_no)] >= 0) continue;
+    if (index[record.atom_no] >= 0) continue;
     const Location& at = record.location;
     const ScaledPoint s =
         halved ? view.scale(at.x, at.y, at.z, 0) : ScaledPoint{at.x, at.y, at.z, 0};
     const auto p = view.project(s.x, s.y, s.z);
     if (!p) continue;
     const Chemical* first = store.chemical.first_of_atom(record.atom_no);
-    index[slot_of(record.atom_no)] = static_cast<std::int32_t>(atoms.size());
+    index.set(record.atom_no, static_cast<std::int32_t>(atoms.size()));
     atoms.push_back({record.atom_no, double(p->h), double(p->v), double(p->d),
                      std::isfinite(at.radius) ? std::clamp(at.radius, 0.0, 20.0) : 0.0, at.colour,
                      at, first ? Symbol(first->element.view()) : Symbol()});
