@@ -136,20 +136,22 @@ void PcScreen::make_window(int number, std::uint8_t screen_attr, std::uint8_t fr
   w.saved.reserve(static_cast<std::size_t>(height) * width);
   w.saved_drawn.reserve(static_cast<std::size_t>(height) * width);
   for (int r = row; r < row + height; ++r) {
-    for (int c = col; c < col + width; ++c) {
-      w.saved.push_back(cell_at(r, c));
-      w.saved_drawn.push_back(m_drawn[r * kCols + c]);
-    }
+    const int from = r * kCols + col;
+    w.saved.insert(w.saved.end(), m_cells.begin() + from, m_cells.begin() + from + width);
+    w.saved_drawn.insert(w.saved_drawn.end(), m_drawn.begin() + from,
+                         m_drawn.begin() + from + width);
   }
   if (in_graphics()) {
     paint_pending_text();
     const int ch = cell_height_px();
     w.saved_screen = m_screen_serial;
-    w.saved_pixels.reserve(static_cast<std::size_t>(height) * ch * width * kCellWidthPx);
+    const std::size_t row_px = static_cast<std::size_t>(width) * kCellWidthPx;
+    w.saved_pixels.reserve(static_cast<std::size_t>(height) * ch * row_px);
     for (int y = row * ch; y < (row + height) * ch; ++y) {
-      for (int x = col * kCellWidthPx; x < (col + width) * kCellWidthPx; ++x) {
-        w.saved_pixels.push_back(m_pixels[static_cast<std::size_t>(y) * width_px() + x]);
-      }
+      const auto from = m_pixels.begin() +
+                        static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width_px() +
+                                                    static_cast<std::size_t>(col) * kCellWidthPx);
+      w.saved_pixels.insert(w.saved_pixels.end(), from, from + static_cast<std::ptrdiff_t>(row_px));
     }
   }
 
@@ -218,11 +220,14 @@ bool PcScreen::remove_window() {
   }
   if (pixels_kept) {
     const int ch = cell_height_px();
-    i = 0;
+    const std::size_t row_px = static_cast<std::size_t>(w.width) * kCellWidthPx;
+    auto from = w.saved_pixels.begin();
     for (int y = w.row * ch; y < (w.row + w.height) * ch; ++y) {
-      for (int x = w.col * kCellWidthPx; x < (w.col + w.width) * kCellWidthPx; ++x) {
-        m_pixels[static_cast<std::size_t>(y) * width_px() + x] = w.saved_pixels[i++];
-      }
+      std::copy(from, from + static_cast<std::ptrdiff_t>(row_px),
+                m_pixels.begin() +
+                    static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width_px() +
+                                                static_cast<std::size_t>(w.col) * kCellWidthPx));
+      from += static_cast<std::ptrdiff_t>(row_px);
     }
   }
   w.alive = false;
