@@ -1,5 +1,7 @@
 #include "tests/hardening/harness/started_program.h"
 
+#include <utility>
+
 #include "platform/base/files.h"
 #include "platform/screen/services.h"
 #include "shell/pointer_input.h"
@@ -38,7 +40,7 @@ StartedPrograms& StartedPrograms::shared() {
   return programs;
 }
 
-const StartedPrograms::Started& StartedPrograms::started(std::uint8_t monitor) {
+StartedPrograms::Started& StartedPrograms::started(std::uint8_t monitor) {
   const auto found = m_started.find(monitor);
   if (found != m_started.end()) return found->second;
   const std::vector<KeyEvent> keys = {KeyEvent::of_char(monitor)};
@@ -49,6 +51,7 @@ const StartedPrograms::Started& StartedPrograms::started(std::uint8_t monitor) {
   Started started;
   started.ended = start_program(program);
   started.screen = services.screen();
+  started.spare = started.screen;
   started.store = program.store;
   started.saved_fingerprint = program.saved_fingerprint;
   return m_started.emplace(monitor, std::move(started)).first->second;
@@ -56,7 +59,7 @@ const StartedPrograms::Started& StartedPrograms::started(std::uint8_t monitor) {
 
 int StartedPrograms::run(std::uint8_t monitor, const std::vector<KeyEvent>& keys,
                          CommandWatcher* watcher, PcScreen* last_screen) {
-  const Started& start = started(monitor);
+  Started& start = started(monitor);
   KeyFeed feed(keys, last_screen);
   Files files;
   Services services(feed, files);
@@ -64,7 +67,19 @@ int StartedPrograms::run(std::uint8_t monitor, const std::vector<KeyEvent>& keys
     if (last_screen) *last_screen = start.screen;
     return *start.ended;
   }
-  services.screen() = start.screen;
+  // The input runs on the spare screen, swapped in; however it ends, the
+  // spare is swapped out again and set back to the started screen.
+  struct SpareInUse {
+    Started& start;
+    PcScreen& screen;
+    SpareInUse(Started& s, PcScreen& into) : start(s), screen(into) {
+      std::swap(screen, start.spare);
+    }
+    ~SpareInUse() {
+      std::swap(screen, start.spare);
+      start.spare = start.screen;
+    }
+  } spare_in_use(start, services.screen());
   Program program(services);
   program.commands = command_table();
   program.store = start.store;

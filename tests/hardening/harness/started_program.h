@@ -34,14 +34,20 @@ class StartedPrograms {
 
  private:
   // The program right after its start: the screen it built and its store.
-  // `ended` holds the exit status when the start itself ended it.
+  // `ended` holds the exit status when the start itself ended it. `spare`
+  // is a second copy of the screen, which an input runs on and which is set
+  // back to `screen` after it: a fresh copy of a graphics screen per input
+  // would take its pixels in fresh memory each time, which costs more than
+  // many short inputs, while setting the spare back reuses the memory it
+  // already has.
   struct Started {
     PcScreen screen;
+    PcScreen spare;
     MoleculeStore store;
     std::uint64_t saved_fingerprint = 0;
     std::optional<int> ended;
   };
-  const Started& started(std::uint8_t monitor);
+  Started& started(std::uint8_t monitor);
   std::map<std::uint8_t, Started> m_started;
 };
 
