@@ -34,6 +34,14 @@ struct ScreenDisc : ChordDisc {
   int colour = 0;
 };
 
+// A run of pixels x0..x1 of pixel row y in a colour, in pixels of the
+// current window's inner area (its top-left pixel is 0, 0), as draw_runs
+// takes it; none when x0 > x1.
+struct ScreenRun {
+  int y = 0, x0 = 0, x1 = 0;
+  int colour = 0;
+};
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 7;  // bits 0-3 foreground, 4-6 background, 7 blink
@@ -94,6 +102,11 @@ class PcScreen {
   // The discs one after the other, each exactly as draw_line(row, col1, row,
   // col2, colour) for each of its chords.
   void draw_discs(std::span<const ScreenDisc> discs);
+  // The runs one after the other, each exactly as draw_line(y * rows, x0 *
+  // columns, y * rows, x1 * columns, colour) with the mode's virtual units per
+  // pixel: the pixels of the run that lie in the area, and the cells drawn.
+  // For shapes that are worked out in pixels.
+  void draw_runs(std::span<const ScreenRun> runs);
   // Paints the glyphs of the text (bytes of the PC character set) in the
   // colour over the pixels, their top-left corner at pixel (x, y) of the
   // current window's inner area, clipped to that area; the glyphs' unlit

@@ -47,6 +47,21 @@ void PcScreen::draw_lines(std::span<const ScreenLine> lines) {
   fill_row_runs(runs);
 }
 
+void PcScreen::draw_runs(std::span<const ScreenRun> runs) {
+  if (!in_graphics()) fail("draw_line called in text mode");
+  paint_pending_text();
+  const LineArea area = line_area();
+  const int height = area.bottom - area.top, last = area.right - area.left - 1;
+  const int mask = area.colours == 2 ? 1 : 15;
+  for (const ScreenRun& run : runs) {
+    if (run.y < 0 || run.y >= height) continue;
+    const int from = std::max(run.x0, 0), to = std::min(run.x1, last);
+    if (from > to) continue;
+    fill_row(area.top + run.y, area.left + from, area.left + to,
+             static_cast<std::uint8_t>(run.colour & mask));
+  }
+}
+
 void PcScreen::add_row_run(RowRuns& runs, int y, int from, int to, std::uint8_t value) {
   if (runs.count != 0 && value != runs.value) fill_row_runs(runs);
   runs.value = value;

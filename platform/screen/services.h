@@ -85,6 +85,7 @@ class Services {
   }
   void draw_lines(std::span<const ScreenLine> lines) { m_screen.draw_lines(lines); }
   void draw_discs(std::span<const ScreenDisc> discs) { m_screen.draw_discs(discs); }
+  void draw_runs(std::span<const ScreenRun> runs) { m_screen.draw_runs(runs); }
   int peek_video_mode() const { return m_screen.video_mode(); }
   // Writes a line end, "Program interrupted" and two line ends on the screen,
   // shows it, and ends the program.

@@ -1,9 +1,9 @@
 #include "scene/screen/painter.h"
 
 #include <algorithm>
-#include <climits>
+#include <array>
 #include <cmath>
-#include <span>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/lobe_outline.h"
@@ -19,21 +19,23 @@ constexpr std::uint8_t kLabelAttributeAfter = 15;
 constexpr double kDashPx = 4, kDashGapPx = 3;
 constexpr int kDotEvery = 3;
 
-// The orbital view's shapes as rows of pixels in the current window: spans
-// and single pixels handed on as lines in virtual units.
+// The orbital view's shapes as runs of pixels in the current window, worked
+// out in pixels and handed to the screen in batches (see paint). Rows and
+// columns here are pixels of the window's inner area.
 class Raster {
  public:
-  Raster(const PcScreen& screen, std::vector<ScreenLine>& out)
-      : m_rows(screen.virtual_rows_per_pixel()),
+  Raster(const PcScreen& screen, int colour_mask, std::vector<ScreenRun>& out,
+         std::vector<ScreenLine>& lines)
+      : m_mask(colour_mask),
+        m_rows(screen.virtual_rows_per_pixel()),
         m_cols(screen.virtual_columns_per_pixel()),
         m_height(screen.inner_height() * screen.cell_height_px()),
         m_width(screen.inner_width() * 8),
-        m_out(out) {}
+        m_out(out),
+        m_lines(lines) {}
 
   double px_x(double col) const { return col / m_cols; }
   double px_y(double row) const { return row / m_rows; }
-  int rows_per_pixel() const { return m_rows; }
-  int columns_per_pixel() const { return m_cols; }
 
   // Pixels x0..x1 of pixel row y.
   void span(int y, int x0, int x1, int colour) {
@@ -41,87 +43,182 @@ class Raster {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, m_width - 1);
     if (x0 > x1) return;
-    m_out.push_back({y * m_rows, x0 * m_cols, y * m_rows, x1 * m_cols, colour});
+    m_out.push_back({y, x0, x1, colour});
   }
 
   // The pixels whose centres lie inside the ellipse (pixel units).
   void ellipse(double cx, double cy, double rx, double ry, int colour) {
     if (rx <= 0 || ry <= 0) return;
-    const int y0 = static_cast<int>(std::ceil(cy - ry - 0.5));
-    const int y1 = static_cast<int>(std::floor(cy + ry - 0.5));
-    for (int y = std::max(y0, 0); y <= std::min(y1, m_height - 1); ++y) {
-      const double dy = (y + 0.5 - cy) / ry;
-      if (dy * dy > 1) continue;
-      const double half = rx * std::sqrt(1 - dy * dy);
-      span(y, static_cast<int>(std::ceil(cx - half - 0.5)),
-           static_cast<int>(std::floor(cx + half - 0.5)), colour);
+    int first = 0, last = 0;
+    if (!ellipse_rows(cy, ry, first, last)) return;
+    for (int y = first; y <= last; ++y) {
+      int from = 0, to = 0;
+      if (ellipse_row(cx, cy, rx, ry, y, from, to)) span(y, from, to, colour);
     }
   }
 
-  // The pixels whose centres lie inside the polygon, by the even-odd rule.
-  void polygon(std::span<const VirtualPoint> corners, int colour) {
-    if (corners.size() < 3) return;
-    double top = 1e300, bottom = -1e300;
-    for (const VirtualPoint& p : corners) {
-      top = std::min(top, px_y(p.row));
-      bottom = std::max(bottom, px_y(p.row));
+  // The ellipse in `rim`, then the one a pixel smaller within it in `fill`:
+  // the same pixels, and the same cells drawn in each colour, as the two
+  // ellipses painted one over the other, but the rim's colour goes only
+  // where the fill does not come after it. Every run of the rim comes
+  // before every run of the fill, as in the two ellipses, so that a cell
+  // both touch is marked as drawn in the fill. A fill in colour 0 marks no
+  // cell, so the rim's marks under it must stay: then the rim is painted
+  // whole.
+  void rimmed(double cx, double cy, double rx, double ry, int rim, int fill) {
+    if ((fill & m_mask) == 0) {
+      ellipse(cx, cy, rx, ry, rim);
+      ellipse(cx, cy, rx - 1, ry - 1, fill);
+      return;
     }
-    // Each edge in pixel units, with the rows whose centres it may cross
-    // (a row or more to spare: the test below decides), so that a row
-    // looks at the few edges beside it rather than all of them.
-    m_edges.clear();
-    bool finite = true;
+    if (rx <= 0 || ry <= 0) return;
+    int first = 0, last = 0;
+    if (!ellipse_rows(cy, ry, first, last)) return;
+    const double inner_rx = rx - 1, inner_ry = ry - 1;
+    int inner_first = 0, inner_last = -1;
+    if (inner_rx > 0 && inner_ry > 0 && ellipse_rows(cy, inner_ry, inner_first, inner_last)) {
+      for (int y = inner_first; y <= inner_last; ++y) {
+        Row& row = m_inner[static_cast<std::size_t>(y - inner_first)];
+        row.any = ellipse_row(cx, cy, inner_rx, inner_ry, y, row.from, row.to);
+      }
+    }
+    for (int y = first; y <= last; ++y) {
+      int from = 0, to = 0;
+      if (!ellipse_row(cx, cy, rx, ry, y, from, to)) continue;
+      if (y < inner_first || y > inner_last ||
+          !m_inner[static_cast<std::size_t>(y - inner_first)].any) {
+        span(y, from, to, rim);
+        continue;
+      }
+      // The rim's pixels left and right of the fill's run (all of the
+      // row's when that run is empty).
+      const Row& inner = m_inner[static_cast<std::size_t>(y - inner_first)];
+      span(y, from, std::min(to, inner.from - 1), rim);
+      span(y, std::max(from, inner.to + 1), to, rim);
+    }
+    for (int y = inner_first; y <= inner_last; ++y) {
+      const Row& inner = m_inner[static_cast<std::size_t>(y - inner_first)];
+      if (inner.any) span(y, inner.from, inner.to, fill);
+    }
+  }
+
+  // A lobe's corners in pixel units, for the fill and the outline.
+  void set_corners(const LobeCorners& corners) {
     for (std::size_t i = 0; i < corners.size(); ++i) {
-      const VirtualPoint& a = corners[i];
-      const VirtualPoint& b = corners[(i + 1) % corners.size()];
-      Edge e{px_y(a.row), px_y(b.row), px_x(a.col), px_x(b.col), 0, 0};
-      const double low = std::min(e.ay, e.by), high = std::max(e.ay, e.by);
-      if (!(low > -1e9 && high < 1e9)) {
-        finite = false;
-        break;
-      }
-      e.from = static_cast<int>(std::floor(low)) - 1;
-      e.to = static_cast<int>(std::ceil(high)) + 1;
-      m_edges.push_back(e);
+      m_x[i] = px_x(corners[i].col);
+      m_y[i] = px_y(corners[i].row);
     }
-    if (!finite) {
-      // Far outside any window: every edge at every row.
-      m_edges.clear();
-      for (std::size_t i = 0; i < corners.size(); ++i) {
-        const VirtualPoint& a = corners[i];
-        const VirtualPoint& b = corners[(i + 1) % corners.size()];
-        m_edges.push_back({px_y(a.row), px_y(b.row), px_x(a.col), px_x(b.col), INT_MIN, INT_MAX});
+  }
+
+  // The pixels whose centres lie inside the polygon of the corners, by the
+  // even-odd rule: in each pixel row, the points where the edges cross the
+  // line through the pixels' centres, in order, taken in pairs. An edge
+  // crosses the line of row y when one of its ends lies at or above y + 0.5
+  // and the other below. Each edge gives its crossings to the rows it spans
+  // (within the window), so that a row looks at its own crossings alone.
+  void polygon(int colour) {
+    constexpr int n = kLobeCorners;
+    if (m_crossings.empty()) {
+      m_crossings.resize(static_cast<std::size_t>(m_height) * n);
+      m_counts.assign(static_cast<std::size_t>(m_height), 0);
+    }
+    int low_row = m_height, high_row = -1;
+    for (int i = 0; i < n; ++i) {
+      const int j = i + 1 == n ? 0 : i + 1;
+      const double ay = m_y[i], by = m_y[j];
+      const double lo = std::min(ay, by), hi = std::max(ay, by);
+      if (!(lo < hi)) continue;
+      int y = first_row_from(lo);
+      if (y < 0) continue;
+      const double ax = m_x[i], bx = m_x[j];
+      for (; y < m_height && y + 0.5 < hi; ++y) {
+        const double yc = y + 0.5;
+        const double t = (yc - ay) / (by - ay);
+        std::uint8_t& count = m_counts[static_cast<std::size_t>(y)];
+        m_crossings[static_cast<std::size_t>(y) * n + count++] = ax + t * (bx - ax);
+        low_row = std::min(low_row, y);
+        high_row = std::max(high_row, y);
       }
     }
-    std::sort(m_edges.begin(), m_edges.end(),
-              [](const Edge& l, const Edge& r) { return l.from < r.from; });
-    std::vector<double>& crossings = m_crossings;
-    std::vector<Edge>& active = m_active;
-    active.clear();
-    std::size_t next = 0;
-    const int y0 = std::max(static_cast<int>(std::floor(top)), 0);
-    const int y1 = std::min(static_cast<int>(std::ceil(bottom)), m_height - 1);
-    for (int y = y0; y <= y1; ++y) {
-      const double yc = y + 0.5;
-      while (next < m_edges.size() && m_edges[next].from <= y) active.push_back(m_edges[next++]);
-      crossings.clear();
-      for (std::size_t i = 0; i < active.size();) {
-        const Edge& e = active[i];
-        if (e.to < y) {
-          active[i] = active.back();
-          active.pop_back();
-          continue;
-        }
-        ++i;
-        if ((e.ay <= yc) == (e.by <= yc)) continue;
-        const double t = (yc - e.ay) / (e.by - e.ay);
-        crossings.push_back(e.ax + t * (e.bx - e.ax));
+    for (int y = low_row; y <= high_row; ++y) {
+      std::uint8_t& count = m_counts[static_cast<std::size_t>(y)];
+      double* xs = &m_crossings[static_cast<std::size_t>(y) * n];
+      if (count == 2) {
+        if (xs[1] < xs[0]) std::swap(xs[0], xs[1]);
+      } else {
+        std::sort(xs, xs + count);
       }
-      std::sort(crossings.begin(), crossings.end());
-      for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
-        span(y, static_cast<int>(std::ceil(crossings[i] - 0.5)),
-             static_cast<int>(std::floor(crossings[i + 1] - 0.5)), colour);
+      for (int k = 0; k + 1 < count; k += 2)
+        span(y, static_cast<int>(std::ceil(xs[k] - 0.5)),
+             static_cast<int>(std::floor(xs[k + 1] - 0.5)), colour);
+      count = 0;
     }
+  }
+
+  // The outline through the corners' pixels, a line from each to the next,
+  // every kDotEvery-th pixel only when dotted.
+  void outline(int colour, bool dotted) {
+    constexpr int n = kLobeCorners;
+    std::array<int, n> xs, ys;
+    for (int i = 0; i < n; ++i) {
+      xs[static_cast<std::size_t>(i)] = static_cast<int>(std::floor(m_x[i]));
+      ys[static_cast<std::size_t>(i)] = static_cast<int>(std::floor(m_y[i]));
+    }
+    int phase = 0;
+    for (int i = 0; i < n; ++i) {
+      const std::size_t a = static_cast<std::size_t>(i), b = i + 1 == n ? 0 : a + 1;
+      if (xs[a] == xs[b] && ys[a] == ys[b]) continue;
+      pixel_line(xs[a], ys[a], xs[b], ys[b], colour, dotted, phase);
+    }
+    flush_run();
+  }
+
+  // A line in dashes: strokes of kDashPx pixels with gaps of kDashGapPx.
+  void dashed(const DrawLine& l) {
+    const double dx = px_x(l.col2) - px_x(l.col1), dy = px_y(l.row2) - px_y(l.row1);
+    const double length = std::max(std::abs(dx), std::abs(dy));
+    if (length < 1) {
+      m_lines.push_back({l.row1, l.col1, l.row2, l.col2, l.colour});
+      return;
+    }
+    for (double from = 0; from < length; from += kDashPx + kDashGapPx) {
+      const double to = std::min(from + kDashPx - 1, length);
+      const auto at = [&](double s, int a, int b) {
+        return static_cast<int>(std::lround(a + (b - a) * (s / length)));
+      };
+      m_lines.push_back({at(from, l.row1, l.row2), at(from, l.col1, l.col2), at(to, l.row1, l.row2),
+                         at(to, l.col1, l.col2), l.colour});
+    }
+  }
+
+ private:
+  // The rows of an ellipse of centre row cy and half-height ry that lie in
+  // the window; false when none do.
+  bool ellipse_rows(double cy, double ry, int& first, int& last) const {
+    first = std::max(static_cast<int>(std::ceil(cy - ry - 0.5)), 0);
+    last = std::min(static_cast<int>(std::floor(cy + ry - 0.5)), m_height - 1);
+    return first <= last;
+  }
+  // The run of row y of the ellipse: the pixels whose centres lie inside;
+  // false when the row's centre line misses the ellipse.
+  static bool ellipse_row(double cx, double cy, double rx, double ry, int y, int& from, int& to) {
+    const double dy = (y + 0.5 - cy) / ry;
+    if (dy * dy > 1) return false;
+    const double half = rx * std::sqrt(1 - dy * dy);
+    from = static_cast<int>(std::ceil(cx - half - 0.5));
+    to = static_cast<int>(std::floor(cx + half - 0.5));
+    return true;
+  }
+  // The first row from 0 on whose centre line lies at or below `lo`
+  // (y + 0.5 >= lo); -1 when no row of the window's does.
+  int first_row_from(double lo) const {
+    const double guess = std::ceil(lo - 0.5);
+    if (!(guess < m_height)) return -1;
+    int y = guess > 0 ? static_cast<int>(guess) : 0;
+    // lo - 0.5 may round; the test itself decides.
+    while (y > 0 && y - 0.5 >= lo) --y;
+    while (y < m_height && y + 0.5 < lo) ++y;
+    return y < m_height ? y : -1;
   }
 
   // The pixels of a line from pixel (x0, y0) to (x1, y1), every kDotEvery-th
@@ -147,40 +244,6 @@ class Raster {
     }
   }
 
-  void outline(std::span<const VirtualPoint> corners, int colour, bool dotted) {
-    int phase = 0;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-      const VirtualPoint& a = corners[i];
-      const VirtualPoint& b = corners[(i + 1) % corners.size()];
-      const int ax = static_cast<int>(std::floor(px_x(a.col))),
-                ay = static_cast<int>(std::floor(px_y(a.row)));
-      const int bx = static_cast<int>(std::floor(px_x(b.col))),
-                by = static_cast<int>(std::floor(px_y(b.row)));
-      if (ax == bx && ay == by) continue;
-      pixel_line(ax, ay, bx, by, colour, dotted, phase);
-    }
-    flush_run();
-  }
-
-  // A line in dashes: strokes of kDashPx pixels with gaps of kDashGapPx.
-  void dashed(const DrawLine& l) {
-    const double dx = px_x(l.col2) - px_x(l.col1), dy = px_y(l.row2) - px_y(l.row1);
-    const double length = std::max(std::abs(dx), std::abs(dy));
-    if (length < 1) {
-      m_out.push_back({l.row1, l.col1, l.row2, l.col2, l.colour});
-      return;
-    }
-    for (double from = 0; from < length; from += kDashPx + kDashGapPx) {
-      const double to = std::min(from + kDashPx - 1, length);
-      const auto at = [&](double s, int a, int b) {
-        return static_cast<int>(std::lround(a + (b - a) * (s / length)));
-      };
-      m_out.push_back({at(from, l.row1, l.row2), at(from, l.col1, l.col2), at(to, l.row1, l.row2),
-                       at(to, l.col1, l.col2), l.colour});
-    }
-  }
-
- private:
   // One pixel of an outline. Pixels of one colour side by side in a row
   // set the same pixels drawn as one span as one by one, so they gather
   // in a run until one that does not join it comes.
@@ -199,20 +262,28 @@ class Raster {
     m_run.open = false;
   }
 
-  // An edge of a polygon in pixel units; rows from..to may cross it.
-  struct Edge {
-    double ay, by, ax, bx;
-    int from, to;
-  };
   struct Run {
     bool open = false;
     int y = 0, from = 0, to = 0, colour = 0;
   };
+  struct Row {
+    bool any = false;
+    int from = 0, to = 0;
+  };
+  int m_mask;  // the bits of a colour the monitor shows
   int m_rows, m_cols, m_height, m_width;
-  std::vector<ScreenLine>& m_out;
-  // Kept from shape to shape, so that their room is made once.
+  std::vector<ScreenRun>& m_out;
+  std::vector<ScreenLine>& m_lines;
+  // The current lobe's corners in pixels.
+  std::array<double, kLobeCorners> m_x{}, m_y{};
+  // The crossings of each row of the window, kLobeCorners places a row,
+  // and how many each row holds: made when the first lobe is filled, and
+  // each count back at 0 once its row is painted.
   std::vector<double> m_crossings;
-  std::vector<Edge> m_edges, m_active;
+  std::vector<std::uint8_t> m_counts;
+  // The inner ellipse's runs of a rimmed one, by row from its first.
+  static constexpr std::size_t kMaxRows = 350;  // the tallest window
+  std::array<Row, kMaxRows> m_inner{};
   Run m_run;
 };
 
@@ -226,14 +297,15 @@ Monitor monitor_of(const Services& io) {
 }
 
 void paint(Services& io, const DrawList& list) {
-  // Lines (and the chords of rings, and the rows of pixels the orbital
-  // view's shapes are made of) go to the screen in batches, in list order;
-  // so do the filled discs that follow one another. A batch of one kind is
-  // sent before an item of another kind is painted, and before a text is
-  // painted over the pixels.
+  // Lines (and the chords of rings), the runs of pixels the orbital view's
+  // shapes are made of, and the filled discs that follow one another go to
+  // the screen in batches, in list order: at most one batch holds anything,
+  // and it is sent before an item of another kind is painted, and before a
+  // text is painted over the pixels.
   std::vector<DrawLine> chords;
   std::vector<ScreenLine> lines;
   std::vector<ScreenDisc> discs;
+  std::vector<ScreenRun> runs;
   chords.reserve(80);
   // Small batches that stay in the cache; each sent once it is full.
   constexpr std::size_t kBatch = 256;
@@ -247,36 +319,46 @@ void paint(Services& io, const DrawList& list) {
     if (!discs.empty()) io.draw_discs(discs);
     discs.clear();
   };
+  const auto send_runs = [&] {
+    if (!runs.empty()) io.draw_runs(runs);
+    runs.clear();
+  };
   const auto add = [&](const DrawLine& l) {
     if (lines.size() >= kBatch) send_lines();
     lines.push_back({l.row1, l.col1, l.row2, l.col2, l.colour});
   };
-  // The orbital view's shapes, rasterised into the lines' batch.
-  Raster raster(io.screen(), lines);
+  Raster raster(io.screen(), monitor_of(io) == Monitor::two_colour ? 1 : 15, runs, lines);
+  // After a shape: its runs are sent once the batch is full.
   const auto shape_done = [&] {
-    if (lines.size() >= kBatch) send_lines();
+    if (runs.size() >= 2 * kBatch) send_runs();
   };
   for (const DrawItem& item : list) {
     if (const auto* line = std::get_if<DrawLine>(&item); line && line->dashed) {
       send_discs();
+      send_runs();
       raster.dashed(*line);
-      shape_done();
+      if (lines.size() >= kBatch) send_lines();
     } else if (const auto* round = std::get_if<DrawRound>(&item)) {
       send_discs();
+      send_lines();
       const double cx = raster.px_x(round->col), cy = raster.px_y(round->row);
       const double rx = raster.px_x(round->half_cols), ry = raster.px_y(round->half_rows);
-      raster.ellipse(cx, cy, rx, ry, round->rim);
-      if (round->rim != round->fill) raster.ellipse(cx, cy, rx - 1, ry - 1, round->fill);
+      if (round->rim != round->fill)
+        raster.rimmed(cx, cy, rx, ry, round->rim, round->fill);
+      else
+        raster.ellipse(cx, cy, rx, ry, round->rim);
       shape_done();
     } else if (const auto* lobe = std::get_if<DrawLobe>(&item)) {
       send_discs();
-      const LobeCorners corners = lobe_outline(*lobe);
-      if (lobe->fill >= 0) raster.polygon(corners, lobe->fill);
-      if (lobe->outline >= 0) raster.outline(corners, lobe->outline, lobe->dotted);
+      send_lines();
+      raster.set_corners(lobe_outline(*lobe));
+      if (lobe->fill >= 0) raster.polygon(lobe->fill);
+      if (lobe->outline >= 0) raster.outline(lobe->outline, lobe->dotted);
       shape_done();
     } else if (const auto* text = std::get_if<DrawText>(&item)) {
       send_discs();
       send_lines();
+      send_runs();
       PcScreen& screen = io.screen();
       const int x = static_cast<int>(
           std::lround(text->col / screen.virtual_columns_per_pixel() - 4.0 * text->length));
@@ -285,21 +367,25 @@ void paint(Services& io, const DrawList& list) {
       screen.draw_glyphs(x, y, text->text(), text->colour);
     } else if (const auto* line = std::get_if<DrawLine>(&item)) {
       send_discs();
+      send_runs();
       add(*line);
     } else if (const auto* disc = std::get_if<DrawDisc>(&item); disc && !disc->ring) {
       // A filled disc's chords are all of its colour: painted as whole
       // pixel rows, after the lines before it.
       send_lines();
+      send_runs();
       if (discs.size() == kBatch) send_discs();
       discs.push_back({disc_pairs(*disc), disc->colour});
     } else if (disc) {
       send_discs();
+      send_runs();
       chords.clear();
       append_disc_lines(chords, *disc);
       for (const DrawLine& chord : chords) add(chord);
     } else if (const auto* label = std::get_if<DrawLabel>(&item)) {
       send_lines();
       send_discs();
+      send_runs();
       io.set_cursor(label->row, label->col);
       if (label->coloured) io.set_attribute(static_cast<std::uint8_t>(label->colour));
       io.write_integer(label->number);
@@ -308,6 +394,7 @@ void paint(Services& io, const DrawList& list) {
   }
   send_lines();
   send_discs();
+  send_runs();
 }
 
 }  // namespace orbiteka
