@@ -69,35 +69,10 @@ struct BondEnd {
   bool ionic;
 };
 
-// Each atom number's place in a list, or -1: a table over the numbers from
-// the lowest to the highest placed, which for a molecule numbered from 1 is
-// about as long as the molecule.
-class AtomIndex {
- public:
-  explicit AtomIndex(std::span<const AtomLocation* const> places) {
-    if (places.empty()) return;
-    int low = places.front()->atom_no, high = low;
-    for (const AtomLocation* place : places) {
-      low = std::min<int>(low, place->atom_no);
-      high = std::max<int>(high, place->atom_no);
-    }
-    m_low = low;
-    m_slots.assign(static_cast<std::size_t>(high - low + 1), -1);
-  }
-  std::int32_t operator[](Int16 atom_no) const {
-    const std::size_t slot = slot_of(atom_no);
-    return slot < m_slots.size() ? m_slots[slot] : -1;
-  }
-  void set(Int16 atom_no, std::int32_t place) { m_slots[slot_of(atom_no)] = place; }
-
- private:
-  // Numbers below the lowest wrap to slots past the end.
-  std::size_t slot_of(Int16 atom_no) const {
-    return static_cast<std::size_t>(static_cast<int>(atom_no) - m_low);
-  }
-  int m_low = 0;
-  std::vector<std::int32_t> m_slots;
-};
+// The slot of an atom number in a table of every 16-bit number.
+std::size_t slot_of(Int16 atom_no) {
+  return static_cast<std::size_t>(static_cast<int>(atom_no) + 32768);
+}
 
 // The view coordinates of the atoms, as reals.
 struct Placed {
@@ -136,6 +111,29 @@ std::string charge_text(int charge) {
 
 }  // namespace
 
+// Every list describing needs. Between descriptions the index holds -1 for
+// every atom number but those of `atoms`, the atoms last described.
+struct OrbitalRoom::Lists {
+  std::vector<Placed> atoms;
+  std::vector<std::int32_t> index = std::vector<std::int32_t>(65536, -1);
+  DrawList items;
+  std::vector<Piece> pieces;
+  std::vector<AtomSpot> spots;
+  std::vector<BondEnd> ends;
+  std::vector<FreeLobe> lobes;
+  // The scene's own lists, given out with it and kept again after it.
+  DrawList scene_items;
+  std::vector<AtomSpot> scene_atoms;
+};
+
+OrbitalRoom::OrbitalRoom() : m_lists(std::make_unique<Lists>()) {}
+OrbitalRoom::~OrbitalRoom() = default;
+
+void OrbitalRoom::keep(DrawList&& items, std::vector<AtomSpot>&& atoms) {
+  if (items.capacity() > m_lists->scene_items.capacity()) m_lists->scene_items = std::move(items);
+  if (atoms.capacity() > m_lists->scene_atoms.capacity()) m_lists->scene_atoms = std::move(atoms);
+}
+
 double zoom_factor(int steps) {
   return std::pow(std::sqrt(2.0), steps);
 }
@@ -155,32 +153,38 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
 }
 
 OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFrame& frame,
-                                   std::span<const AtomLocation* const> places) {
+                                   std::span<const AtomLocation* const> places, OrbitalRoom* room) {
   OrbitalScene scene;
   const ShownView view(store);
   if (!view.known() || frame.monitor == Monitor::text) return scene;
   const Colours colours = frame.monitor == Monitor::two_colour ? kTwo : kSixteen;
   const bool halved = (view.flags() & kExpandView) != 0 && !frame.fit;
 
+  std::unique_ptr<OrbitalRoom::Lists> own;
+  if (!room) own = std::make_unique<OrbitalRoom::Lists>();
+  OrbitalRoom::Lists& lists = room ? *room->m_lists : *own;
+
   // The atoms, each by its first position record; `index` holds each atom
   // number's place among them (or -1).
-  std::vector<Placed> atoms;
+  std::vector<Placed>& atoms = lists.atoms;
+  std::vector<std::int32_t>& index = lists.index;
+  for (const Placed& a : atoms) index[slot_of(a.atom_no)] = -1;
+  atoms.clear();
   atoms.reserve(places.size());
-  AtomIndex index(places);
   const auto placed = [&](Int16 atom_no) -> const Placed* {
-    const std::int32_t i = index[atom_no];
+    const std::int32_t i = index[slot_of(atom_no)];
     return i < 0 ? nullptr : &atoms[static_cast<std::size_t>(i)];
   };
   for (const AtomLocation* place : places) {
     const AtomLocation& record = *place;
-    if (index[record.atom_no] >= 0) continue;
+    if (index[slot_of(record.atom_no)] >= 0) continue;
     const Location& at = record.location;
     const ScaledPoint s =
         halved ? view.scale(at.x, at.y, at.z, 0) : ScaledPoint{at.x, at.y, at.z, 0};
     const auto p = view.project(s.x, s.y, s.z);
     if (!p) continue;
     const Chemical* first = store.chemical.first_of_atom(record.atom_no);
-    index.set(record.atom_no, static_cast<std::int32_t>(atoms.size()));
+    index[slot_of(record.atom_no)] = static_cast<std::int32_t>(atoms.size());
     atoms.push_back({record.atom_no, double(p->h), double(p->v), double(p->d),
                      std::isfinite(at.radius) ? std::clamp(at.radius, 0.0, 20.0) : 0.0, at.colour,
                      at, first ? Symbol(first->element.view()) : Symbol()});
@@ -220,9 +224,12 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   scene.placement = map;
 
   // Every item in the order made, and the pieces they belong to.
-  DrawList items;
-  std::vector<Piece> pieces;
-  std::vector<AtomSpot> spots;
+  DrawList& items = lists.items;
+  std::vector<Piece>& pieces = lists.pieces;
+  std::vector<AtomSpot>& spots = lists.spots;
+  items.clear();
+  pieces.clear();
+  spots.clear();
   // A free orbital has one or two lobes, each with up to three items;
   // an atom two; a bond up to four lines.
   items.reserve(8 * atoms.size());
@@ -244,7 +251,8 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   // Bonds: the records of each pair of atoms seen from the lower number,
   // taken pair by pair in the order of the pairs. The atom and partner come
   // from the index; only a bond's own record is read, for its mark.
-  std::vector<BondEnd> ends;
+  std::vector<BondEnd>& ends = lists.ends;
+  ends.clear();
   store.chemical.for_each_summary([&](OrbitalSummary o, const Chemical& record) {
     if (o.partner == 0 || o.atom_no >= o.partner) return;
     if (!placed(o.atom_no) || !placed(o.partner)) return;
@@ -287,7 +295,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   }
 
   FreeLobeFinder finder(store);
-  std::vector<FreeLobe> lobes;
+  std::vector<FreeLobe>& lobes = lists.lobes;
   for (const Placed& a : atoms) {
     const double r = kAtomScale * a.radius * unit;
     const double cx = map.x(a.h), cy = map.y(a.v);
@@ -363,6 +371,10 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     if (l.depth != r.depth) return l.depth < r.depth;
     return l.kind < r.kind;
   });
+  scene.items = std::move(lists.scene_items);
+  scene.atoms = std::move(lists.scene_atoms);
+  scene.items.clear();
+  scene.atoms.clear();
   scene.items.reserve(items.size());
   scene.atoms.reserve(spots.size());
   for (const Piece& piece : pieces) {

@@ -6,6 +6,7 @@
 // window. Described from a const store as a draw list the painter paints.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -47,14 +48,38 @@ struct OrbitalScene {
   ViewPlacement placement;      // how the atoms were fitted and zoomed
 };
 
+// Room for describing the orbital view, kept from one drawing to the next:
+// the lists a large molecule needs (about ten items an atom) are then made
+// once, and not again, with fresh memory, at every drawing. Holds nothing
+// that outlives a description but the room itself.
+class OrbitalRoom {
+ public:
+  OrbitalRoom();
+  ~OrbitalRoom();
+  OrbitalRoom(const OrbitalRoom&) = delete;
+  OrbitalRoom& operator=(const OrbitalRoom&) = delete;
+  // The lists of a scene described in this room, handed back once it is
+  // painted, so that the next scene is described into them.
+  void keep(DrawList&& items, std::vector<AtomSpot>&& atoms);
+
+  struct Lists;
+
+ private:
+  friend OrbitalScene describe_orbital_view(const MoleculeStore&, const OrbitalFrame&,
+                                            std::span<const AtomLocation* const>, OrbitalRoom*);
+  std::unique_ptr<Lists> m_lists;
+};
+
 // The scene of the atoms now in the store in the shown view; empty when the
 // view is unknown, there are no placed atoms, or the monitor is the text
 // screen. Never changes the store.
 OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFrame& frame);
 // The same with the atoms' place records taken in the order given (each
-// atom by the first of its records there) rather than the store's.
+// atom by the first of its records there) rather than the store's; in the
+// room's lists when a room is given.
 OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFrame& frame,
-                                   std::span<const AtomLocation* const> places);
+                                   std::span<const AtomLocation* const> places,
+                                   OrbitalRoom* room = nullptr);
 
 // The zoom factor of a number of steps: sqrt(2) to that power.
 double zoom_factor(int steps);

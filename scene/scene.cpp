@@ -158,7 +158,8 @@ void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView&
 // orbital view's placement to `placement`.
 SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& frame, bool fit,
                                 std::vector<AtomSpot>* spots, bool& collected,
-                                std::optional<ViewPlacement>* placement = nullptr) {
+                                std::optional<ViewPlacement>* placement = nullptr,
+                                OrbitalRoom* room = nullptr) {
   SceneMolecule out;
   collected = false;
   out.name = molecule_name(store);
@@ -184,7 +185,7 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
     orbital.cell_height_px = frame.cell_height_px;
     orbital.fit = fit;
     orbital.zoom_steps = frame.zoom_steps;
-    OrbitalScene scene = describe_orbital_view(store, orbital, collection.after);
+    OrbitalScene scene = describe_orbital_view(store, orbital, collection.after, room);
     out.items = std::move(scene.items);
     if (spots) *spots = std::move(scene.atoms);
     if (placement) *placement = scene.placement;
@@ -230,6 +231,11 @@ MoleculeStore lay_out_group(const MoleculeStore& base, const Group& group, Molec
   return laid;
 }
 
+void keep_lists(OrbitalRoom& room, Scene&& scene) {
+  if (scene.kind != Scene::Kind::molecule || !scene.placement || scene.molecules.empty()) return;
+  room.keep(std::move(scene.molecules.front().items), std::move(scene.atoms));
+}
+
 DrawList Scene::drawing() const {
   DrawList all;
   for (const SceneMolecule& molecule : molecules)
@@ -237,13 +243,14 @@ DrawList Scene::drawing() const {
   return all;
 }
 
-Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const SceneFrame& frame) {
+Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const SceneFrame& frame,
+                     OrbitalRoom* room) {
   Scene scene;
   if (store.addfile.empty()) {
     if (store.chemical.empty()) return scene;
     scene.kind = Scene::Kind::molecule;
     scene.molecules.push_back(describe_molecule(store, frame, true, &scene.atoms,
-                                                scene.atoms_collected, &scene.placement));
+                                                scene.atoms_collected, &scene.placement, room));
     return scene;
   }
 

@@ -118,8 +118,13 @@ struct Scene {
 
 // The scene of the refresh: with group records the groups composed from
 // their files (read through `files`, each once, nearest last), else the
-// store's molecule. Never changes the store.
-Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const SceneFrame& frame);
+// store's molecule. Never changes the store. The store's molecule in the
+// orbital view is described in the room's lists when a room is given.
+Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const SceneFrame& frame,
+                     OrbitalRoom* room = nullptr);
+// Hands the lists of a scene described in the room back to it, once the
+// scene is painted and done with.
+void keep_lists(OrbitalRoom& room, Scene&& scene);
 // The store's atoms alone back to front in the specified picture, without
 // bonds, name, grid or legend (a group's preview); nothing when the shown
 // view is unknown.

@@ -17,12 +17,14 @@ bool refresh_display(Program& program) {
   if (store.addfile.empty() && store.chemical.empty()) return true;
   Services& io = program.io;
   io.shift_window(window::kWork);
-  const Scene scene =
-      describe_scene(store, FolderGroupFiles(io.files(), ""), current_frame(program));
+  Scene scene = describe_scene(store, FolderGroupFiles(io.files(), ""), current_frame(program),
+                               &program.orbital_room);
 
   paint_scene(program, scene);
   settle_drawn_store(program.store, scene);
-  return !scene.unread_file;
+  const bool read = !scene.unread_file;
+  keep_lists(program.orbital_room, std::move(scene));
+  return read;
 }
 
 void paint_scene(Program& program, const Scene& scene) {

@@ -67,6 +67,9 @@ struct Program {
   // molecule, for what is drawn over it (the Move command's cross); none
   // when the window shows no such drawing.
   std::optional<ViewPlacement> drawn_placement;
+  // The lists the orbital view is described in, kept from one drawing to
+  // the next.
+  OrbitalRoom orbital_room;
 };
 
 }  // namespace orbiteka

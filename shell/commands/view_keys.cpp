@@ -27,8 +27,10 @@ void redraw_keeping_store(Program& program) {
   Services& io = program.io;
   if (!store.addfile.empty() || !store.chemical.empty()) {
     io.shift_window(window::kWork);
-    paint_scene(program,
-                describe_scene(store, FolderGroupFiles(io.files(), ""), current_frame(program)));
+    Scene scene = describe_scene(store, FolderGroupFiles(io.files(), ""), current_frame(program),
+                                 &program.orbital_room);
+    paint_scene(program, scene);
+    keep_lists(program.orbital_room, std::move(scene));
   }
   io.shift_window(window::kWork);
 }
