@@ -23,6 +23,12 @@ constexpr int kDotEvery = 3;
 // out in pixels and handed to the screen in batches (see paint). Rows and
 // columns here are pixels of the window's inner area.
 class Raster {
+  // Pixels of an outline gathered in one row.
+  struct Run {
+    bool open = false;
+    int y = 0, from = 0, to = 0;
+  };
+
  public:
   Raster(const PcScreen& screen, int colour_mask, std::vector<ScreenRun>& out,
          std::vector<ScreenLine>& lines)
@@ -165,12 +171,13 @@ class Raster {
       ys[static_cast<std::size_t>(i)] = static_cast<int>(std::floor(m_y[i]));
     }
     int phase = 0;
+    Run run;
     for (int i = 0; i < n; ++i) {
       const std::size_t a = static_cast<std::size_t>(i), b = i + 1 == n ? 0 : a + 1;
       if (xs[a] == xs[b] && ys[a] == ys[b]) continue;
-      pixel_line(xs[a], ys[a], xs[b], ys[b], colour, dotted, phase);
+      pixel_line(xs[a], ys[a], xs[b], ys[b], colour, dotted, phase, run);
     }
-    flush_run();
+    if (run.open) span(run.y, run.from, run.to, colour);
   }
 
   // A line in dashes: strokes of kDashPx pixels with gaps of kDashGapPx.
@@ -223,13 +230,23 @@ class Raster {
 
   // The pixels of a line from pixel (x0, y0) to (x1, y1), every kDotEvery-th
   // only when dotted; `phase` carries the count on from line to line.
-  // Neighbouring pixels of a pixel row go out as one span (see flush_run).
-  void pixel_line(int x0, int y0, int x1, int y1, int colour, bool dotted, int& phase) {
+  // Pixels side by side in a row set the same pixels drawn as one span as
+  // one by one, so they gather in `run` until one that does not join it
+  // comes.
+  void pixel_line(int x0, int y0, int x1, int y1, int colour, bool dotted, int& phase, Run& run) {
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-      if (!dotted || phase % kDotEvery == 0) pixel(y0, x0, colour);
+      if (!dotted || phase % kDotEvery == 0) {
+        if (run.open && y0 == run.y && x0 >= run.from - 1 && x0 <= run.to + 1) {
+          run.from = std::min(run.from, x0);
+          run.to = std::max(run.to, x0);
+        } else {
+          if (run.open) span(run.y, run.from, run.to, colour);
+          run = {true, y0, x0, x0};
+        }
+      }
       ++phase;
       if (x0 == x1 && y0 == y1) return;
       const int e2 = 2 * err;
@@ -244,28 +261,6 @@ class Raster {
     }
   }
 
-  // One pixel of an outline. Pixels of one colour side by side in a row
-  // set the same pixels drawn as one span as one by one, so they gather
-  // in a run until one that does not join it comes.
-  void pixel(int y, int x, int colour) {
-    if (m_run.open && y == m_run.y && colour == m_run.colour && x >= m_run.from - 1 &&
-        x <= m_run.to + 1) {
-      m_run.from = std::min(m_run.from, x);
-      m_run.to = std::max(m_run.to, x);
-      return;
-    }
-    flush_run();
-    m_run = {true, y, x, x, colour};
-  }
-  void flush_run() {
-    if (m_run.open) span(m_run.y, m_run.from, m_run.to, m_run.colour);
-    m_run.open = false;
-  }
-
-  struct Run {
-    bool open = false;
-    int y = 0, from = 0, to = 0, colour = 0;
-  };
   struct Row {
     bool any = false;
     int from = 0, to = 0;
@@ -284,7 +279,6 @@ class Raster {
   // The inner ellipse's runs of a rimmed one, by row from its first.
   static constexpr std::size_t kMaxRows = 350;  // the tallest window
   std::array<Row, kMaxRows> m_inner{};
-  Run m_run;
 };
 
 }  // namespace
