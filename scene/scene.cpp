@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 #include "geometry/coordinates.h"
@@ -134,15 +133,26 @@ void describe_waiting_atoms(DrawList& list, std::vector<AtomSpot>* spots, const 
 // atom at the first of its place records in the list `places`.
 void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView& view,
                     const SceneFrame& frame, const std::vector<const AtomLocation*>& places) {
-  std::unordered_map<Int16, const Location*> first;
-  first.reserve(places.size());
-  for (const AtomLocation* a : places) first.emplace(a->atom_no, &a->location);
+  // Each atom number's first place record, in a table by number: atom
+  // numbers are 16-bit, and a molecule's run from 1 upwards.
+  int highest = 0;
+  for (const AtomLocation* a : places) highest = std::max(highest, int{a->atom_no});
+  std::vector<const Location*> first(static_cast<std::size_t>(highest) + 1, nullptr);
+  for (const AtomLocation* a : places) {
+    if (a->atom_no < 0) continue;
+    const Location*& slot = first[static_cast<std::size_t>(a->atom_no)];
+    if (!slot) slot = &a->location;
+  }
   const auto location_of = [&](Int16 atom_no) -> const Location* {
-    const auto found = first.find(atom_no);
-    return found == first.end() ? nullptr : found->second;
+    return atom_no < 0 || atom_no > highest ? nullptr : first[static_cast<std::size_t>(atom_no)];
   };
-  // The atom and partner of each orbital come from the index, so the pass
-  // does not read the orbital records.
+  // The atom and partner of each orbital come from the index, so the passes
+  // do not read the orbital records. The first counts the lines, so that
+  // the list makes its room once.
+  std::size_t lines = 0;
+  store.chemical.for_each_summary(
+      [&](OrbitalSummary orbital, const Chemical&) { lines += orbital.partner != 0; });
+  list.reserve(list.size() + lines);
   store.chemical.for_each_summary([&](OrbitalSummary orbital, const Chemical&) {
     if (orbital.partner == 0) return;
     const Location* from = location_of(orbital.atom_no);

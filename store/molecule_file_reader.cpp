@@ -321,10 +321,16 @@ class LineCounter {
 
  private:
   void count_line(const char* p, const char* end) {
-    static constexpr std::string_view kStarts[] = {"chemical(", "atomlocation(", "valencelist("};
+    static constexpr std::string_view kCounted[] = {
+        std::get<RecordKind<Chemical>>(kRecordKinds).name,
+        std::get<RecordKind<AtomLocation>>(kRecordKinds).name,
+        std::get<RecordKind<ValenceList>>(kRecordKinds).name};
     const std::string_view line(p, static_cast<std::size_t>(end - p));
-    for (std::size_t k = 0; k < 3; ++k)
-      if (line.starts_with(kStarts[k])) ++m_counts[k];
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::string_view name = kCounted[k];
+      if (line.size() > name.size() && line[name.size()] == '(' && line.starts_with(name))
+        ++m_counts[k];
+    }
   }
   std::size_t m_counts[3] = {0, 0, 0};
   bool m_at_line_start = true;
