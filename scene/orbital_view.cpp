@@ -134,6 +134,13 @@ void OrbitalRoom::keep(DrawList&& items, std::vector<AtomSpot>&& atoms) {
   if (atoms.capacity() > m_lists->scene_atoms.capacity()) m_lists->scene_atoms = std::move(atoms);
 }
 
+void OrbitalRoom::take(DrawList& items, std::vector<AtomSpot>& atoms) {
+  items = std::move(m_lists->scene_items);
+  atoms = std::move(m_lists->scene_atoms);
+  items.clear();
+  atoms.clear();
+}
+
 double zoom_factor(int steps) {
   return std::pow(std::sqrt(2.0), steps);
 }

@@ -200,6 +200,7 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
     if (spots) *spots = std::move(scene.atoms);
     if (placement) *placement = scene.placement;
   } else {
+    if (room && spots) room->take(out.items, *spots);
     describe_waiting_atoms(out.items, spots, view, frame, collection.waiting);
     describe_bonds(out.items, store, view, frame, collection.after);
     if (frame.graphics && frame.style == ViewStyle::specified) {
@@ -242,7 +243,7 @@ MoleculeStore lay_out_group(const MoleculeStore& base, const Group& group, Molec
 }
 
 void keep_lists(OrbitalRoom& room, Scene&& scene) {
-  if (scene.kind != Scene::Kind::molecule || !scene.placement || scene.molecules.empty()) return;
+  if (scene.kind != Scene::Kind::molecule || scene.molecules.empty()) return;
   room.keep(std::move(scene.molecules.front().items), std::move(scene.atoms));
 }
 

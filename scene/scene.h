@@ -119,7 +119,8 @@ struct Scene {
 // The scene of the refresh: with group records the groups composed from
 // their files (read through `files`, each once, nearest last), else the
 // store's molecule. Never changes the store. The store's molecule in the
-// orbital view is described in the room's lists when a room is given.
+// orbital view or the standard picture is described in the room's lists when
+// a room is given.
 Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const SceneFrame& frame,
                      OrbitalRoom* room = nullptr);
 // Hands the lists of a scene described in the room back to it, once the
