@@ -26,6 +26,10 @@ enum class Monitor { text, two_colour, sixteen_colour };
 // A straight line between two virtual points; a dashed one (an ionic bond)
 // is painted in short strokes with gaps between them.
 struct DrawLine : ScreenLine {
+  constexpr DrawLine() = default;
+  constexpr DrawLine(int from_row, int from_col, int to_row, int to_col, int line_colour = 0,
+                     bool is_dashed = false)
+      : ScreenLine{from_row, from_col, to_row, to_col, line_colour}, dashed(is_dashed) {}
   bool dashed = false;
   bool operator==(const DrawLine&) const = default;
 };
