@@ -16,6 +16,7 @@
 #include "geometry/lobe_outline.h"
 #include "platform/screen/key_script.h"
 #include "scene/screen/painter.h"
+#include "tests/shell/same_screens.h"
 
 namespace orbiteka {
 namespace {
@@ -200,13 +201,7 @@ TEST(OrbitalShapes, PaintTheSamePixelsAsTheirRowsLineByLine) {
         const PcScreen& b = plain.screen();
         SCOPED_TRACE(testing::Message() << "mode " << mode << ", window at " << layout.row << ","
                                         << layout.col << ", round " << round);
-        int differing = 0;
-        for (int y = 0; y < a.height_px(); ++y)
-          for (int x = 0; x < a.width_px(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
-        EXPECT_EQ(differing, 0);
-        for (int r = 0; r < PcScreen::kRows; ++r)
-          for (int c = 0; c < PcScreen::kCols; ++c)
-            ASSERT_EQ(a.drawn_colour(r, c), b.drawn_colour(r, c)) << "cell " << r << "," << c;
+        expect_same_screens(a, b);
       }
     }
   }
