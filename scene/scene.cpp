@@ -146,13 +146,9 @@ void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView&
   const auto location_of = [&](Int16 atom_no) -> const Location* {
     return atom_no < 0 || atom_no > highest ? nullptr : first[static_cast<std::size_t>(atom_no)];
   };
-  // The atom and partner of each orbital come from the index, so the passes
-  // do not read the orbital records. The first counts the lines, so that
-  // the list makes its room once.
-  std::size_t lines = 0;
-  store.chemical.for_each_summary(
-      [&](OrbitalSummary orbital, const Chemical&) { lines += orbital.partner != 0; });
-  list.reserve(list.size() + lines);
+  // The atom and partner of each orbital come from the index, so the pass
+  // does not read the orbital records. The list's room is kept from the
+  // last drawing, so it is not sized here.
   store.chemical.for_each_summary([&](OrbitalSummary orbital, const Chemical&) {
     if (orbital.partner == 0) return;
     const Location* from = location_of(orbital.atom_no);
