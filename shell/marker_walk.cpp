@@ -20,7 +20,7 @@ std::optional<SelectedAtom> atom_at(const MoleculeStore& store, int n) {
   const auto ref = store.atomlocation.find_first_of_atom(static_cast<Int16>(n));
   if (!ref) return std::nullopt;
   const AtomLocation& a = store.atomlocation.at(*ref);
-  return SelectedAtom{a.atom_no, {a.location.x, a.location.y, a.location.z}, a.location.radius};
+  return SelectedAtom{a.atom_no, point_of(a.location), a.location.radius};
 }
 
 // An X centred on (row, col), reaching half_rows and half_cols from it.
