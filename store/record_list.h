@@ -547,6 +547,9 @@ class RecordList {
   RecordList& operator=(const RecordList& other) {
     if (this == &other) return *this;
     clear();
+    // The copy's records in one chunk of their size: the copies an undo
+    // step keeps of short lists take no room for records they never get.
+    reserve_back(other.size());
     for (const Record& record : other) append_back(record);
     m_next_front = other.m_next_front;
     m_next_back = std::max(m_next_back, other.m_next_back);

@@ -88,6 +88,55 @@ PcScreen::PcScreen() {
   m_windows.push_back(std::move(whole));
 }
 
+void PcScreen::set_to(const PcScreen& other) {
+  if (this == &other) return;
+  // A window the copy does not have gives its buffer to the spares; one it
+  // has whose buffer is too small for the copy's pixels takes a spare that
+  // fits, so that the assignment copies into memory already there.
+  for (std::size_t i = 0; i < m_windows.size(); ++i) {
+    std::vector<std::uint8_t>& mine = m_windows[i].saved_pixels;
+    if (i >= other.m_windows.size()) {
+      m_spare_pixels.give(std::move(mine));
+      continue;
+    }
+    const std::size_t needed = other.m_windows[i].saved_pixels.size();
+    if (mine.capacity() < needed) {
+      m_spare_pixels.give(std::move(mine));
+      mine = m_spare_pixels.take(needed);
+    }
+  }
+  *this = other;
+}
+
+void PcScreen::SpareBuffers::give(std::vector<std::uint8_t> buffer) {
+  if (buffer.capacity() == 0) return;
+  buffer.clear();
+  if (m_buffers.size() < kKept) {
+    m_buffers.push_back(std::move(buffer));
+    return;
+  }
+  // All places taken: the buffer replaces the smallest kept one if larger.
+  auto smallest =
+      std::min_element(m_buffers.begin(), m_buffers.end(),
+                       [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+  if (smallest->capacity() < buffer.capacity()) *smallest = std::move(buffer);
+}
+
+std::vector<std::uint8_t> PcScreen::SpareBuffers::take(std::size_t size) {
+  auto best = m_buffers.end();
+  for (auto it = m_buffers.begin(); it != m_buffers.end(); ++it)
+    if (it->capacity() >= size && (best == m_buffers.end() || it->capacity() < best->capacity()))
+      best = it;
+  std::vector<std::uint8_t> buffer;
+  if (best != m_buffers.end()) {
+    buffer = std::move(*best);
+    m_buffers.erase(best);
+  } else {
+    buffer.reserve(size);
+  }
+  return buffer;
+}
+
 PcScreen::Window& PcScreen::current() {
   return m_windows[m_current];
 }
@@ -146,7 +195,7 @@ void PcScreen::make_window(int number, std::uint8_t screen_attr, std::uint8_t fr
     const int ch = cell_height_px();
     w.saved_screen = m_screen_serial;
     const std::size_t row_px = static_cast<std::size_t>(width) * kCellWidthPx;
-    w.saved_pixels.reserve(static_cast<std::size_t>(height) * ch * row_px);
+    w.saved_pixels = m_spare_pixels.take(static_cast<std::size_t>(height) * ch * row_px);
     for (int y = row * ch; y < (row + height) * ch; ++y) {
       const auto from = m_pixels.begin() +
                         static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width_px() +
@@ -233,7 +282,7 @@ bool PcScreen::remove_window() {
   w.alive = false;
   w.saved = {};
   w.saved_drawn = {};
-  w.saved_pixels = {};
+  m_spare_pixels.give(std::move(w.saved_pixels));
   // The window that was current before this one may itself be gone: fall
   // back along the chain to one that still exists (the whole screen always does).
   int previous = w.previous;

@@ -42,6 +42,29 @@ struct ScreenRun {
   int colour = 0;
 };
 
+// The pixels of the current window's inner area, and its cells, that the
+// runs painted through PcScreen::draw_runs_beneath have set so far: the
+// runs that came later in the drawing, when a drawing is painted from its
+// last run back to its first.
+class RunCover {
+ public:
+  // Holds nothing.
+  void clear();
+  // Whether every pixel of rows y0..y1 and columns x0..x1 of the window's
+  // inner area is set and, when `cells`, every cell they lie in is marked
+  // drawn. A run within them, painted beneath, would change nothing.
+  bool hides(int y0, int y1, int x0, int x1, bool cells) const;
+
+ private:
+  friend class PcScreen;
+  static constexpr int kMaxRows = 350, kWords = 640 / 64;  // the largest screen
+  static constexpr int kMaxCells = 25 * 80;
+  std::array<std::uint64_t, kMaxRows * kWords> m_pixels{};  // a bit a pixel
+  std::array<bool, kMaxCells> m_cells{};                    // by the window's rows of cells
+  int m_cell_height = 8;                                    // the screen's, set as runs are painted
+  int m_first = kMaxRows, m_last = -1;                      // the rows holding set pixels
+};
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 7;  // bits 0-3 foreground, 4-6 background, 7 blink
@@ -56,6 +79,12 @@ class PcScreen {
   static constexpr int kCellWidthPx = 8;  // a character cell's width in pixels, in every mode
 
   PcScreen();
+
+  // Becomes a copy of `other` as plain assignment does, but keeps the
+  // memory its windows saved pixels in, for the windows of the copy and the
+  // ones made after: for a screen set back again and again to the same
+  // start (the fuzzing tools run every input on one).
+  void set_to(const PcScreen& other);
 
   // --- Windows. Misuse (a geometry that does not fit, a 31st window, a
   // number outside 1..127) is a programming error that stops the program.
@@ -107,6 +136,13 @@ class PcScreen {
   // pixel: the pixels of the run that lie in the area, and the cells drawn.
   // For shapes that are worked out in pixels.
   void draw_runs(std::span<const ScreenRun> runs);
+  // The runs as draw_runs paints them, but beneath what the cover holds: a
+  // pixel or cell the cover holds keeps what it shows, as though these runs
+  // had been drawn before the ones that set the cover; then the cover holds
+  // the runs' pixels and cells too. A stretch of draw_runs calls made in
+  // reverse order through this, with a cover cleared before, leaves the
+  // pixels and the cells drawn as the calls do; it paints each pixel once.
+  void draw_runs_beneath(std::span<const ScreenRun> runs, RunCover& cover);
   // Paints the glyphs of the text (bytes of the PC character set) in the
   // colour over the pixels, their top-left corner at pixel (x, y) of the
   // current window's inner area, clipped to that area; the glyphs' unlit
@@ -165,6 +201,31 @@ class PcScreen {
     int inner_height() const { return frame_attr != 0 ? height - 2 : height; }
     int inner_width() const { return frame_attr != 0 ? width - 2 : width; }
   };
+  // Buffers of saved pixels that removed windows gave back, kept for the
+  // next windows to save theirs in: a window of the 640x350 mode can cover
+  // more than 128 KB of pixels, which the allocator maps afresh and hands
+  // back to the system every time. A copy of a screen starts with none, and
+  // assigning to a screen keeps the ones it has.
+  class SpareBuffers {
+   public:
+    SpareBuffers() = default;
+    SpareBuffers(const SpareBuffers&) {}
+    SpareBuffers& operator=(const SpareBuffers&) { return *this; }
+    SpareBuffers(SpareBuffers&&) noexcept = default;
+    SpareBuffers& operator=(SpareBuffers&&) noexcept = default;
+    ~SpareBuffers() = default;
+    // Keeps the buffer's memory (its contents are dropped), or drops it when
+    // the kept ones are as large.
+    void give(std::vector<std::uint8_t> buffer);
+    // An empty buffer with room for `size` bytes: the smallest kept one that
+    // has it, else a new one.
+    std::vector<std::uint8_t> take(std::size_t size);
+
+   private:
+    static constexpr std::size_t kKept = 8;
+    std::vector<std::vector<std::uint8_t>> m_buffers;
+  };
+
   Window& current();
   const Window& current() const;
   Cell& cell_at(int row, int col) { return m_cells[row * kCols + col]; }
@@ -240,6 +301,7 @@ class PcScreen {
   std::array<Cell, kRows * kCols> m_text_saved;     // text screen kept while in graphics
   std::array<std::uint8_t, kRows * kCols> m_drawn;  // see drawn_colour()
   std::vector<Window> m_windows;                    // index 0 is the whole screen
+  SpareBuffers m_spare_pixels;
   int m_current = 0;
   int m_mode = 0;
   int m_palette = 0, m_background = 0;

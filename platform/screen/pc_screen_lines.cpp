@@ -2,9 +2,11 @@
 // sets its pixels, with the runs of a batch gathered per pixel row.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/screen/fill_run.h"
 #include "platform/screen/pc_screen.h"
 
 namespace orbiteka {
@@ -59,6 +61,90 @@ void PcScreen::draw_runs(std::span<const ScreenRun> runs) {
     if (from > to) continue;
     fill_row(area.top + run.y, area.left + from, area.left + to,
              static_cast<std::uint8_t>(run.colour & mask));
+  }
+}
+
+void RunCover::clear() {
+  if (m_first <= m_last)
+    std::fill(m_pixels.begin() + static_cast<std::ptrdiff_t>(m_first) * kWords,
+              m_pixels.begin() + static_cast<std::ptrdiff_t>(m_last + 1) * kWords, 0);
+  m_first = kMaxRows;
+  m_last = -1;
+  m_cells.fill(false);
+}
+
+namespace {
+
+// The bits lo..hi of a word.
+std::uint64_t bits_between(int lo, int hi) {
+  return (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
+}
+
+}  // namespace
+
+bool RunCover::hides(int y0, int y1, int x0, int x1, bool cells) const {
+  const int w0 = x0 >> 6, w1 = x1 >> 6;
+  for (int y = y0; y <= y1; ++y) {
+    const std::uint64_t* row = &m_pixels[static_cast<std::size_t>(y) * kWords];
+    for (int w = w0; w <= w1; ++w) {
+      const std::uint64_t span = bits_between(w == w0 ? x0 & 63 : 0, w == w1 ? x1 & 63 : 63);
+      if ((row[w] & span) != span) return false;
+    }
+  }
+  if (!cells) return true;
+  const int c0 = x0 / PcScreen::kCellWidthPx, c1 = x1 / PcScreen::kCellWidthPx;
+  for (int r = y0 / m_cell_height; r <= y1 / m_cell_height; ++r)
+    for (int c = c0; c <= c1; ++c)
+      if (!m_cells[static_cast<std::size_t>(r * PcScreen::kCols + c)]) return false;
+  return true;
+}
+
+void PcScreen::draw_runs_beneath(std::span<const ScreenRun> runs, RunCover& cover) {
+  if (!in_graphics()) fail("draw_line called in text mode");
+  paint_pending_text();
+  const LineArea area = line_area();
+  const int height = area.bottom - area.top, last = area.right - area.left - 1;
+  const int mask = area.colours == 2 ? 1 : 15;
+  const int stride = width_px();
+  // The window's top-left cell: the area starts at a cell's corner.
+  const int top_cell = area.top / area.cell_height, left_cell = area.left / kCellWidthPx;
+  cover.m_cell_height = area.cell_height;
+  // The last run drawn is the nearest: it goes first.
+  for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+    const ScreenRun& run = *it;
+    if (run.y < 0 || run.y >= height) continue;
+    const int from = std::max(run.x0, 0), to = std::min(run.x1, last);
+    if (from > to) continue;
+    const auto value = static_cast<std::uint8_t>(run.colour & mask);
+    std::uint8_t* pixels =
+        &m_pixels[static_cast<std::size_t>(area.top + run.y) * stride + area.left];
+    std::uint64_t* covered = &cover.m_pixels[static_cast<std::size_t>(run.y) * RunCover::kWords];
+    const int w0 = from >> 6, w1 = to >> 6;
+    for (int w = w0; w <= w1; ++w) {
+      const std::uint64_t span = bits_between(w == w0 ? from & 63 : 0, w == w1 ? to & 63 : 63);
+      std::uint64_t fresh = span & ~covered[w];
+      covered[w] |= span;
+      // Each stretch of pixels no nearer run has set.
+      while (fresh != 0) {
+        const int first = std::countr_zero(fresh);
+        const int count = std::countr_one(fresh >> first);
+        fill_run(pixels + w * 64 + first, count, value);
+        fresh &= count == 64 ? 0 : ~(((std::uint64_t{1} << count) - 1) << first);
+      }
+    }
+    cover.m_first = std::min(cover.m_first, run.y);
+    cover.m_last = std::max(cover.m_last, run.y);
+    // Drawing in colour 0 only erases; it marks no cell.
+    if (value == 0) continue;
+    const int cell_row = run.y / area.cell_height;
+    bool* marked = &cover.m_cells[static_cast<std::size_t>(cell_row * kCols)];
+    std::uint8_t* drawn =
+        &m_drawn[static_cast<std::size_t>((top_cell + cell_row) * kCols + left_cell)];
+    for (int c = from / kCellWidthPx; c <= to / kCellWidthPx; ++c) {
+      if (marked[c]) continue;
+      marked[c] = true;
+      drawn[c] = value;
+    }
   }
 }
 

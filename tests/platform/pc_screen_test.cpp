@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/render.h"
@@ -184,6 +185,65 @@ TEST(PcScreenWindow, RemovedWindowsDoNotCountTowardsTheLimit) {
   ASSERT_TRUE(s.remove_window());
   s.make_window(99, 7, 0, "", 0, 0, 1, 1);
   EXPECT_EQ(s.current_window_number(), 99);
+}
+
+// Everything a screen shows and where it writes next: cells, drawn colours,
+// pixels, the current window and its cursor.
+std::string screen_state(const PcScreen& s) {
+  std::string out = s.screen_text();
+  for (int r = 0; r < PcScreen::kRows; ++r)
+    for (int c = 0; c < PcScreen::kCols; ++c) {
+      out += static_cast<char>(s.cell(r, c).attr);
+      out += static_cast<char>(s.drawn_colour(r, c));
+    }
+  out += std::to_string(s.current_window_number()) + " " + std::to_string(s.cursor_screen_row()) +
+         " " + std::to_string(s.cursor_screen_col()) + "\n";
+  for (int y = 0; y < s.height_px(); ++y)
+    for (int x = 0; x < s.width_px(); ++x) out += static_cast<char>(s.pixel(x, y));
+  return out;
+}
+
+// Windows save what they cover in buffers that removed windows gave back,
+// and a screen set to another (set_to) keeps the buffers it has: however
+// windows of every size (up to the whole 640x350 screen) are made and
+// removed, on a screen or on one set to it with a history of its own, each
+// removal gives back exactly what its window covered.
+TEST(PcScreenWindow, ReusedSaveBuffersGiveBackWhatEachWindowCovered) {
+  std::mt19937 rng(4242);
+  const auto pick = [&rng](int low, int high) {
+    return low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1));
+  };
+  PcScreen s, other;
+  ASSERT_TRUE(s.enter_graphics(5, 0, 0));
+  ASSERT_TRUE(other.enter_graphics(5, 0, 0));
+  const auto scribble = [&](PcScreen& on) {
+    on.draw_line(pick(0, 31999), pick(0, 31999), pick(0, 31999), pick(0, 31999), pick(1, 15));
+    on.set_attribute(static_cast<std::uint8_t>(pick(1, 15)));
+    on.write(std::string(static_cast<std::size_t>(pick(0, 30)), static_cast<char>(pick(33, 126))));
+  };
+  std::vector<std::string> covered;  // the screen before each live window was made
+  for (int step = 0; step < 120; ++step) {
+    SCOPED_TRACE(step);
+    if (covered.size() < 6 && (covered.empty() || rng() % 2 == 0)) {
+      scribble(s);
+      covered.push_back(screen_state(s));
+      const int row = pick(0, PcScreen::kRows - 3), col = pick(0, PcScreen::kCols - 3);
+      s.make_window(static_cast<int>(covered.size()), static_cast<std::uint8_t>(pick(1, 15)),
+                    static_cast<std::uint8_t>(pick(1, 15)), "W", row, col,
+                    pick(3, PcScreen::kRows - row), pick(3, PcScreen::kCols - col));
+      scribble(s);
+    } else {
+      ASSERT_TRUE(s.remove_window());
+      ASSERT_EQ(screen_state(s), covered.back());
+      covered.pop_back();
+    }
+    if (step % 17 == 16) {
+      // `other` holds windows and buffers from its own history.
+      other.set_to(s);
+      ASSERT_EQ(screen_state(other), screen_state(s));
+      std::swap(s, other);
+    }
+  }
 }
 
 // --- Writing text -------------------------------------------------------------
