@@ -69,9 +69,12 @@ struct BondEnd {
   bool ionic;
 };
 
-// The slot of an atom number in a table of every 16-bit number.
+// The slot of an atom number in a table by number: 0, 1, 2, 3, ... for the
+// numbers 0, -1, 1, -2, ..., so that the table reaches only as far as the
+// numbers a molecule uses (1, 2, 3, ... as a rule).
 std::size_t slot_of(Int16 atom_no) {
-  return static_cast<std::size_t>(static_cast<int>(atom_no) + 32768);
+  const int n = atom_no;
+  return static_cast<std::size_t>(n >= 0 ? 2 * n : -2 * n - 1);
 }
 
 // The view coordinates of the atoms, as reals.
@@ -112,10 +115,13 @@ std::string charge_text(int charge) {
 }  // namespace
 
 // Every list describing needs. Between descriptions the index holds -1 for
-// every atom number but those of `atoms`, the atoms last described.
+// every atom number but those of `atoms`, the atoms last described; it grows
+// to the largest slot described, so a program that draws small molecules
+// keeps a small table (a fresh table for every number would cost 256 KB for
+// each program and each group drawn).
 struct OrbitalRoom::Lists {
   std::vector<Placed> atoms;
-  std::vector<std::int32_t> index = std::vector<std::int32_t>(65536, -1);
+  std::vector<std::int32_t> index;
   DrawList items;
   std::vector<Piece> pieces;
   std::vector<AtomSpot> spots;
@@ -179,19 +185,22 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   atoms.clear();
   atoms.reserve(places.size());
   const auto placed = [&](Int16 atom_no) -> const Placed* {
-    const std::int32_t i = index[slot_of(atom_no)];
+    const std::size_t slot = slot_of(atom_no);
+    const std::int32_t i = slot < index.size() ? index[slot] : -1;
     return i < 0 ? nullptr : &atoms[static_cast<std::size_t>(i)];
   };
   for (const AtomLocation* place : places) {
     const AtomLocation& record = *place;
-    if (index[slot_of(record.atom_no)] >= 0) continue;
+    const std::size_t slot = slot_of(record.atom_no);
+    if (slot >= index.size()) index.resize(slot + 1, -1);
+    if (index[slot] >= 0) continue;
     const Location& at = record.location;
     const ScaledPoint s =
         halved ? view.scale(at.x, at.y, at.z, 0) : ScaledPoint{at.x, at.y, at.z, 0};
     const auto p = view.project(s.x, s.y, s.z);
     if (!p) continue;
     const Chemical* first = store.chemical.first_of_atom(record.atom_no);
-    index[slot_of(record.atom_no)] = static_cast<std::int32_t>(atoms.size());
+    index[slot] = static_cast<std::int32_t>(atoms.size());
     atoms.push_back({record.atom_no, double(p->h), double(p->v), double(p->d),
                      std::isfinite(at.radius) ? std::clamp(at.radius, 0.0, 20.0) : 0.0, at.colour,
                      at, first ? Symbol(first->element.view()) : Symbol()});

@@ -103,58 +103,87 @@ Collection collect(const MoleculeStore& store) {
   return c;
 }
 
+// What drawing an atom needs of its place record, copied out so that the
+// drawing in depth order reads a small array rather than the store's
+// records in scattered order.
+struct WaitingAtom {
+  Point3 at;
+  int size;
+  Int16 atom_no, colour;
+};
+
+// The atoms waiting in state 1 (in list order), as the collection takes
+// them, with each one's depth beside its index.
+void gather_waiting_atoms(const MoleculeStore& store, const ShownView& view,
+                          std::vector<WaitingAtom>& atoms, std::vector<int>& depths) {
+  atoms.reserve(store.atomlocation.size());
+  depths.reserve(2 * store.atomlocation.size());
+  for (const AtomLocation& a : store.atomlocation) {
+    if (a.state != kAtomWaiting) continue;
+    const Location& at = a.location;
+    const auto seen = view.project(at.x, at.y, at.z);
+    depths.push_back(static_cast<int>(atoms.size()));
+    depths.push_back(seen ? seen->d : 0);
+    atoms.push_back({point_of(at), atom_size(at.radius), a.atom_no, at.colour});
+  }
+}
+
 // The atoms waiting in state 1, back to front, and where each was drawn.
 void describe_waiting_atoms(DrawList& list, std::vector<AtomSpot>* spots, const ShownView& view,
-                            const SceneFrame& frame,
-                            const std::vector<const AtomLocation*>& waiting) {
-  std::vector<int> depths;  // (index into waiting, depth) pairs
-  depths.reserve(2 * waiting.size());
-  for (std::size_t i = 0; i < waiting.size(); ++i) {
-    const Location& at = waiting[i]->location;
-    const auto seen = view.project(at.x, at.y, at.z);
-    depths.push_back(static_cast<int>(i));
-    depths.push_back(seen ? seen->d : 0);
-  }
+                            const SceneFrame& frame, const MoleculeStore& store) {
+  std::vector<WaitingAtom> atoms;
+  std::vector<int> depths;  // (index into atoms, depth) pairs
+  gather_waiting_atoms(store, view, atoms, depths);
   const std::vector<int> sorted = sort_by_depth(depths);
-  list.reserve(list.size() + sorted.size() / 2);
+  list.reserve(list.size() + atoms.size());
   for (std::size_t i = 0; i + 1 < sorted.size(); i += 2) {
-    const AtomLocation& atom = *waiting[static_cast<std::size_t>(sorted[i])];
-    const Location& at = atom.location;
-    const int size = atom_size(at.radius);
-    describe_atom(list, view, frame.monitor, atom.atom_no, point_of(at), size, at.colour);
+    const WaitingAtom& atom = atoms[static_cast<std::size_t>(sorted[i])];
+    describe_atom(list, view, frame.monitor, atom.atom_no, atom.at, atom.size, atom.colour);
     if (!spots) continue;
-    const ScaledPoint scaled = view.scale(at.x, at.y, at.z, size);
+    const ScaledPoint scaled = view.scale(atom.at.x, atom.at.y, atom.at.z, atom.size);
     if (const auto p = view.project(scaled.x, scaled.y, scaled.z))
       spots->push_back(specified_spot(frame, atom.atom_no, *p, scaled.s));
   }
 }
 
 // Every bond from the side of each of its orbitals, so twice per bond; each
-// atom at the first of its place records in the list `places`.
+// atom at the first of its place records in the list as the collection
+// leaves it (see Collection::after). That is the last waiting record of the
+// atom, else its last collected one, else its first other one, so one pass
+// over the list in its own order finds it without laying the list out.
 void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView& view,
-                    const SceneFrame& frame, const std::vector<const AtomLocation*>& places) {
-  // Each atom number's first place record, in a table by number: atom
-  // numbers are 16-bit, and a molecule's run from 1 upwards.
+                    const SceneFrame& frame) {
+  // Atom numbers are 16-bit, and a molecule's run from 1 upwards: a table
+  // by number, with how strongly each slot is held.
   int highest = 0;
-  for (const AtomLocation* a : places) highest = std::max(highest, int{a->atom_no});
-  std::vector<const Location*> first(static_cast<std::size_t>(highest) + 1, nullptr);
-  for (const AtomLocation* a : places) {
-    if (a->atom_no < 0) continue;
-    const Location*& slot = first[static_cast<std::size_t>(a->atom_no)];
-    if (!slot) slot = &a->location;
+  for (const AtomLocation& a : store.atomlocation) highest = std::max(highest, int{a.atom_no});
+  struct Slot {
+    Point3 at;
+    int rank = 0;  // 0 empty, 1 other, 2 collected, 3 waiting
+  };
+  std::vector<Slot> first(static_cast<std::size_t>(highest) + 1);
+  for (const AtomLocation& a : store.atomlocation) {
+    if (a.atom_no < 0) continue;
+    Slot& slot = first[static_cast<std::size_t>(a.atom_no)];
+    const int rank = a.state == kAtomWaiting ? 3 : a.state == kAtomCollected ? 2 : 1;
+    // Later waiting and collected records come earlier after the
+    // collection; other records keep their order.
+    if (rank > slot.rank || (rank == slot.rank && rank != 1)) slot = {point_of(a.location), rank};
   }
-  const auto location_of = [&](Int16 atom_no) -> const Location* {
-    return atom_no < 0 || atom_no > highest ? nullptr : first[static_cast<std::size_t>(atom_no)];
+  const auto slot_of = [&](Int16 atom_no) -> const Slot* {
+    if (atom_no < 0 || atom_no > highest) return nullptr;
+    const Slot& slot = first[static_cast<std::size_t>(atom_no)];
+    return slot.rank ? &slot : nullptr;
   };
   // The atom and partner of each orbital come from the index, so the pass
   // does not read the orbital records. The list's room is kept from the
   // last drawing, so it is not sized here.
   store.chemical.for_each_summary([&](OrbitalSummary orbital, const Chemical&) {
     if (orbital.partner == 0) return;
-    const Location* from = location_of(orbital.atom_no);
-    const Location* to = location_of(orbital.partner);
+    const Slot* from = slot_of(orbital.atom_no);
+    const Slot* to = slot_of(orbital.partner);
     if (!from || !to) return;
-    describe_bond(list, view, frame.monitor, point_of(*from), point_of(*to));
+    describe_bond(list, view, frame.monitor, from->at, to->at);
   });
 }
 
@@ -180,8 +209,8 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
 
   // The view and switches cannot change while the molecule is described.
   const ShownView view(store);
-  const Collection collection = collect(store);
   if (frame.style == ViewStyle::orbital && frame.graphics) {
+    const Collection collection = collect(store);
     OrbitalFrame orbital;
     orbital.monitor = frame.monitor;
     orbital.width_px = frame.width_px;
@@ -197,8 +226,8 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
     if (placement) *placement = scene.placement;
   } else {
     if (room && spots) room->take(out.items, *spots);
-    describe_waiting_atoms(out.items, spots, view, frame, collection.waiting);
-    describe_bonds(out.items, store, view, frame, collection.after);
+    describe_waiting_atoms(out.items, spots, view, frame, store);
+    describe_bonds(out.items, store, view, frame);
     if (frame.graphics && frame.style == ViewStyle::specified) {
       const Int16 flags = display_flags(store);
       if ((flags & kGridMarks) == kGridMarks) {
@@ -299,7 +328,7 @@ Scene describe_atoms(const MoleculeStore& store, const SceneFrame& frame) {
   atoms.shown = !store.atomlocation.empty();
   atoms.view_known = true;
   const ShownView view(store);
-  describe_waiting_atoms(atoms.items, &scene.atoms, view, frame, collect(store).waiting);
+  describe_waiting_atoms(atoms.items, &scene.atoms, view, frame, store);
   zoom_for_frame(atoms.items, frame);
   scene.molecules.push_back(std::move(atoms));
   scene.atoms_collected = true;

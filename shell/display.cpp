@@ -27,7 +27,7 @@ bool refresh_display(Program& program) {
   return read;
 }
 
-void paint_scene(Program& program, const Scene& scene) {
+void paint_scene(Program& program, Scene& scene) {
   if (scene.kind == Scene::Kind::nothing) return;
   program.drawn_atoms.clear();
   program.drawn_placement.reset();
@@ -41,7 +41,9 @@ void paint_scene(Program& program, const Scene& scene) {
     program.io.notice(describe_read_fault(*scene.unread_file, scene.unread_fault));
   // Group pictures hold no atom of the store to point at.
   if (scene.kind == Scene::Kind::molecule) {
-    program.drawn_atoms = scene.atoms;
+    // Swapped, not copied: the scene's list takes the last spots' room,
+    // which keep_lists hands back for the next drawing.
+    program.drawn_atoms.swap(scene.atoms);
     program.drawn_placement = scene.placement;
   }
 }

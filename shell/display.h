@@ -22,8 +22,8 @@ SceneFrame current_frame(const Program& program);
 bool refresh_display(Program& program);
 // Paints a scene of the refresh (a molecule or groups) over window 3 as
 // the refresh does, cleared first, and keeps where its atoms went for the
-// mouse; the store is left as it is.
-void paint_scene(Program& program, const Scene& scene);
+// mouse (taking them from the scene); the store is left as it is.
+void paint_scene(Program& program, Scene& scene);
 // The grid marks and the centre cross over the current drawing, in window 3.
 // Nothing on the text screen, which has no lines.
 void draw_grid_marks(Program& program);

@@ -468,13 +468,19 @@ int main(int argc, char** argv) {
     Session session(atoms);
     for (const BenchCommand& command : bench_commands()) {
       if (std::string(command.name).find(only) == std::string::npos) continue;
-      double total = 0;
+      std::vector<double> runs;
       for (int i = 0; i < times; ++i) {
         session.restore();
         bool at_prompt = false;
-        total += session.run(command.keys(atoms), at_prompt);
+        runs.push_back(session.run(command.keys(atoms), at_prompt));
       }
-      std::printf("%-20s %10.3f ms\n", command.name, total / times);
+      // The mean, and the best and the median, which load from elsewhere
+      // on the machine disturbs less.
+      double total = 0;
+      for (const double t : runs) total += t;
+      std::sort(runs.begin(), runs.end());
+      std::printf("%-20s %10.3f ms mean %10.3f ms best %10.3f ms median\n", command.name,
+                  total / times, runs.front(), runs[runs.size() / 2]);
     }
     if (only == "limit")
       std::printf("span-fill limit %10.3f ms\n",

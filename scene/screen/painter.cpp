@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "geometry/lobe_outline.h"
@@ -42,6 +43,48 @@ class Raster {
 
   double px_x(double col) const { return col / m_cols; }
   double px_y(double row) const { return row / m_rows; }
+
+  // Whether a colour shows on the monitor: a colour that does not marks
+  // no cell drawn.
+  bool shows(int colour) const { return (colour & m_mask) != 0; }
+
+  // Rows y0..y1 and columns x0..x1 of the window, which hold every pixel
+  // a shape sets.
+  struct Box {
+    int y0, y1, x0, x1;
+  };
+
+  // A round's ellipse in pixel units.
+  struct Ellipse {
+    double cx, cy, rx, ry;
+  };
+  Ellipse ellipse_of(const DrawRound& round) const {
+    return {px_x(round.col), px_y(round.row), px_x(round.half_cols), px_y(round.half_rows)};
+  }
+  // The box of the ellipse's pixels; false when it has none in the window.
+  // A row's run reaches at most rx either side of the centre, as the
+  // square root in it is at most 1.
+  bool ellipse_box(const Ellipse& e, Box& box) const {
+    if (e.rx <= 0 || e.ry <= 0 || !ellipse_rows(e.cy, e.ry, box.y0, box.y1)) return false;
+    box.x0 = std::max(static_cast<int>(std::ceil(e.cx - e.rx - 0.5)), 0);
+    box.x1 = std::min(static_cast<int>(std::floor(e.cx + e.rx - 0.5)), m_width - 1);
+    return box.x0 <= box.x1;
+  }
+  // A round's pixels: its rim and fill, or one ellipse when they are one
+  // colour.
+  void round(const DrawRound& round) {
+    const Ellipse e = ellipse_of(round);
+    if (round.rim != round.fill)
+      rimmed(e.cx, e.cy, e.rx, e.ry, round.rim, round.fill);
+    else
+      ellipse(e.cx, e.cy, e.rx, e.ry, round.rim);
+  }
+  // A lobe's pixels from its corners (see set_corners): its fill, then its
+  // outline.
+  void lobe(const DrawLobe& lobe) {
+    if (lobe.fill >= 0) polygon(lobe.fill);
+    if (lobe.outline >= 0) outline(lobe.outline, lobe.dotted);
+  }
 
   // Pixels x0..x1 of pixel row y.
   void span(int y, int x0, int x1, int colour) {
@@ -114,6 +157,53 @@ class Raster {
       m_x[i] = px_x(corners[i].col);
       m_y[i] = px_y(corners[i].row);
     }
+  }
+
+  // A box that holds a lobe's fill and outline; false when it holds no
+  // pixel of the window. Worked out from the lobe's axis and width alone,
+  // without its corners: lobe_outline puts each corner at most `along`
+  // from the middle along the axis and `half` across it. The fill's
+  // crossings lie between the corners (give or take the rounding of the
+  // sums that find them), and the outline joins the corners' own pixels:
+  // two pixels more each way hold them all.
+  bool lobe_box(const DrawLobe& lobe, Box& box) const {
+    constexpr double kRowsPerUnit = 1.3;
+    const double bx = lobe.base_col, by = lobe.base_row / kRowsPerUnit;
+    const double tx = lobe.tip_col, ty = lobe.tip_row / kRowsPerUnit;
+    const double half = std::abs(double{lobe.half});
+    const double dx = tx - bx, dy = ty - by;
+    // The length as lobe_outline finds it (with hypot) but for the last
+    // bits; a lobe so short that it may have no axis reaches as far every
+    // way.
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double along = std::max(length / 2, half * 0.9);
+    const bool axis = length > 1e-6;
+    const double ux = axis ? std::abs(dx / length) : 1, uy = axis ? std::abs(dy / length) : 1;
+    const double cx = (bx + tx) / 2, cy = (by + ty) / 2;
+    const double across_x = along * ux + half * uy, across_y = along * uy + half * ux;
+    const double left = px_x(cx - across_x), right = px_x(cx + across_x);
+    const double top = px_y((cy - across_y) * kRowsPerUnit);
+    const double bottom = px_y((cy + across_y) * kRowsPerUnit);
+    if (!(bottom >= -2 && top < m_height + 2 && right >= -2 && left < m_width + 2)) return false;
+    box.y0 = std::max(static_cast<int>(std::floor(top)) - 2, 0);
+    box.y1 = std::min(static_cast<int>(std::floor(bottom)) + 2, m_height - 1);
+    box.x0 = std::max(static_cast<int>(std::floor(left)) - 2, 0);
+    box.x1 = std::min(static_cast<int>(std::floor(right)) + 2, m_width - 1);
+    return box.y0 <= box.y1 && box.x0 <= box.x1;
+  }
+
+  // The box of the fill and the outline of the corners (see lobe_box), a
+  // pixel wider each way; false when it holds no pixel of the window.
+  bool corner_box(Box& box) const {
+    const auto [left, right] = std::minmax_element(m_x.begin(), m_x.end());
+    const auto [top, bottom] = std::minmax_element(m_y.begin(), m_y.end());
+    if (!(*bottom >= -1 && *top < m_height + 1 && *right >= -1 && *left < m_width + 1))
+      return false;
+    box.y0 = std::max(static_cast<int>(std::floor(*top)) - 1, 0);
+    box.y1 = std::min(static_cast<int>(std::floor(*bottom)) + 1, m_height - 1);
+    box.x0 = std::max(static_cast<int>(std::floor(*left)) - 1, 0);
+    box.x1 = std::min(static_cast<int>(std::floor(*right)) + 1, m_width - 1);
+    return box.y0 <= box.y1 && box.x0 <= box.x1;
   }
 
   // The pixels whose centres lie inside the polygon of the corners, by the
@@ -281,6 +371,47 @@ class Raster {
   std::array<Row, kMaxRows> m_inner{};
 };
 
+// Whether an item is a round or a lobe, a shape painted as runs of pixels.
+bool is_shape(const DrawItem& item) {
+  return std::holds_alternative<DrawRound>(item) || std::holds_alternative<DrawLobe>(item);
+}
+
+// A stretch of at least this many shapes one after another is painted from
+// its last shape back to its first (see paint_beneath).
+constexpr std::size_t kBeneathFrom = 8;
+
+// The shapes list[begin..end) painted from the last back to the first, each
+// beneath those after it, which leaves the screen as painting them in order
+// does. A crowded molecule hides most of its shapes behind nearer ones: a
+// shape whose pixels and cells the nearer ones have all set already is not
+// worked out at all, and every pixel is set once.
+void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, std::size_t end,
+                   Raster& raster, std::vector<ScreenRun>& runs, RunCover& cover) {
+  cover.clear();
+  Raster::Box box{};
+  for (std::size_t k = end; k-- > begin;) {
+    const DrawItem& item = list[k];
+    if (const auto* round = std::get_if<DrawRound>(&item)) {
+      if (!raster.ellipse_box(raster.ellipse_of(*round), box)) continue;
+      const bool marks = raster.shows(round->rim) || raster.shows(round->fill);
+      if (cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
+      raster.round(*round);
+    } else {
+      const DrawLobe& lobe = std::get<DrawLobe>(item);
+      if ((lobe.fill < 0 && lobe.outline < 0) || !raster.lobe_box(lobe, box)) continue;
+      const bool marks = (lobe.fill >= 0 && raster.shows(lobe.fill)) ||
+                         (lobe.outline >= 0 && raster.shows(lobe.outline));
+      if (cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
+      // The corners give a closer box, which nearer shapes hide more often.
+      raster.set_corners(lobe_outline(lobe));
+      if (!raster.corner_box(box) || cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
+      raster.lobe(lobe);
+    }
+    if (!runs.empty()) screen.draw_runs_beneath(runs, cover);
+    runs.clear();
+  }
+}
+
 }  // namespace
 
 Monitor monitor_of(const Services& io) {
@@ -326,7 +457,24 @@ void paint(Services& io, const DrawList& list) {
   const auto shape_done = [&] {
     if (runs.size() >= 2 * kBatch) send_runs();
   };
-  for (const DrawItem& item : list) {
+  std::unique_ptr<RunCover> cover;  // made for the first long stretch of shapes
+  std::size_t short_until = 0;      // the end of a stretch of shapes too short
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i >= short_until && is_shape(list[i])) {
+      std::size_t end = i + 1;
+      while (end < list.size() && is_shape(list[end])) ++end;
+      short_until = end;
+      if (end - i >= kBeneathFrom) {
+        send_discs();
+        send_lines();
+        send_runs();
+        if (!cover) cover = std::make_unique<RunCover>();
+        paint_beneath(io.screen(), list, i, end, raster, runs, *cover);
+        i = end - 1;
+        continue;
+      }
+    }
+    const DrawItem& item = list[i];
     if (const auto* line = std::get_if<DrawLine>(&item); line && line->dashed) {
       send_discs();
       send_runs();
@@ -335,19 +483,13 @@ void paint(Services& io, const DrawList& list) {
     } else if (const auto* round = std::get_if<DrawRound>(&item)) {
       send_discs();
       send_lines();
-      const double cx = raster.px_x(round->col), cy = raster.px_y(round->row);
-      const double rx = raster.px_x(round->half_cols), ry = raster.px_y(round->half_rows);
-      if (round->rim != round->fill)
-        raster.rimmed(cx, cy, rx, ry, round->rim, round->fill);
-      else
-        raster.ellipse(cx, cy, rx, ry, round->rim);
+      raster.round(*round);
       shape_done();
     } else if (const auto* lobe = std::get_if<DrawLobe>(&item)) {
       send_discs();
       send_lines();
       raster.set_corners(lobe_outline(*lobe));
-      if (lobe->fill >= 0) raster.polygon(lobe->fill);
-      if (lobe->outline >= 0) raster.outline(lobe->outline, lobe->dotted);
+      raster.lobe(*lobe);
       shape_done();
     } else if (const auto* text = std::get_if<DrawText>(&item)) {
       send_discs();

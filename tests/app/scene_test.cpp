@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
@@ -154,7 +156,7 @@ TEST(Scene, PaintedSceneIsTheGoldenPicture) {
     Program& program = screen.program();
     program.store = store;
     program.io.shift_window(window::kWork);
-    const Scene scene = describe_scene(program.store, groups, current_frame(program));
+    Scene scene = describe_scene(program.store, groups, current_frame(program));
     paint_scene(program, scene);
     const std::optional<Image> want = read_png(kGolden / (golden + ".png"));
     ASSERT_TRUE(want);
@@ -203,6 +205,77 @@ class HeldGroupFiles final : public GroupFiles {
  private:
   std::map<std::string, MoleculeStore> m_files;
 };
+
+// The lines of a drawing, in order: the bonds, and the grid marks and
+// divider where they are switched on.
+std::vector<DrawLine> lines_of(const DrawList& drawing) {
+  std::vector<DrawLine> lines;
+  for (const DrawItem& item : drawing)
+    if (const auto* line = std::get_if<DrawLine>(&item)) lines.push_back(*line);
+  return lines;
+}
+
+// An atom may have several place records, in any collection state. A bond
+// ends where the refresh has always drawn it: at the atom's first place
+// record once the collection has moved the waiting ones (and those left
+// collected) to the front, in reverse order, so at its last waiting record,
+// else its last collected one, else its first record in another state.
+TEST(Scene, BondsEndAtThePlaceRecordTheCollectionPutsFirst) {
+  Files files;
+  const MoleculeStore methane = read_store(files, kExamples / "METHANE.DAT");
+  struct Place {
+    Int16 state;
+    Int16 shift;  // added to x, so that each record is somewhere else
+  };
+  struct Case {
+    const char* what;
+    std::vector<Place> places;  // of atom 2, in list order
+    std::size_t want;           // the one the bonds end at
+  };
+  const std::vector<Case> cases = {
+      {"two waiting", {{kAtomWaiting, 300}, {kAtomWaiting, 600}}, 1},
+      {"waiting between collected",
+       {{kAtomCollected, 300}, {kAtomWaiting, 600}, {kAtomCollected, 900}},
+       1},
+      {"two collected", {{kAtomCollected, 300}, {kAtomCollected, 600}}, 1},
+      {"two in another state", {{0, 300}, {3, 600}}, 0},
+      {"another state, then collected", {{0, 300}, {kAtomCollected, 600}}, 1},
+      {"waiting after another state", {{3, 300}, {kAtomWaiting, 600}, {0, 900}}, 1},
+  };
+  WorkScreen screen(3);
+  ASSERT_TRUE(screen.ok());
+  screen.program().io.shift_window(window::kWork);
+  const SceneFrame frame = current_frame(screen.program());
+  const auto with_places = [&](const std::vector<Place>& places) {
+    MoleculeStore store = methane;
+    store.atomlocation.clear();
+    for (const AtomLocation& record : methane.atomlocation) {
+      if (record.atom_no != 2) {
+        store.atomlocation.append_back(record);
+        continue;
+      }
+      for (const Place& place : places) {
+        AtomLocation moved = record;
+        moved.state = place.state;
+        moved.location.x = static_cast<Int16>(moved.location.x + place.shift);
+        store.atomlocation.append_back(moved);
+      }
+    }
+    return store;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MoleculeStore store = with_places(c.places);
+    Place only = c.places[c.want];
+    only.state = kAtomWaiting;
+    const MoleculeStore want = with_places({only});
+    const std::vector<DrawLine> got_lines =
+        lines_of(describe_scene(store, FolderGroupFiles(files, ""), frame).drawing());
+    EXPECT_FALSE(got_lines.empty());
+    EXPECT_EQ(got_lines,
+              lines_of(describe_scene(want, FolderGroupFiles(files, ""), frame).drawing()));
+  }
+}
 
 TEST(Scene, GroupsComeFromTheGivenSource) {
   Files files;

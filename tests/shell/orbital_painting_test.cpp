@@ -1,10 +1,12 @@
 // The orbital view's shapes (rimmed and plain ellipses, filled, outlined
-// and dotted lobes, dashed lines) painted by paint() against the plain way
-// of painting them: every shape worked out row by row in the most direct
-// form (each edge tested at every row, the rim's ellipse painted whole and
-// the fill's over it), each run of pixels drawn as one draw_line. Both must
-// set the same pixels and mark the same cells drawn, in each graphics mode,
-// for shapes inside, across and beyond the edges of the window.
+// and dotted lobes, dashed lines, symbols) painted by paint() against the
+// plain way of painting them: every shape worked out row by row in the most
+// direct form (each edge tested at every row, the rim's ellipse painted
+// whole and the fill's over it), each run of pixels drawn as one draw_line,
+// in the list's order. Both must set the same pixels and mark the same
+// cells drawn, in each graphics mode, for shapes inside, across and beyond
+// the edges of the window, alone or in crowds that paint() paints from the
+// last shape back, leaving out the ones hidden.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,18 +134,32 @@ TEST(OrbitalShapes, PaintTheSamePixelsAsTheirRowsLineByLine) {
   };
   for (const int mode : {2, 4, 5}) {
     for (const Layout& layout : layouts) {
-      for (int round = 0; round < 12; ++round) {
+      for (int round = 0; round < 18; ++round) {
         // Sizes from a pixel or two (as a crowded molecule gives them) to
         // beyond the window (zoomed in), centres inside and out to a whole
         // shape beyond each edge.
         const double size = round % 3 == 0   ? real(30, 300)
                             : round % 3 == 1 ? real(300, 3000)
                                              : real(3000, 40000);
+        // From round 12 on, a crowd: long stretches of shapes packed about
+        // a spot (near an edge or a corner too), most hidden by the ones
+        // after them, between the odd line or symbol. Long stretches are
+        // painted from the last shape back.
+        const bool crowd = round >= 12;
+        const double spot_row = crowd ? real(-2000, 34000) : 0;
+        const double spot_col = crowd ? real(-2000, 34000) : 0;
+        const double spread = 8 * size;
         DrawList list;
-        for (int i = whole(1, 40); i > 0; --i) {
-          const auto row = static_cast<float>(real(-1.2 * size, 32000 + 1.2 * size));
-          const auto col = static_cast<float>(real(-1.2 * size, 32000 + 1.2 * size));
-          switch (whole(0, 4)) {
+        for (int i = crowd ? whole(50, 400) : whole(1, 40); i > 0; --i) {
+          const auto row = static_cast<float>(crowd ? spot_row + real(-spread, spread)
+                                                    : real(-1.2 * size, 32000 + 1.2 * size));
+          const auto col = static_cast<float>(crowd ? spot_col + real(-spread, spread)
+                                                    : real(-1.2 * size, 32000 + 1.2 * size));
+          if (crowd && whole(0, 40) == 0) {
+            list.push_back(draw_text({row, col}, "Cl+", whole(0, 15)));
+            continue;
+          }
+          switch (crowd ? (whole(0, 40) == 0 ? 4 : whole(0, 3)) : whole(0, 4)) {
             case 0:
             case 1: {
               DrawRound r;

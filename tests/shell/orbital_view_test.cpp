@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "chemistry/hybridization.h"
 #include "chemistry/orbital_lobes.h"
@@ -207,6 +209,51 @@ TEST(OrbitalViewScene, HydrogenBondedThroughALobeLiesOnItsDrawnAxis) {
     ++checked;
   }
   EXPECT_GT(checked, 30);
+}
+
+// The program describes every orbital view in the one room it keeps, whose
+// table finds the atoms by number. Atoms numbered anywhere in the 16-bit
+// range (0, negative, both ends) are each shown once, at their first place
+// record; and a room that described other molecules before, with more,
+// fewer or other numbers, describes each as a fresh description does.
+TEST(OrbitalViewScene, AKeptRoomFindsAtomsOfAnyNumberAsAFreshOneDoes) {
+  const std::vector<std::vector<Int16>> molecules = {
+      {1, 2, 3}, {-32768, 32767, 0, -1, 1}, {5, 5, 2}, {1}, {300, -300, 300, 7}, {32767, -32768}};
+  OrbitalFrame frame;
+  frame.width_px = 584;
+  frame.height_px = 266;
+  frame.rows_per_pixel = 92;
+  OrbitalRoom room;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::vector<Int16>& numbers : molecules) {
+      SCOPED_TRACE(::testing::PrintToString(numbers));
+      MoleculeStore store = store_with_atoms({"C"});
+      store.viewshown.replace({"Fnt"});
+      store.atomlocation.clear();
+      std::vector<Int16> shown;
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        Location at;
+        at.x = kModelCentre + 40.0 * static_cast<double>(i);
+        at.y = kModelCentre + 25.0 * static_cast<double>(i % 2);
+        at.z = kModelCentre;
+        at.radius = 0.7;
+        store.atomlocation.append_back({numbers[i], at, 1});
+        if (std::find(shown.begin(), shown.end(), numbers[i]) == shown.end())
+          shown.push_back(numbers[i]);
+      }
+      std::vector<const AtomLocation*> places;
+      for (const AtomLocation& record : store.atomlocation) places.push_back(&record);
+      const OrbitalScene fresh = describe_orbital_view(store, frame);
+      const OrbitalScene kept = describe_orbital_view(store, frame, places, &room);
+      EXPECT_EQ(kept.atoms, fresh.atoms);
+      EXPECT_TRUE(kept.items == fresh.items);
+      std::vector<Int16> drawn;
+      for (const AtomSpot& spot : kept.atoms) drawn.push_back(spot.atom_no);
+      std::sort(drawn.begin(), drawn.end());
+      std::sort(shown.begin(), shown.end());
+      EXPECT_EQ(drawn, shown);
+    }
+  }
 }
 
 }  // namespace
