@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,7 @@
 #include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 #include "shell/program.h"
+#include "store/molecule_file.h"
 #include "store/store_fingerprint.h"
 
 namespace {
@@ -36,39 +40,133 @@ class UnsavedWatcher : public CommandWatcher {
   WebBackend& m_backend;
 };
 
-// Reads a small example molecule several times in a program of its own,
-// on a screen nobody sees and in a folder of its own, while the page is
-// idle: the browser compiles the code of reading and drawing a molecule
-// the first time it runs, and optimizes what runs often, which would
-// otherwise all fall on the user's first read. The user's program, its
-// screen and its folder stay as they are.
-void warm_up() {
+// The example molecule repeated `copies` times side by side, each copy's
+// atoms numbered on after the last copy's, as a molecule file's text; empty
+// when the example cannot be read.
+std::string repeated_molecule(std::string_view example, int copies) {
+  MoleculeStore one;
+  MoleculeStore many;
+  if (!parse_store_text(example, one).ok || !parse_store_text(example, many).ok) return {};
+  const AtomCount* count = one.atom_count.first();
+  if (!count || count->next < 2) return {};
+  const int atoms = count->next - 1;
+  const int columns = static_cast<int>(std::ceil(std::sqrt(copies)));
+  const int rows = (copies + columns - 1) / columns;
+  if (atoms * copies >= 32000) return {};
+  for (int k = 1; k < copies; ++k) {
+    const auto first = static_cast<Int16>(atoms * k);
+    const auto dx = static_cast<Int16>((k % columns - columns / 2) * (24000 / columns));
+    const auto dy = static_cast<Int16>((k / columns - rows / 2) * (14000 / rows));
+    const auto moved = [first](Int16 atom) {
+      return static_cast<Int16>(atom == 0 ? 0 : atom + first);
+    };
+    one.chemical.walk([&](auto, const Chemical& record) {
+      Chemical copy = record;
+      copy.atom_no = moved(copy.atom_no);
+      copy.orbital.partner = moved(copy.orbital.partner);
+      many.chemical.append_back(std::move(copy));
+      return Walk::next;
+    });
+    one.atomlocation.walk([&](auto, const AtomLocation& record) {
+      AtomLocation copy = record;
+      copy.atom_no = moved(copy.atom_no);
+      copy.location.x = static_cast<Int16>(copy.location.x + dx);
+      copy.location.y = static_cast<Int16>(copy.location.y + dy);
+      many.atomlocation.append_back(std::move(copy));
+      return Walk::next;
+    });
+    one.valencelist.walk([&](auto, const ValenceList& record) {
+      ValenceList copy = record;
+      copy.atom_no = moved(copy.atom_no);
+      many.valencelist.append_back(std::move(copy));
+      return Walk::next;
+    });
+  }
+  many.atom_count.replace({static_cast<Int16>(atoms * copies + 1)});
+  return format_store(many);
+}
+
+// Writes every page of `bytes` of fresh memory, a part between breaths,
+// and gives it back to the allocator: the browser hands the program's
+// memory out page by page the first time each is written, which costs far
+// more than the writing itself. False when a key came first.
+bool ready_memory(WebBackend& page, std::size_t bytes) {
+  constexpr std::size_t kPage = 4096;
+  constexpr std::size_t kPart = std::size_t{4} << 20;
+  auto* block = static_cast<volatile char*>(std::malloc(bytes));
+  if (!block) return true;
+  bool done = true;
+  for (std::size_t at = 0; at < bytes; at += kPage) {
+    if (at % kPart == 0 && !page.breathe()) {
+      done = false;
+      break;
+    }
+    block[at] = 0;
+  }
+  std::free(const_cast<char*>(block));
+  return done;
+}
+
+// The warm-up's key script, each key after a breath of the page's and the
+// work of showing the screen: once the user has pressed a key, the script
+// ends as if its keys had run out.
+class WarmUpBackend : public ScriptBackend {
+ public:
+  WarmUpBackend(std::vector<KeyEvent> keys, WebBackend& page)
+      : ScriptBackend(std::move(keys)), m_page(page) {}
+  KeyEvent wait_key(const PcScreen& screen) override {
+    if (!m_page.breathe()) {
+      m_stopped = true;
+      return KeyEvent{KeyEvent::Type::closed, 0, 0};
+    }
+    m_page.rehearse_show(screen);
+    return ScriptBackend::wait_key(screen);
+  }
+  bool stopped() const { return m_stopped; }
+
+ private:
+  WebBackend& m_page;
+  bool m_stopped = false;
+};
+
+// While the page is idle: readies memory for a large molecule, and reads a
+// molecule made of many copies of a small example several times in a
+// program of its own, on a screen nobody sees and in a folder of its own.
+// The browser compiles the code of reading and drawing a molecule the first
+// time it runs, and optimizes what has run often, which would otherwise
+// all fall on the user's first read (a function already running keeps its
+// plain code, so one large read is no warm-up for itself). The user's
+// program, its screen and its folder stay as they are. False when it
+// stopped for a key.
+bool warm_up(WebBackend& page) {
   constexpr const char* kFolder = "/warm-up";
   constexpr const char* kExample = "/examples/ETHYLENE.DAT";
-  constexpr int kReads = 40;
-  std::string example;
-  if (!Files().read_file_in_pieces(kExample, 1 << 16, [&example](std::string_view piece) {
-        example += piece;
-        return true;
-      })) {
-    return;
-  }
+  constexpr int kCopies = 100;
+  constexpr int kReads = 6;
+  constexpr std::size_t kReadyBytes = std::size_t{32} << 20;
+  if (!ready_memory(page, kReadyBytes)) return false;
+  const std::optional<std::string> example = Files().read_file(kExample, 1 << 16);
+  if (!example) return true;
+  const std::string molecule = repeated_molecule(*example, kCopies);
   char back[4096];
-  if (!::getcwd(back, sizeof back) || (::mkdir(kFolder, 0755) != 0 && errno != EEXIST) ||
-      ::chdir(kFolder) != 0) {
-    return;
+  if (molecule.empty() || !::getcwd(back, sizeof back) ||
+      (::mkdir(kFolder, 0755) != 0 && errno != EEXIST) || ::chdir(kFolder) != 0) {
+    return true;
   }
+  bool stopped = false;
   {
     Files files;
-    if (files.replace_file("TEMP.DAT", example)) {
+    if (files.replace_file("TEMP.DAT", molecule)) {
       // The monitor's choice, then R.
-      ScriptBackend unseen(parse_key_script("3" + std::string(kReads, 'r')).keys);
+      WarmUpBackend unseen(parse_key_script("3" + std::string(kReads, 'r')).keys, page);
       Services io(unseen, files);
       run_program(io);
+      stopped = unseen.stopped();
     }
   }
   ::unlink("TEMP.DAT");
   if (::chdir(back) == 0) ::rmdir(kFolder);
+  return !stopped;
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ var orbitekaPage = (function () {
   var keys = [];      // key presses not yet read: {key, modifiers}
   var wake = null;    // resumes the program waiting for a key
   var calm = null;    // resumes the program waiting for a quiet moment
+  var idle = false;   // the program does idle work, which a key stops
   var ended = false;
   var startAgain = null;  // resumes the program's entry after the end
   var unsaved = false;    // the molecule differs from the last one written or read
@@ -256,6 +257,7 @@ var orbitekaPage = (function () {
       }
       var timer = setTimeout(function () { calm(1); }, QUIET_MS);
       calm = function (passed) {
+        idle = passed === 1;
         clearTimeout(timer);
         calm = null;
         running(true);
@@ -265,9 +267,23 @@ var orbitekaPage = (function () {
     });
   }
 
+  // A breath for the program's idle work: the browser handles what waits
+  // (a key, a redraw), then 1 to go on, or 0 when a key has come. The page
+  // still says the program is at work.
+  function breathe() {
+    return new Promise(function (resolve) {
+      if (keys.length > 0) {
+        resolve(0);
+        return;
+      }
+      setTimeout(function () { resolve(keys.length > 0 ? 0 : 1); }, 0);
+    });
+  }
+
   // The next key press for the program: its name as UTF-8 at keyAt (size
   // bytes at most), its modifiers as the result.
   function nextKey(keyAt, size) {
+    idle = false;
     return new Promise(function (resolve) {
       function take() {
         var press = keys.shift();
@@ -765,7 +781,7 @@ var orbitekaPage = (function () {
   // --- The worksheet picture: the program makes it, the page saves it.
 
   function askPicture() {
-    if (ended || (!wake && !calm)) {
+    if (ended || (!wake && !calm && !idle)) {
       say(ended ? 'The program has ended: start it again for a picture.'
           : 'The program is busy: try again in a moment.');
       return;
@@ -904,7 +920,8 @@ var orbitekaPage = (function () {
   Module.preRun.push(openFiles);
 
   return {
-    show: show, nextKey: nextKey, quiet: quiet, filesChanged: filesChanged, storeFiles: storeFiles,
+    show: show, nextKey: nextKey, quiet: quiet, breathe: breathe, filesChanged: filesChanged,
+    storeFiles: storeFiles,
     notice: notice, savePicture: savePicture, ended: ended_,
     setUnsaved: function (yes) { unsaved = !!yes; }
   };

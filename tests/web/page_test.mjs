@@ -7,7 +7,8 @@
 // its text to assistive technology, saves the picture orbiteka-convert
 // draws, shows the program's notices (a broken file's names the line), and
 // takes the mouse and taps on the screen as the program's pointer events.
-// Left idle, it keeps its program as it was. It reads a chain of 10,000 atoms as orbiteka-script does and tells how
+// Left idle, it keeps its program as it was, and a key pressed during its idle work goes to the
+// program at once. It reads a chain of 10,000 atoms as orbiteka-script does and tells how
 // long R takes.
 //
 //   node tests/web/page_test.mjs WEB_BUILD ORBITEKA_SCRIPT [ORBITEKA_CONVERT [ORBITEKA_SCALE_BENCH]]
@@ -391,6 +392,33 @@ test('the page left idle keeps its program as it was: the same screen, folder an
   const files = await pageFiles(page);
   assert.ok(files['TEMP.DAT'].equals(fs.readFileSync(path.join(folder, 'TEMP.DAT'))),
       'after the idle work the page wrote another TEMP.DAT than orbiteka-script');
+  await page.evaluate(() => {
+    FS.unlink('/orbiteka/TEMP.DAT');
+    return orbitekaPage.storeFiles();
+  });
+  await page.close();
+});
+
+// The idle work takes a breath now and then: a key pressed meanwhile stops
+// it and goes to the user's program, which is as it was; the page can save
+// a picture meanwhile too.
+test('a key pressed during the idle work goes to the program at once, which is as it was', async () => {
+  const page = await openPage(browser, server.url);
+  // The idle work's program at work in its own folder.
+  await page.waitForFunction(() => FS.analyzePath('/warm-up').exists, {timeout: 20000, polling: 5});
+  const folder = folderWith('idle-stopped', exampleMolecules());
+  await typeKeys(page, methaneKeys);
+  await assertSamePicture(page, methaneKeys, folder, 'idle-stopped-methane');
+  assert.equal(await page.evaluate(() => FS.cwd()), '/orbiteka');
+  const files = await pageFiles(page);
+  assert.ok(files['TEMP.DAT'].equals(fs.readFileSync(path.join(folder, 'TEMP.DAT'))),
+      'after the idle work stopped the page wrote another TEMP.DAT than orbiteka-script');
+  // Left idle again, the idle work runs to its end and leaves no trace.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await settled(page);
+  assert.deepEqual(await page.evaluate(() => [FS.cwd(), FS.analyzePath('/warm-up').exists]),
+      ['/orbiteka', false]);
+  await assertSamePicture(page, methaneKeys, folder, 'idle-stopped-after');
   await page.evaluate(() => {
     FS.unlink('/orbiteka/TEMP.DAT');
     return orbitekaPage.storeFiles();

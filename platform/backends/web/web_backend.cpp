@@ -14,8 +14,9 @@
 // The page's side (web/page.js): draw a picture with the screen's text,
 // wait for a key press, store the changed files, show a notice, hand over a
 // picture to download, say whether the molecule is unsaved, say that the
-// program has ended and wait for a new start, and wait for a quiet moment
-// (1) unless a key comes first (0).
+// program has ended and wait for a new start, wait for a quiet moment (1)
+// unless a key comes first (0), and let the browser run a moment (1, or 0
+// when a key has come).
 EM_JS(void, orbiteka_page_show,
       (const std::uint8_t* plain, const std::uint8_t* cursor, int width, int height,
        const char* text),
@@ -23,6 +24,7 @@ EM_JS(void, orbiteka_page_show,
 EM_ASYNC_JS(int, orbiteka_page_next_key, (char* key, int size),
             { return await orbitekaPage.nextKey(key, size); });
 EM_ASYNC_JS(int, orbiteka_page_quiet, (), { return await orbitekaPage.quiet(); });
+EM_ASYNC_JS(int, orbiteka_page_breathe, (), { return await orbitekaPage.breathe(); });
 EM_JS(int, orbiteka_page_files_changed, (), { return orbitekaPage.filesChanged() ? 1 : 0; });
 EM_ASYNC_JS(void, orbiteka_page_store_files, (), { await orbitekaPage.storeFiles(); });
 EM_JS(void, orbiteka_page_notice, (const char* text, int size),
@@ -70,17 +72,32 @@ WebBackend::WebBackend(PictureMaker picture_maker, IdleWork idle_work)
   ::umask(022);
 }
 
-void WebBackend::show(const PcScreen& screen, bool blinking) {
+void WebBackend::make_picture(const PcScreen& screen, bool blinking, PagePicture& out, int& width,
+                              int& height) {
   const Image plain = render_screen(screen, false);
-  to_rgba(plain, m_plain);
+  to_rgba(plain, out.plain);
   if (blinking) {
-    to_rgba(render_screen(screen, true), m_cursor);
+    to_rgba(render_screen(screen, true), out.cursor);
   } else {
-    m_cursor.clear();
+    out.cursor.clear();
   }
-  m_text = screen.screen_text();
-  orbiteka_page_show(m_plain.data(), blinking ? m_cursor.data() : nullptr, plain.width,
-                     plain.height, m_text.c_str());
+  out.text = screen.screen_text();
+  width = plain.width;
+  height = plain.height;
+}
+
+void WebBackend::show(const PcScreen& screen, bool blinking) {
+  int width = 0;
+  int height = 0;
+  make_picture(screen, blinking, m_shown, width, height);
+  orbiteka_page_show(m_shown.plain.data(), blinking ? m_shown.cursor.data() : nullptr, width,
+                     height, m_shown.text.c_str());
+}
+
+void WebBackend::rehearse_show(const PcScreen& screen) {
+  int width = 0;
+  int height = 0;
+  make_picture(screen, screen.input_cursor() && !screen.in_graphics(), m_rehearsed, width, height);
 }
 
 KeyEvent WebBackend::wait_key(const PcScreen& screen) {
@@ -89,7 +106,7 @@ KeyEvent WebBackend::wait_key(const PcScreen& screen) {
   if (m_idle_work && orbiteka_page_quiet()) {
     IdleWork work = std::move(m_idle_work);
     m_idle_work = nullptr;
-    work();
+    if (!work(*this)) m_idle_work = std::move(work);
   }
   while (true) {
     std::array<char, 32> key{};
@@ -110,6 +127,10 @@ KeyEvent WebBackend::wait_key(const PcScreen& screen) {
     }
     if (auto event = pc_key_of_browser_key(std::string_view(key.data()), modifiers)) return *event;
   }
+}
+
+bool WebBackend::breathe() {
+  return orbiteka_page_breathe() != 0;
 }
 
 void WebBackend::present(const PcScreen& screen) {

@@ -15,9 +15,11 @@
 //
 // The browser turns the program's code into machine code function by
 // function, the first time each runs, and then once more, faster, for the
-// functions that run much. Work given as idle work runs once, at the first
-// quiet moment after a screen has been shown (no key pressed meanwhile), so
-// that what it runs is ready before the user asks for it.
+// functions that run much. Work given as idle work runs at the first quiet
+// moment after a screen has been shown (no key pressed meanwhile), so that
+// what it runs is ready before the user asks for it. It takes a breath now
+// and then, and stops when a key has come meanwhile; then it runs again at
+// the next quiet moment.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +38,8 @@ class WebBackend : public Backend {
   // screen as it is; an empty picture when there is nothing to save.
   using PictureMaker = std::function<Image(const PcScreen&)>;
 
-  using IdleWork = std::function<void()>;
+  // Returns true once done, false when it stopped for a key.
+  using IdleWork = std::function<bool(WebBackend&)>;
 
   explicit WebBackend(PictureMaker picture_maker, IdleWork idle_work = {});
   // Shows the screen, the cursor blinking while the text screen reads input
@@ -53,16 +56,32 @@ class WebBackend : public Backend {
   // Stores the files and tells the page that the program has ended; returns
   // when the page asks to start it again.
   void program_ended();
+  // Lets the browser run for a moment during idle work (a key, a redraw);
+  // false when a key has come meanwhile, which the idle work should then
+  // leave to the program at once.
+  bool breathe();
+  // Does the work of showing the screen (its picture and text as the page
+  // takes them) without handing it to the page: idle work that draws
+  // screens nobody sees runs it so that the browser has that code ready.
+  void rehearse_show(const PcScreen& screen);
 
  private:
+  // The screen as the page takes it: RGBA pictures row by row, and the 25
+  // rows each ended by a newline.
+  struct PagePicture {
+    std::vector<std::uint8_t> plain;
+    std::vector<std::uint8_t> cursor;  // the same with the cursor, when it blinks
+    std::string text;
+  };
+  static void make_picture(const PcScreen& screen, bool blinking, PagePicture& out, int& width,
+                           int& height);
   void show(const PcScreen& screen, bool blinking);
 
   PictureMaker m_picture_maker;
-  IdleWork m_idle_work;                // until it has run
-  std::vector<std::uint8_t> m_plain;   // RGBA, row by row
-  std::vector<std::uint8_t> m_cursor;  // the same with the cursor, when it blinks
-  std::string m_text;                  // the 25 rows, each ended by a newline
-  bool m_unsaved = false;              // as the page was last told
+  IdleWork m_idle_work;  // until it has run
+  PagePicture m_shown;
+  PagePicture m_rehearsed;
+  bool m_unsaved = false;  // as the page was last told
 };
 
 }  // namespace orbiteka
