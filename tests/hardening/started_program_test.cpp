@@ -122,7 +122,9 @@ Outcome copied_run(char monitor, const std::string& before, const std::string& p
 // Inputs that leave as much behind as a program can: a molecule, groups,
 // switches, another view and command, written files, another folder, an
 // open help file, a prompt or a picker left halfway, undone steps, the
-// program ended by Q or Ctrl-Break.
+// program ended by Q or Ctrl-Break, the orbital view zoomed and the files
+// menu left open over it (the windows it took down and the ones it put up
+// leave their saved pixels behind).
 const char* const kBefore[] = {
     "ah<cr>o<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr>w",
     "ac<cr><cr>eh1<cr>ss<cr>sn<cr><down><down><right>wfwKEEP<cr>kept<cr>",
@@ -134,6 +136,7 @@ const char* const kBefore[] = {
     "ana<cr>cl<cr><cr>i1<cr>",
     "ah<cr><cr>q",
     "ah<cr><cr>md1<cr><break>",
+    "ah<cr>o<cr><cr><f5>+f",
 };
 
 // Probes that show the state a program carries: the repeated command, the

@@ -77,7 +77,7 @@ int StartedPrograms::run(std::uint8_t monitor, const std::vector<KeyEvent>& keys
     }
     ~SpareInUse() {
       std::swap(screen, start.spare);
-      start.spare = start.screen;
+      start.spare.set_to(start.screen);
     }
   } spare_in_use(start, services.screen());
   Program program(services);

@@ -39,7 +39,7 @@ class StartedPrograms {
   // back to `screen` after it: a fresh copy of a graphics screen per input
   // would take its pixels in fresh memory each time, which costs more than
   // many short inputs, while setting the spare back reuses the memory it
-  // already has.
+  // already has, the pixels its windows saved in included.
   struct Started {
     PcScreen screen;
     PcScreen spare;
