@@ -28,6 +28,7 @@ std::optional<Chemical> first_record_of_atom(const MoleculeStore& store, Int16 a
 
 std::vector<Chemical> records_of_atom(const MoleculeStore& store, Int16 atom_no) {
   std::vector<Chemical> out;
+  out.reserve(16);  // an atom's orbitals, in one allocation as a rule
   // A search that never matches visits every record of the atom in order.
   store.chemical.find_first_of_atom(atom_no, [&](const Chemical& record) {
     out.push_back(record);

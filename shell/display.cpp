@@ -33,10 +33,13 @@ void paint_scene(Program& program, Scene& scene) {
   program.drawn_placement.reset();
   // Each group shows what reading its file shows: the status line names
   // the file, both bars are redrawn, the name field is blanked.
-  paint_scene_molecules(program.io, scene, [&program](const SceneMolecule& group) {
-    show_group_file_read(program, group.file_name, group.name);
-    show_view_bar(program);
-  });
+  paint_scene_molecules(
+      program.io, scene,
+      [&program](const SceneMolecule& group) {
+        show_group_file_read(program, group.file_name, group.name);
+        show_view_bar(program);
+      },
+      program.paint_room);
   if (scene.unread_file)
     program.io.notice(describe_read_fault(*scene.unread_file, scene.unread_fault));
   // Group pictures hold no atom of the store to point at.
@@ -54,12 +57,13 @@ void draw_grid_marks(Program& program) {
   io.shift_window(window::kWork);
   DrawList marks = describe_grid_marks();
   zoom_for_frame(marks, current_frame(program));
-  paint(io, marks);
+  paint(io, marks, program.paint_room);
 }
 
 void draw_atoms(Program& program) {
   const Scene scene = describe_atoms(program.store, current_frame(program));
-  for (const SceneMolecule& molecule : scene.molecules) paint(program.io, molecule.items);
+  for (const SceneMolecule& molecule : scene.molecules)
+    paint(program.io, molecule.items, program.paint_room);
   program.drawn_atoms.insert(program.drawn_atoms.end(), scene.atoms.begin(), scene.atoms.end());
   settle_drawn_store(program.store, scene);
 }

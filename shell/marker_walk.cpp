@@ -50,7 +50,7 @@ void mark(Program& program, const SelectedAtom& atom, int colour) {
     describe_atom_marker(cross, program.store, atom.at, atom.radius, colour);
     zoom_for_frame(cross, current_frame(program));
   }
-  paint(program.io, cross);
+  paint(program.io, cross, program.paint_room);
 }
 
 // The Move command's cross at the point (h, v) of the view plane, as big
@@ -132,7 +132,7 @@ std::optional<Point3> position_marker(Program& program, const Key& first, Point3
     // Far outside the drawing the cross is clipped away; the point is
     // checked when it is accepted.
     if (io.screen().in_graphics() && in_coordinate_range(h) && in_coordinate_range(v))
-      paint(io, move_cross(program, h, v, shown.s));
+      paint(io, move_cross(program, h, v, shown.s), program.paint_room);
     key = io.read_key();
   }
   if (!in_coordinate_range(h) || !in_coordinate_range(v)) return std::nullopt;

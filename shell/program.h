@@ -13,6 +13,7 @@
 #include "geometry/drawing.h"
 #include "platform/screen/services.h"
 #include "scene/scene.h"
+#include "scene/screen/painter.h"
 #include "shell/undo_history.h"
 #include "store/molecule_store.h"
 
@@ -70,6 +71,8 @@ struct Program {
   // The lists the orbital view is described in, kept from one drawing to
   // the next.
   OrbitalRoom orbital_room;
+  // The lists the painting of drawings and markers works in, kept likewise.
+  PaintRoom paint_room;
 };
 
 }  // namespace orbiteka

@@ -32,6 +32,7 @@ void rebuild_after_files_menu(Program& program) {
 
 std::vector<std::string_view> command_cycle(const Program& program) {
   std::vector<std::string_view> names;
+  names.reserve(program.commands.size());
   for (const Command& command : program.commands)
     if (!command.bar_name.empty()) names.push_back(command.bar_name);
   return names;

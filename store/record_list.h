@@ -412,8 +412,20 @@ class RecordList {
     Pool() = default;
     Pool(const Pool& other) = delete;
     Pool& operator=(const Pool& other) = delete;
-    Pool(Pool&&) = default;
-    Pool& operator=(Pool&&) = default;
+    // A pool moved from is left empty, with no places of the other's to
+    // hand out.
+    Pool(Pool&& other) noexcept { *this = std::move(other); }
+    Pool& operator=(Pool&& other) noexcept {
+      m_chunks = std::move(other.m_chunks);
+      m_free = std::move(other.m_free);
+      m_next = std::exchange(other.m_next, nullptr);
+      m_end = std::exchange(other.m_end, nullptr);
+      m_places = std::exchange(other.m_places, 0);
+      m_first_places = std::exchange(other.m_first_places, 0);
+      other.m_chunks.clear();
+      other.m_free.clear();
+      return *this;
+    }
     ~Pool() = default;
 
     Record* make(Record&& record) {
@@ -425,10 +437,24 @@ class RecordList {
       m_free.push_back(reinterpret_cast<Place*>(record));
     }
     // Gives up every place; the records in them must have been destroyed.
+    // A first chunk of no more than kChunk places is kept and handed out
+    // again from its start: a list that is emptied and filled again (the
+    // one-record lists the commands replace) then takes no new memory.
     void release() {
-      m_chunks.clear();
-      m_free = {};
-      m_next = m_end = nullptr;
+      if (!m_chunks.empty() && m_first_places <= kChunk) {
+        m_chunks.resize(1);
+        m_next = m_chunks.front().get();
+        m_end = m_next + m_first_places;
+        m_places = m_first_places;
+      } else {
+        m_chunks.clear();
+        m_next = m_end = nullptr;
+        m_places = 0;
+      }
+      if (m_free.capacity() > kChunk)
+        m_free = {};
+      else
+        m_free.clear();
     }
     // Makes sure that `count` more records find places without another
     // chunk: the rest in one chunk of their own.
@@ -443,6 +469,9 @@ class RecordList {
       ~Place() {}
       Record record;
     };
+    // A list's chunks grow with it, from kFirstChunk places to kChunk:
+    // most lists of a small molecule hold one record or a few.
+    static constexpr std::size_t kFirstChunk = 4;
     static constexpr std::size_t kChunk = 256;
     Place* take_place() {
       if (!m_free.empty()) {
@@ -450,7 +479,7 @@ class RecordList {
         m_free.pop_back();
         return place;
       }
-      if (m_next == m_end) add_chunk(kChunk);
+      if (m_next == m_end) add_chunk(std::clamp(m_places, kFirstChunk, kChunk));
       return m_next++;
     }
     void add_chunk(std::size_t places) {
@@ -459,11 +488,15 @@ class RecordList {
       m_chunks.push_back(std::unique_ptr<Place[]>(new Place[places]));
       m_next = m_chunks.back().get();
       m_end = m_next + places;
+      if (m_chunks.size() == 1) m_first_places = places;
+      m_places += places;
     }
     std::vector<std::unique_ptr<Place[]>> m_chunks;
     std::vector<Place*> m_free;
     Place* m_next = nullptr;  // the next unused place of the last chunk
     Place* m_end = nullptr;
+    std::size_t m_places = 0;        // in all chunks
+    std::size_t m_first_places = 0;  // in the first chunk
   };
 
   // The entries of each atom's records, sorted by key: a vector by atom

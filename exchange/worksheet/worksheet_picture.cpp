@@ -92,8 +92,9 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
   const Scene scene =
       describe_scene(store, FolderGroupFiles(files, folder), frame_of(io, style, 0));
   if (scene.unread_file) return std::nullopt;
-  paint_scene_molecules(io, scene,
-                        [&io](const SceneMolecule& group) { show_group_name(io, group.name); });
+  PaintRoom room;
+  paint_scene_molecules(
+      io, scene, [&io](const SceneMolecule& group) { show_group_name(io, group.name); }, room);
   const DrawList drawing = scene.drawing();
 
   // The work window's inner area: its first cell is where the cursor goes

@@ -1,9 +1,12 @@
 #include "platform/screen/pc_screen.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -334,10 +337,26 @@ int PcScreen::cursor_screen_col() const {
 
 void PcScreen::clear_area(const Window& w, int top, int left, int height, int width,
                           std::uint8_t attr) {
-  for (int r = top; r < top + height; ++r) {
-    for (int c = left; c < left + width; ++c) {
-      set_cell(w.inner_row() + r, w.inner_col() + c, {' ', attr});
-    }
+  if (height <= 0 || width <= 0) return;
+  // Row by row, as set_cell does it cell by cell: blanks, no drawing, and
+  // in graphics every glyph to be painted.
+  // Whole rows are copied and set a row at a time: windows are cleared at
+  // almost every key.
+  const bool graphics = in_graphics();
+  std::array<Cell, kCols> blanks;
+  std::fill_n(blanks.begin(), width, Cell{' ', attr});
+  const int first_row = w.inner_row() + top;
+  const auto n = static_cast<std::size_t>(width);
+  for (int r = first_row; r < first_row + height; ++r) {
+    const int from = r * kCols + w.inner_col() + left;
+    std::memcpy(&m_cells[from], blanks.data(), n * sizeof(Cell));
+    std::memset(&m_drawn[from], 0, n);
+    if (!graphics) continue;
+    bool* const pending = &m_pending[from];
+    m_pending_cells += std::memchr(pending, true, n) == nullptr
+                           ? width
+                           : width - static_cast<int>(std::count(pending, pending + width, true));
+    std::memset(pending, true, n);
   }
 }
 
@@ -347,11 +366,54 @@ void PcScreen::set_cell(int row, int col, Cell value) {
   if (in_graphics()) set_pending(row * kCols + col, true);
 }
 
+namespace {
+
+// The characters whose glyphs have no pixel set, in the 8-row font and in
+// the 14-row one.
+const std::array<std::bitset<256>, 2>& blank_glyphs() {
+  static const std::array<std::bitset<256>, 2> blanks = [] {
+    std::array<std::bitset<256>, 2> made;
+    for (int c = 0; c < 256; ++c) {
+      made[0][static_cast<std::size_t>(c)] = std::all_of(
+          std::begin(kVgaFont8[c]), std::end(kVgaFont8[c]), [](auto b) { return b == 0; });
+      made[1][static_cast<std::size_t>(c)] = std::all_of(
+          std::begin(kVgaFont14[c]), std::end(kVgaFont14[c]), [](auto b) { return b == 0; });
+    }
+    return made;
+  }();
+  return blanks;
+}
+
+}  // namespace
+
 void PcScreen::paint_pending_cells() const {
-  for (int i = 0; i < kRows * kCols; ++i) {
-    if (!m_pending[i]) continue;
-    paint_glyph(i / kCols, i % kCols);
-    m_pending[i] = false;
+  const int ch = cell_height_px();
+  // A cleared window is all blanks, whose cells are painted a run of them
+  // at a time, colour 0.
+  const std::bitset<256>& blank = blank_glyphs()[ch == 14 ? 1 : 0];
+  for (int row = 0; row < kRows; ++row) {
+    const int start = row * kCols;
+    for (int col = 0; col < kCols;) {
+      const int i = start + col;
+      if (!m_pending[i]) {
+        ++col;
+        continue;
+      }
+      m_pending[i] = false;
+      if (!blank[m_cells[i].ch]) {
+        paint_glyph(row, col);
+        ++col;
+        continue;
+      }
+      int end = col + 1;
+      while (end < kCols && m_pending[start + end] && blank[m_cells[start + end].ch])
+        m_pending[start + end++] = false;
+      std::uint8_t* line =
+          m_pixels.data() + static_cast<std::ptrdiff_t>(row * ch) * width_px() + col * kCellWidthPx;
+      for (int gy = 0; gy < ch; ++gy, line += width_px())
+        std::memset(line, 0, static_cast<std::size_t>(end - col) * kCellWidthPx);
+      col = end;
+    }
   }
   m_pending_cells = 0;
 }

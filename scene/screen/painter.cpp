@@ -31,15 +31,16 @@ class Raster {
   };
 
  public:
-  Raster(const PcScreen& screen, int colour_mask, std::vector<ScreenRun>& out,
-         std::vector<ScreenLine>& lines)
+  Raster(const PcScreen& screen, int colour_mask, PaintRoom& room)
       : m_mask(colour_mask),
         m_rows(screen.virtual_rows_per_pixel()),
         m_cols(screen.virtual_columns_per_pixel()),
         m_height(screen.inner_height() * screen.cell_height_px()),
         m_width(screen.inner_width() * 8),
-        m_out(out),
-        m_lines(lines) {}
+        m_out(room.runs),
+        m_lines(room.lines),
+        m_crossings(room.crossings),
+        m_counts(room.counts) {}
 
   double px_x(double col) const { return col / m_cols; }
   double px_y(double row) const { return row / m_rows; }
@@ -214,7 +215,7 @@ class Raster {
   // (within the window), so that a row looks at its own crossings alone.
   void polygon(int colour) {
     constexpr int n = kLobeCorners;
-    if (m_crossings.empty()) {
+    if (m_counts.size() < static_cast<std::size_t>(m_height)) {
       m_crossings.resize(static_cast<std::size_t>(m_height) * n);
       m_counts.assign(static_cast<std::size_t>(m_height), 0);
     }
@@ -362,10 +363,10 @@ class Raster {
   // The current lobe's corners in pixels.
   std::array<double, kLobeCorners> m_x{}, m_y{};
   // The crossings of each row of the window, kLobeCorners places a row,
-  // and how many each row holds: made when the first lobe is filled, and
-  // each count back at 0 once its row is painted.
-  std::vector<double> m_crossings;
-  std::vector<std::uint8_t> m_counts;
+  // and how many each row holds: made when the first lobe is filled in a
+  // window this tall, and each count back at 0 once its row is painted.
+  std::vector<double>& m_crossings;
+  std::vector<std::uint8_t>& m_counts;
   // The inner ellipse's runs of a rimmed one, by row from its first.
   static constexpr std::size_t kMaxRows = 350;  // the tallest window
   std::array<Row, kMaxRows> m_inner{};
@@ -422,20 +423,26 @@ Monitor monitor_of(const Services& io) {
 }
 
 void paint(Services& io, const DrawList& list) {
+  PaintRoom room;
+  paint(io, list, room);
+}
+
+void paint(Services& io, const DrawList& list, PaintRoom& room) {
   // Lines (and the chords of rings), the runs of pixels the orbital view's
   // shapes are made of, and the filled discs that follow one another go to
   // the screen in batches, in list order: at most one batch holds anything,
   // and it is sent before an item of another kind is painted, and before a
   // text is painted over the pixels.
-  std::vector<DrawLine> chords;
-  std::vector<ScreenLine> lines;
-  std::vector<ScreenDisc> discs;
-  std::vector<ScreenRun> runs;
-  chords.reserve(80);
+  std::vector<DrawLine>& chords = room.chords;
+  std::vector<ScreenLine>& lines = room.lines;
+  std::vector<ScreenDisc>& discs = room.discs;
+  std::vector<ScreenRun>& runs = room.runs;
+  chords.clear();
+  lines.clear();
+  discs.clear();
+  runs.clear();
   // Small batches that stay in the cache; each sent once it is full.
   constexpr std::size_t kBatch = 256;
-  lines.reserve(2 * kBatch);
-  discs.reserve(kBatch);
   const auto send_lines = [&] {
     if (!lines.empty()) io.draw_lines(lines);
     lines.clear();
@@ -452,13 +459,13 @@ void paint(Services& io, const DrawList& list) {
     if (lines.size() >= kBatch) send_lines();
     lines.push_back({l.row1, l.col1, l.row2, l.col2, l.colour});
   };
-  Raster raster(io.screen(), monitor_of(io) == Monitor::two_colour ? 1 : 15, runs, lines);
+  Raster raster(io.screen(), monitor_of(io) == Monitor::two_colour ? 1 : 15, room);
   // After a shape: its runs are sent once the batch is full.
   const auto shape_done = [&] {
     if (runs.size() >= 2 * kBatch) send_runs();
   };
-  std::unique_ptr<RunCover> cover;  // made for the first long stretch of shapes
-  std::size_t short_until = 0;      // the end of a stretch of shapes too short
+  std::unique_ptr<RunCover>& cover = room.cover;
+  std::size_t short_until = 0;  // the end of a stretch of shapes too short
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i >= short_until && is_shape(list[i])) {
       std::size_t end = i + 1;

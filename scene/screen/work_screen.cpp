@@ -73,13 +73,13 @@ namespace {
 
 // Eight characters in the four-column legend window: two rows, the cursor
 // left at the start of the third, which the next legend scrolls away.
-void paint_molecule(Services& io, const SceneMolecule& molecule) {
+void paint_molecule(Services& io, const SceneMolecule& molecule, PaintRoom& room) {
   io.shift_window(window::kWork);
   if (!molecule.shown) return;
   io.set_cursor(1, 50);
   io.write_text(molecule.name);
   if (!molecule.view_known) return;
-  paint(io, molecule.items);
+  paint(io, molecule.items, room);
   io.shift_window(window::kLegend);
   io.write_text(molecule.legend);
 }
@@ -87,13 +87,14 @@ void paint_molecule(Services& io, const SceneMolecule& molecule) {
 }  // namespace
 
 void paint_scene_molecules(Services& io, const Scene& scene,
-                           const std::function<void(const SceneMolecule&)>& before_group) {
+                           const std::function<void(const SceneMolecule&)>& before_group,
+                           PaintRoom& room) {
   if (scene.kind == Scene::Kind::nothing) return;
   io.shift_window(window::kWork);
   io.clear_window();
   for (const SceneMolecule& molecule : scene.molecules) {
     if (scene.kind == Scene::Kind::groups) before_group(molecule);
-    paint_molecule(io, molecule);
+    paint_molecule(io, molecule, room);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/screen/services.h"
 #include "scene/scene.h"
+#include "scene/screen/painter.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
@@ -53,6 +54,7 @@ void show_group_name(Services& io, const Symbol& name);
 // (the work window's part of it: show_group_name). A scene of nothing
 // leaves the window as it is.
 void paint_scene_molecules(Services& io, const Scene& scene,
-                           const std::function<void(const SceneMolecule&)>& before_group);
+                           const std::function<void(const SceneMolecule&)>& before_group,
+                           PaintRoom& room);
 
 }  // namespace orbiteka

@@ -88,7 +88,7 @@ void mark_group(Program& program, int number, int colour) {
   DrawList cross;
   describe_atom_marker(cross, store, {group->x + c, group->y + c, group->z + c}, kGroupMarkerFactor,
                        colour);
-  paint(program.io, cross);
+  paint(program.io, cross, program.paint_room);
 }
 
 // The group marker walk: each space moves the mark to the next group (after

@@ -1,6 +1,7 @@
 #include "tests/hardening/harness/store_checks.h"
 
-#include <set>
+#include <bitset>
+#include <cstdint>
 
 #include "store/molecule_file.h"
 
@@ -9,6 +10,12 @@ namespace orbiteka::hardening {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+using AtomNumbers = std::bitset<65536>;
+
+std::size_t bit_of(Int16 atom_no) {
+  return static_cast<std::uint16_t>(atom_no);
+}
 
 std::string number_text(long value) {
   return std::to_string(value);
@@ -29,10 +36,12 @@ std::string store_fault(const MoleculeStore& store) {
   one("atom_count", store.atom_count.size());
   if (!fault.empty()) return fault;
 
-  std::set<Int16> atoms;
-  for (const Chemical& c : store.chemical) atoms.insert(c.atom_no);
+  // Which atom numbers have orbitals, a bit a number: the check runs after
+  // every command of a fuzzing input, so it takes no allocation a record.
+  AtomNumbers atoms;
+  for (const Chemical& c : store.chemical) atoms.set(bit_of(c.atom_no));
   for (const Chemical& c : store.chemical) {
-    if (c.orbital.partner != 0 && !atoms.count(c.orbital.partner))
+    if (c.orbital.partner != 0 && !atoms.test(bit_of(c.orbital.partner)))
       return "orbital " + c.orbital.name + " of atom " + number_text(c.atom_no) +
              " names partner " + number_text(c.orbital.partner) + ", which is no atom";
   }
@@ -42,7 +51,7 @@ std::string store_fault(const MoleculeStore& store) {
   // atom takes its valences and renumbers the others.
   const long next_atom = (*store.atom_count.begin()).next;
   for (const ValenceList& v : store.valencelist) {
-    if (!atoms.count(v.atom_no) && (v.atom_no < 1 || v.atom_no >= next_atom))
+    if (!atoms.test(bit_of(v.atom_no)) && (v.atom_no < 1 || v.atom_no >= next_atom))
       return "valence record of atom " + number_text(v.atom_no) + ", which is no atom";
   }
   for (const AtomLocation& a : store.atomlocation) {
