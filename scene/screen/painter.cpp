@@ -38,6 +38,8 @@ class Raster {
         m_cols(screen.virtual_columns_per_pixel()),
         m_height(screen.inner_height() * screen.cell_height_px()),
         m_width(screen.inner_width() * 8),
+        m_per_row(1.0 / m_rows),
+        m_per_col(1.0 / m_cols),
         m_out(out),
         m_lines(lines) {}
 
@@ -61,14 +63,21 @@ class Raster {
   Ellipse ellipse_of(const DrawRound& round) const {
     return {px_x(round.col), px_y(round.row), px_x(round.half_cols), px_y(round.half_rows)};
   }
-  // The box of the ellipse's pixels; false when it has none in the window.
-  // A row's run reaches at most rx either side of the centre, as the
-  // square root in it is at most 1.
-  bool ellipse_box(const Ellipse& e, Box& box) const {
-    if (e.rx <= 0 || e.ry <= 0 || !ellipse_rows(e.cy, e.ry, box.y0, box.y1)) return false;
-    box.x0 = std::max(static_cast<int>(std::ceil(e.cx - e.rx - 0.5)), 0);
-    box.x1 = std::min(static_cast<int>(std::floor(e.cx + e.rx - 0.5)), m_width - 1);
-    return box.x0 <= box.x1;
+  // A box that holds the pixels of the round's ellipse; false when it
+  // holds none of the window. A row's run reaches at most rx either side of
+  // the centre, as the square root in it is at most 1. Worked out with
+  // products rather than quotients, and a hair wider each way than the
+  // pixels' own bounds, so that the products' last bits never leave a pixel
+  // out: the box decides only whether a shape is worked out at all.
+  bool ellipse_box(const DrawRound& round, Box& box) const {
+    const double cx = round.col * m_per_col, cy = round.row * m_per_row;
+    const double rx = round.half_cols * m_per_col, ry = round.half_rows * m_per_row;
+    if (!(rx > 0 && ry > 0)) return false;
+    box.y0 = std::max(ceil_below(cy - ry - 0.5), 0);
+    box.y1 = std::min(floor_above(cy + ry - 0.5), m_height - 1);
+    box.x0 = std::max(ceil_below(cx - rx - 0.5), 0);
+    box.x1 = std::min(floor_above(cx + rx - 0.5), m_width - 1);
+    return box.y0 <= box.y1 && box.x0 <= box.x1;
   }
   // A round's pixels: its rim and fill, or one ellipse when they are one
   // colour.
@@ -79,6 +88,47 @@ class Raster {
     else
       ellipse(e.cx, e.cy, e.rx, e.ry, round.rim);
   }
+  // Whether a shape marks any cell drawn: whether a colour of it shows.
+  bool marks(const DrawRound& round) const { return shows(round.rim) || shows(round.fill); }
+  bool marks(const DrawLobe& lobe) const {
+    return (lobe.fill >= 0 && shows(lobe.fill)) || (lobe.outline >= 0 && shows(lobe.outline));
+  }
+
+  // When list[k] is the last of one or two rounds that follow a lobe at or
+  // after `begin`, and a box that holds every pixel of the lobe and the
+  // rounds is hidden by the cover (see RunCover::hides), the place of the
+  // lobe: none of them, painted beneath the cover, would change anything.
+  // Else a place after k.
+  std::size_t hidden_group(const DrawList& list, std::size_t begin, std::size_t k,
+                           const RunCover& cover) const {
+    const std::size_t none = k + 1;
+    if (!std::holds_alternative<DrawRound>(list[k]) || k == begin) return none;
+    std::size_t first = k - 1;
+    if (std::holds_alternative<DrawRound>(list[first]) && first > begin) --first;
+    const DrawLobe* lobe = std::get_if<DrawLobe>(&list[first]);
+    if (!lobe) return none;
+    bool any = false, cells = false;
+    Box all{}, box{};
+    const auto add = [&](const Box& b) {
+      all = any ? Box{std::min(all.y0, b.y0), std::max(all.y1, b.y1), std::min(all.x0, b.x0),
+                      std::max(all.x1, b.x1)}
+                : b;
+      any = true;
+    };
+    if ((lobe->fill >= 0 || lobe->outline >= 0) && lobe_box(*lobe, box)) {
+      add(box);
+      cells = marks(*lobe);
+    }
+    for (std::size_t i = first + 1; i <= k; ++i) {
+      const DrawRound& round = std::get<DrawRound>(list[i]);
+      if (!ellipse_box(round, box)) continue;
+      add(box);
+      cells = cells || marks(round);
+    }
+    if (any && !cover.hides(all.y0, all.y1, all.x0, all.x1, cells)) return none;
+    return first;
+  }
+
   // A lobe's pixels from its corners (see set_corners): its fill, then its
   // outline.
   void lobe(const DrawLobe& lobe) {
@@ -178,17 +228,20 @@ class Raster {
     const double length = std::sqrt(dx * dx + dy * dy);
     const double along = std::max(length / 2, half * 0.9);
     const bool axis = length > 1e-6;
-    const double ux = axis ? std::abs(dx / length) : 1, uy = axis ? std::abs(dy / length) : 1;
+    const double per_length = axis ? 1 / length : 0;
+    const double ux = axis ? std::abs(dx * per_length) : 1;
+    const double uy = axis ? std::abs(dy * per_length) : 1;
     const double cx = (bx + tx) / 2, cy = (by + ty) / 2;
     const double across_x = along * ux + half * uy, across_y = along * uy + half * ux;
-    const double left = px_x(cx - across_x), right = px_x(cx + across_x);
-    const double top = px_y((cy - across_y) * kRowsPerUnit);
-    const double bottom = px_y((cy + across_y) * kRowsPerUnit);
-    if (!(bottom >= -2 && top < m_height + 2 && right >= -2 && left < m_width + 2)) return false;
-    box.y0 = std::max(static_cast<int>(std::floor(top)) - 2, 0);
-    box.y1 = std::min(static_cast<int>(std::floor(bottom)) + 2, m_height - 1);
-    box.x0 = std::max(static_cast<int>(std::floor(left)) - 2, 0);
-    box.x1 = std::min(static_cast<int>(std::floor(right)) + 2, m_width - 1);
+    // The pixels' bounds, by products (see ellipse_box).
+    const double left = (cx - across_x) * m_per_col, right = (cx + across_x) * m_per_col;
+    const double top = (cy - across_y) * kRowsPerUnit * m_per_row;
+    const double bottom = (cy + across_y) * kRowsPerUnit * m_per_row;
+    if (!(bottom >= -3 && top < m_height + 3 && right >= -3 && left < m_width + 3)) return false;
+    box.y0 = std::max(floor_below(top) - 2, 0);
+    box.y1 = std::min(floor_above(bottom) + 2, m_height - 1);
+    box.x0 = std::max(floor_below(left) - 2, 0);
+    box.x1 = std::min(floor_above(right) + 2, m_width - 1);
     return box.y0 <= box.y1 && box.x0 <= box.x1;
   }
 
@@ -289,6 +342,23 @@ class Raster {
   }
 
  private:
+  // The slack of the boxes worked out by products: far more than their
+  // last bits can be off by, far less than a pixel.
+  static constexpr double kSlack = 1e-6;
+  // floor(v) of a v kept to a range beyond any window's (a box is cut to
+  // the window after), without the library call.
+  static int floor_int(double v) {
+    if (!(v >= -1e6)) v = -1e6;  // NaN too
+    if (v > 1e6) v = 1e6;
+    const int i = static_cast<int>(v);
+    return i - (v < i ? 1 : 0);
+  }
+  // The floor of v a hair lower and higher, and the ceiling a hair lower:
+  // bounds of a box that never fall inside the exact one.
+  static int floor_below(double v) { return floor_int(v - kSlack); }
+  static int floor_above(double v) { return floor_int(v + kSlack); }
+  static int ceil_below(double v) { return -floor_int(kSlack - v); }
+
   // The rows of an ellipse of centre row cy and half-height ry that lie in
   // the window; false when none do.
   bool ellipse_rows(double cy, double ry, int& first, int& last) const {
@@ -357,6 +427,7 @@ class Raster {
   };
   int m_mask;  // the bits of a colour the monitor shows
   int m_rows, m_cols, m_height, m_width;
+  double m_per_row, m_per_col;  // pixels per virtual row and column
   std::vector<ScreenRun>& m_out;
   std::vector<ScreenLine>& m_lines;
   // The current lobe's corners in pixels.
@@ -390,9 +461,15 @@ void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, st
   cover.clear();
   Raster::Box box{};
   for (std::size_t k = end; k-- > begin;) {
+    // A lobe and the electron dots after it go as one when the box that
+    // holds them all is hidden.
+    if (const std::size_t first = raster.hidden_group(list, begin, k, cover); first <= k) {
+      k = first;
+      continue;
+    }
     const DrawItem& item = list[k];
     if (const auto* round = std::get_if<DrawRound>(&item)) {
-      if (!raster.ellipse_box(raster.ellipse_of(*round), box)) continue;
+      if (!raster.ellipse_box(*round, box)) continue;
       const bool marks = raster.shows(round->rim) || raster.shows(round->fill);
       if (cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
       raster.round(*round);
