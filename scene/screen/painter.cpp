@@ -79,6 +79,15 @@ class Raster {
     box.x1 = std::min(floor_above(cx + rx - 0.5), m_width - 1);
     return box.y0 <= box.y1 && box.x0 <= box.x1;
   }
+  // Rounds painted from here on go beneath the cover, within the box, and
+  // mark cells when `marks` (see RunCover::hides): their rows that the
+  // cover hides across the box are left out before they are worked out.
+  // Without a cover every row is worked out.
+  void beneath(const RunCover* cover, const Box& box, bool marks) {
+    m_cover = cover;
+    m_cover_box = box;
+    m_cover_marks = marks;
+  }
   // A round's pixels: its rim and fill, or one ellipse when they are one
   // colour.
   void round(const DrawRound& round) {
@@ -152,7 +161,7 @@ class Raster {
     if (!ellipse_rows(cy, ry, first, last)) return;
     for (int y = first; y <= last; ++y) {
       int from = 0, to = 0;
-      if (ellipse_row(cx, cy, rx, ry, y, from, to)) span(y, from, to, colour);
+      if (!row_hidden(y) && ellipse_row(cx, cy, rx, ry, y, from, to)) span(y, from, to, colour);
     }
   }
 
@@ -178,12 +187,12 @@ class Raster {
     if (inner_rx > 0 && inner_ry > 0 && ellipse_rows(cy, inner_ry, inner_first, inner_last)) {
       for (int y = inner_first; y <= inner_last; ++y) {
         Row& row = m_inner[static_cast<std::size_t>(y - inner_first)];
-        row.any = ellipse_row(cx, cy, inner_rx, inner_ry, y, row.from, row.to);
+        row.any = !row_hidden(y) && ellipse_row(cx, cy, inner_rx, inner_ry, y, row.from, row.to);
       }
     }
     for (int y = first; y <= last; ++y) {
       int from = 0, to = 0;
-      if (!ellipse_row(cx, cy, rx, ry, y, from, to)) continue;
+      if (row_hidden(y) || !ellipse_row(cx, cy, rx, ry, y, from, to)) continue;
       if (y < inner_first || y > inner_last ||
           !m_inner[static_cast<std::size_t>(y - inner_first)].any) {
         span(y, from, to, rim);
@@ -358,6 +367,11 @@ class Raster {
   static int floor_below(double v) { return floor_int(v - kSlack); }
   static int floor_above(double v) { return floor_int(v + kSlack); }
   static int ceil_below(double v) { return -floor_int(kSlack - v); }
+  // Whether row y of a round painted beneath the cover would change
+  // nothing (see beneath).
+  bool row_hidden(int y) const {
+    return m_cover && m_cover->hides(y, y, m_cover_box.x0, m_cover_box.x1, m_cover_marks);
+  }
 
   // The rows of an ellipse of centre row cy and half-height ry that lie in
   // the window; false when none do.
@@ -428,6 +442,10 @@ class Raster {
   int m_mask;  // the bits of a colour the monitor shows
   int m_rows, m_cols, m_height, m_width;
   double m_per_row, m_per_col;  // pixels per virtual row and column
+  // The cover rounds are painted beneath, if any (see beneath).
+  const RunCover* m_cover = nullptr;
+  Box m_cover_box{};
+  bool m_cover_marks = false;
   std::vector<ScreenRun>& m_out;
   std::vector<ScreenLine>& m_lines;
   // The current lobe's corners in pixels.
@@ -472,7 +490,9 @@ void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, st
       if (!raster.ellipse_box(*round, box)) continue;
       const bool marks = raster.shows(round->rim) || raster.shows(round->fill);
       if (cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
+      raster.beneath(&cover, box, marks);
       raster.round(*round);
+      raster.beneath(nullptr, box, false);
     } else {
       const DrawLobe& lobe = std::get<DrawLobe>(item);
       if ((lobe.fill < 0 && lobe.outline < 0) || !raster.lobe_box(lobe, box)) continue;
