@@ -255,16 +255,25 @@ class Raster {
   }
 
   // The box of the fill and the outline of the corners (see lobe_box), a
-  // pixel wider each way; false when it holds no pixel of the window.
-  bool corner_box(Box& box) const {
-    const auto [left, right] = std::minmax_element(m_x.begin(), m_x.end());
-    const auto [top, bottom] = std::minmax_element(m_y.begin(), m_y.end());
-    if (!(*bottom >= -1 && *top < m_height + 1 && *right >= -1 && *left < m_width + 1))
-      return false;
-    box.y0 = std::max(static_cast<int>(std::floor(*top)) - 1, 0);
-    box.y1 = std::min(static_cast<int>(std::floor(*bottom)) + 1, m_height - 1);
-    box.x0 = std::max(static_cast<int>(std::floor(*left)) - 1, 0);
-    box.x1 = std::min(static_cast<int>(std::floor(*right)) + 1, m_width - 1);
+  // pixel wider each way; false when it holds no pixel of the window. By
+  // products, before the corners are turned into pixels (see ellipse_box).
+  bool corner_box(const LobeCorners& corners, Box& box) const {
+    double left = corners[0].col, right = left, top = corners[0].row, bottom = top;
+    for (const VirtualPoint& corner : corners) {
+      left = std::min(left, corner.col);
+      right = std::max(right, corner.col);
+      top = std::min(top, corner.row);
+      bottom = std::max(bottom, corner.row);
+    }
+    left *= m_per_col;
+    right *= m_per_col;
+    top *= m_per_row;
+    bottom *= m_per_row;
+    if (!(bottom >= -2 && top < m_height + 2 && right >= -2 && left < m_width + 2)) return false;
+    box.y0 = std::max(floor_below(top) - 1, 0);
+    box.y1 = std::min(floor_above(bottom) + 1, m_height - 1);
+    box.x0 = std::max(floor_below(left) - 1, 0);
+    box.x1 = std::min(floor_above(right) + 1, m_width - 1);
     return box.y0 <= box.y1 && box.x0 <= box.x1;
   }
 
@@ -352,15 +361,16 @@ class Raster {
 
  private:
   // The slack of the boxes worked out by products: far more than their
-  // last bits can be off by, far less than a pixel.
+  // last bits can be off by (or the floor below), far less than a pixel.
   static constexpr double kSlack = 1e-6;
   // floor(v) of a v kept to a range beyond any window's (a box is cut to
-  // the window after), without the library call.
+  // the window after), without the library call: v moved up by 2^20 is
+  // positive, and its integer part is the floor moved up as much. The sum
+  // rounds to 2^-31, so just below an integer it may give that integer.
   static int floor_int(double v) {
-    if (!(v >= -1e6)) v = -1e6;  // NaN too
-    if (v > 1e6) v = 1e6;
-    const int i = static_cast<int>(v);
-    return i - (v < i ? 1 : 0);
+    v = v > -1e6 ? v : -1e6;  // NaN too
+    v = v < 1e6 ? v : 1e6;
+    return static_cast<int>(v + 1048576.0) - 1048576;
   }
   // The floor of v a hair lower and higher, and the ceiling a hair lower:
   // bounds of a box that never fall inside the exact one.
@@ -500,8 +510,10 @@ void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, st
                          (lobe.outline >= 0 && raster.shows(lobe.outline));
       if (cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
       // The corners give a closer box, which nearer shapes hide more often.
-      raster.set_corners(lobe_outline(lobe));
-      if (!raster.corner_box(box) || cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
+      const LobeCorners corners = lobe_outline(lobe);
+      if (!raster.corner_box(corners, box) || cover.hides(box.y0, box.y1, box.x0, box.x1, marks))
+        continue;
+      raster.set_corners(corners);
       raster.lobe(lobe);
     }
     if (!runs.empty()) screen.draw_runs_beneath(runs, cover);
