@@ -1,6 +1,6 @@
 #include "chemistry/orbital_lobes.h"
 
-#include <optional>
+#include <memory>
 #include <utility>
 
 #include "chemistry/orbitals.h"
@@ -14,6 +14,9 @@ std::vector<FreeLobe> free_lobes(const MoleculeStore& store, Int16 atom_no, cons
   return lobes;
 }
 
+FreeLobeFinder::FreeLobeFinder(const MoleculeStore& store) : m_store(store) {}
+FreeLobeFinder::~FreeLobeFinder() = default;
+
 Vector3 FreeLobeFinder::own_direction(bool at_start, std::string_view name) {
   // A molecule's orbitals have a handful of names: a short list is enough.
   for (const Known& known : m_known)
@@ -25,7 +28,7 @@ Vector3 FreeLobeFinder::own_direction(bool at_start, std::string_view name) {
 
 void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLobe>& lobes) {
   lobes.clear();
-  std::optional<AtomFrame> frame;  // made at the atom's first free lobe
+  const AtomFrame* frame = nullptr;  // found at the atom's first free lobe
   // first_of_atom with a test that never holds visits every record of the
   // atom in list order.
   m_store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
@@ -33,7 +36,13 @@ void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLob
     if (!is_free(o) || is_ion_record(o.name)) return false;
     const bool lobe = is_lobe_name(o.name);
     if (o.electrons <= 0 && !lobe) return false;
-    if (!frame) frame.emplace(at);
+    if (!frame) {
+      if (!m_frame)
+        m_frame = std::make_unique<AtomFrame>(at);
+      else if (!m_frame->made_for(at))
+        *m_frame = AtomFrame(at);
+      frame = m_frame.get();
+    }
     FreeLobe free;
     free.name = o.name;
     free.electrons = o.electrons;

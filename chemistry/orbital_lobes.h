@@ -4,6 +4,7 @@
 // where the Bond command would place the partner.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "store/molecule_store.h"
 
 namespace orbiteka {
+
+class AtomFrame;
 
 // How a free orbital is shown: one lobe along its direction, or (an
 // atomic p orbital) two halves along its axis, the direction and its
@@ -35,7 +38,8 @@ std::vector<FreeLobe> free_lobes(const MoleculeStore& store, Int16 atom_no, cons
 // (atoms share their orbitals' names), each atom's orientation once.
 class FreeLobeFinder {
  public:
-  explicit FreeLobeFinder(const MoleculeStore& store) : m_store(store) {}
+  explicit FreeLobeFinder(const MoleculeStore& store);
+  ~FreeLobeFinder();
   // free_lobes(store, atom_no, at), into `lobes` (emptied first, so that
   // its room serves atom after atom).
   void find(Int16 atom_no, const Location& at, std::vector<FreeLobe>& lobes);
@@ -50,6 +54,9 @@ class FreeLobeFinder {
 
   const MoleculeStore& m_store;
   std::vector<Known> m_known;
+  // The last atom's frame: the next atom turned the same way (as the atoms
+  // of a molecule built from one start often are) takes it as it is.
+  std::unique_ptr<AtomFrame> m_frame;
 };
 
 // The charge of an ion: the valence of the atom's first valence record of

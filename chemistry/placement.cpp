@@ -1,6 +1,8 @@
 #include "chemistry/placement.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "chemistry/orbitals.h"
@@ -54,7 +56,8 @@ Vector3 turn_by_orientation(const Location& orientation, Vector3 v) {
   return AtomFrame(orientation).turn(v);
 }
 
-AtomFrame::AtomFrame(const Location& at) : m_start(is_start_position(at)) {
+AtomFrame::AtomFrame(const Location& at)
+    : m_start(is_start_position(at)), m_rx(at.turn_x), m_ry(at.turn_y), m_rz(at.turn_z) {
   const double rx = at.turn_x;
   const double ry = at.turn_y;
   const double rz = at.turn_z;
@@ -75,6 +78,14 @@ AtomFrame::AtomFrame(const Location& at) : m_start(is_start_position(at)) {
   m_y2 = make(ry - kYTurnRaise, true);
   m_z = make(rz, false);
   m_y3 = make((ry - kYTurnRaise) - kYTurnRaise, true);
+}
+
+bool AtomFrame::made_for(const Location& at) const {
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  return m_start == is_start_position(at) && same(m_rx, at.turn_x) && same(m_ry, at.turn_y) &&
+         same(m_rz, at.turn_z);
 }
 
 Vector3 AtomFrame::turn(Vector3 v) const {

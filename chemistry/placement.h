@@ -59,6 +59,9 @@ class AtomFrame {
   Vector3 turn(Vector3 v) const;
   // bonding_direction(at, mark, orbital).
   Vector3 bonding_direction(std::string_view mark, std::string_view orbital) const;
+  // Whether the frame of `at` is this one: the same start position and
+  // turn angles (bit for bit), which give the same sines and cosines.
+  bool made_for(const Location& at) const;
 
  private:
   // One turn about an axis: its sine and cosine, or none at all (a Y turn
@@ -68,6 +71,7 @@ class AtomFrame {
     bool skip = false;
   };
   bool m_start = false;
+  double m_rx = 0, m_ry = 0, m_rz = 0;  // the turn angles it was made from
   Turn m_y1, m_x, m_y2, m_z, m_y3;
 };
 // The direction of the orbital in the atom's own frame before its

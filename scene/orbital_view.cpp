@@ -1,10 +1,14 @@
 #include "scene/orbital_view.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "chemistry/orbital_lobes.h"
 #include "geometry/views.h"
@@ -84,7 +88,8 @@ struct Placed {
   double radius;  // angstrom
   int colour;
   Location location;
-  Symbol element;
+  const Chemical* first;  // the atom's first orbital record, for its element
+  std::string_view element() const { return first ? first->element.view() : std::string_view(); }
 };
 
 // How model view coordinates become virtual ones. The shapes are built in
@@ -112,6 +117,79 @@ std::string charge_text(int charge) {
   return (size == 1 ? std::string() : format_integer(size)) + (charge > 0 ? "+" : "-");
 }
 
+// A piece's place in the sort: its depth as an integer that orders as the
+// depth does, its kind and its place among the pieces in the order made.
+struct PieceKey {
+  std::uint64_t depth;
+  std::uint32_t kind_and_index;  // kind in the top two bits
+};
+
+// The integer of a depth that is not NaN: larger for a larger depth, the
+// same for 0 and -0.
+std::uint64_t depth_key(double depth) {
+  const auto bits = std::bit_cast<std::uint64_t>(depth + 0.0);
+  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// The places of the pieces from back to front: by depth, at equal depth by
+// kind, and else in the order made. A radix sort, a digit at a time from
+// the lowest (each pass keeps the order of the last among equal digits),
+// with the passes whose digit all pieces share left out; a plain stable
+// sort when a depth is NaN, which has no place among the others.
+void sort_pieces(const std::vector<Piece>& pieces, std::vector<std::uint32_t>& order,
+                 std::vector<PieceKey>& keys) {
+  const std::size_t n = pieces.size();
+  order.resize(n);
+  if (n == 0) return;
+  constexpr int kBits = 11, kDigits = (64 + kBits - 1) / kBits;
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  bool nan = false;
+  keys.resize(2 * n);
+  PieceKey* from = keys.data();
+  PieceKey* to = keys.data() + n;
+  std::array<std::array<std::uint32_t, kBuckets>, kDigits> counts{};
+  std::array<std::uint32_t, 3> kinds{};
+  for (std::size_t i = 0; i < n; ++i) {
+    const Piece& piece = pieces[i];
+    if (std::isnan(piece.depth)) nan = true;
+    const std::uint64_t depth = depth_key(piece.depth);
+    from[i] = {depth, static_cast<std::uint32_t>(piece.kind) << 30 | static_cast<std::uint32_t>(i)};
+    ++kinds[static_cast<std::size_t>(piece.kind)];
+    for (int d = 0; d < kDigits; ++d) ++counts[d][(depth >> (d * kBits)) & (kBuckets - 1)];
+  }
+  if (nan) {
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t l, std::uint32_t r) {
+      const Piece& a = pieces[l];
+      const Piece& b = pieces[r];
+      if (a.depth != b.depth) return a.depth < b.depth;
+      return a.kind < b.kind;
+    });
+    return;
+  }
+  // The kinds first: the lowest digit of the order.
+  {
+    std::array<std::uint32_t, 3> at{0, kinds[0], kinds[0] + kinds[1]};
+    for (std::size_t i = 0; i < n; ++i) to[at[from[i].kind_and_index >> 30]++] = from[i];
+    std::swap(from, to);
+  }
+  for (int d = 0; d < kDigits; ++d) {
+    std::array<std::uint32_t, kBuckets>& count = counts[static_cast<std::size_t>(d)];
+    const int shift = d * kBits;
+    if (count[(from[0].depth >> shift) & (kBuckets - 1)] == n) continue;
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : count) {
+      const std::uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      to[count[(from[i].depth >> shift) & (kBuckets - 1)]++] = from[i];
+    std::swap(from, to);
+  }
+  for (std::size_t i = 0; i < n; ++i) order[i] = from[i].kind_and_index & ((1u << 30) - 1);
+}
+
 }  // namespace
 
 // Every list describing needs. Between descriptions the index holds -1 for
@@ -127,6 +205,9 @@ struct OrbitalRoom::Lists {
   std::vector<AtomSpot> spots;
   std::vector<BondEnd> ends;
   std::vector<FreeLobe> lobes;
+  // The pieces' order by depth, and the keys it is sorted by.
+  std::vector<std::uint32_t> order;
+  std::vector<PieceKey> keys;
   // The scene's own lists, given out with it and kept again after it.
   DrawList scene_items;
   std::vector<AtomSpot> scene_atoms;
@@ -203,7 +284,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     index[slot] = static_cast<std::int32_t>(atoms.size());
     atoms.push_back({record.atom_no, double(p->h), double(p->v), double(p->d),
                      std::isfinite(at.radius) ? std::clamp(at.radius, 0.0, 20.0) : 0.0, at.colour,
-                     at, first ? Symbol(first->element.view()) : Symbol()});
+                     at, first});
   }
   if (atoms.empty()) return scene;
   // Model units of an atom's radius and reach; halved with expand view.
@@ -373,8 +454,8 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     const double glyph_px = frame.cell_height_px == 14 ? 10 : 7;
     // The symbol is never shorter than the element's: a disc too small
     // for that is too small for the symbol, and its charge is not looked up.
-    if (height_px >= glyph_px + 2 && width_px >= 8.0 * a.element.size() + 2) {
-      const std::string symbol = atom_symbol(store, a.atom_no, a.element);
+    if (height_px >= glyph_px + 2 && width_px >= 8.0 * a.element().size() + 2) {
+      const std::string symbol = atom_symbol(store, a.atom_no, a.element());
       if (!symbol.empty() && width_px >= 8.0 * symbol.size() + 2)
         items.push_back(draw_text(centre, symbol, two ? 0 : label_colour(fill)));
     }
@@ -383,19 +464,23 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     end_piece();
   }
 
-  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& l, const Piece& r) {
-    if (l.depth != r.depth) return l.depth < r.depth;
-    return l.kind < r.kind;
-  });
+  std::vector<std::uint32_t>& order = lists.order;
+  sort_pieces(pieces, order, lists.keys);
   scene.items = std::move(lists.scene_items);
   scene.atoms = std::move(lists.scene_atoms);
-  scene.items.clear();
   scene.atoms.clear();
-  scene.items.reserve(items.size());
+  // The items copied as bytes, piece by piece, into a list of their
+  // number (the kept list has about that number already, so few are made
+  // only to be copied over): a variant's own copy goes through its kind
+  // for each item.
+  static_assert(std::is_trivially_copyable_v<DrawItem>);
+  scene.items.resize(items.size());
   scene.atoms.reserve(spots.size());
-  for (const Piece& piece : pieces) {
-    const auto from = items.begin() + piece.first;
-    scene.items.insert(scene.items.end(), from, from + piece.count);
+  DrawItem* out = scene.items.data();
+  for (const std::uint32_t i : order) {
+    const Piece& piece = pieces[i];
+    std::memcpy(static_cast<void*>(out), &items[piece.first], piece.count * sizeof(DrawItem));
+    out += piece.count;
     if (piece.kind == 2) scene.atoms.push_back(spots[piece.spot]);
   }
   return scene;

@@ -84,11 +84,18 @@ std::uint64_t bits_between(int lo, int hi) {
 
 bool RunCover::hides(int y0, int y1, int x0, int x1, bool cells) const {
   const int w0 = x0 >> 6, w1 = x1 >> 6;
-  for (int y = y0; y <= y1; ++y) {
-    const std::uint64_t* row = &m_pixels[static_cast<std::size_t>(y) * kWords];
-    for (int w = w0; w <= w1; ++w) {
-      const std::uint64_t span = bits_between(w == w0 ? x0 & 63 : 0, w == w1 ? x1 & 63 : 63);
-      if ((row[w] & span) != span) return false;
+  const std::uint64_t* row = &m_pixels[static_cast<std::size_t>(y0) * kWords];
+  if (w0 == w1) {
+    // Within one word of each row, as small shapes are.
+    const std::uint64_t span = bits_between(x0 & 63, x1 & 63);
+    for (int y = y0; y <= y1; ++y, row += kWords)
+      if ((row[w0] & span) != span) return false;
+  } else {
+    const std::uint64_t first = bits_between(x0 & 63, 63), last = bits_between(0, x1 & 63);
+    for (int y = y0; y <= y1; ++y, row += kWords) {
+      if ((row[w0] & first) != first || (row[w1] & last) != last) return false;
+      for (int w = w0 + 1; w < w1; ++w)
+        if (row[w] != ~std::uint64_t{0}) return false;
     }
   }
   if (!cells) return true;

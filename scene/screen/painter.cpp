@@ -37,6 +37,8 @@ class Raster {
         m_cols(screen.virtual_columns_per_pixel()),
         m_height(screen.inner_height() * screen.cell_height_px()),
         m_width(screen.inner_width() * 8),
+        m_per_row(1.0 / m_rows),
+        m_per_col(1.0 / m_cols),
         m_out(room.runs),
         m_lines(room.lines),
         m_crossings(room.crossings),
@@ -62,14 +64,30 @@ class Raster {
   Ellipse ellipse_of(const DrawRound& round) const {
     return {px_x(round.col), px_y(round.row), px_x(round.half_cols), px_y(round.half_rows)};
   }
-  // The box of the ellipse's pixels; false when it has none in the window.
-  // A row's run reaches at most rx either side of the centre, as the
-  // square root in it is at most 1.
-  bool ellipse_box(const Ellipse& e, Box& box) const {
-    if (e.rx <= 0 || e.ry <= 0 || !ellipse_rows(e.cy, e.ry, box.y0, box.y1)) return false;
-    box.x0 = std::max(static_cast<int>(std::ceil(e.cx - e.rx - 0.5)), 0);
-    box.x1 = std::min(static_cast<int>(std::floor(e.cx + e.rx - 0.5)), m_width - 1);
-    return box.x0 <= box.x1;
+  // A box that holds the pixels of the round's ellipse; false when it
+  // holds none of the window. A row's run reaches at most rx either side of
+  // the centre, as the square root in it is at most 1. Worked out with
+  // products rather than quotients, and a hair wider each way than the
+  // pixels' own bounds, so that the products' last bits never leave a pixel
+  // out: the box decides only whether a shape is worked out at all.
+  bool ellipse_box(const DrawRound& round, Box& box) const {
+    const double cx = round.col * m_per_col, cy = round.row * m_per_row;
+    const double rx = round.half_cols * m_per_col, ry = round.half_rows * m_per_row;
+    if (!(rx > 0 && ry > 0)) return false;
+    box.y0 = std::max(ceil_below(cy - ry - 0.5), 0);
+    box.y1 = std::min(floor_above(cy + ry - 0.5), m_height - 1);
+    box.x0 = std::max(ceil_below(cx - rx - 0.5), 0);
+    box.x1 = std::min(floor_above(cx + rx - 0.5), m_width - 1);
+    return box.y0 <= box.y1 && box.x0 <= box.x1;
+  }
+  // Rounds painted from here on go beneath the cover, within the box, and
+  // mark cells when `marks` (see RunCover::hides): their rows that the
+  // cover hides across the box are left out before they are worked out.
+  // Without a cover every row is worked out.
+  void beneath(const RunCover* cover, const Box& box, bool marks) {
+    m_cover = cover;
+    m_cover_box = box;
+    m_cover_marks = marks;
   }
   // A round's pixels: its rim and fill, or one ellipse when they are one
   // colour.
@@ -80,6 +98,47 @@ class Raster {
     else
       ellipse(e.cx, e.cy, e.rx, e.ry, round.rim);
   }
+  // Whether a shape marks any cell drawn: whether a colour of it shows.
+  bool marks(const DrawRound& round) const { return shows(round.rim) || shows(round.fill); }
+  bool marks(const DrawLobe& lobe) const {
+    return (lobe.fill >= 0 && shows(lobe.fill)) || (lobe.outline >= 0 && shows(lobe.outline));
+  }
+
+  // When list[k] is the last of one or two rounds that follow a lobe at or
+  // after `begin`, and a box that holds every pixel of the lobe and the
+  // rounds is hidden by the cover (see RunCover::hides), the place of the
+  // lobe: none of them, painted beneath the cover, would change anything.
+  // Else a place after k.
+  std::size_t hidden_group(const DrawList& list, std::size_t begin, std::size_t k,
+                           const RunCover& cover) const {
+    const std::size_t none = k + 1;
+    if (!std::holds_alternative<DrawRound>(list[k]) || k == begin) return none;
+    std::size_t first = k - 1;
+    if (std::holds_alternative<DrawRound>(list[first]) && first > begin) --first;
+    const DrawLobe* lobe = std::get_if<DrawLobe>(&list[first]);
+    if (!lobe) return none;
+    bool any = false, cells = false;
+    Box all{}, box{};
+    const auto add = [&](const Box& b) {
+      all = any ? Box{std::min(all.y0, b.y0), std::max(all.y1, b.y1), std::min(all.x0, b.x0),
+                      std::max(all.x1, b.x1)}
+                : b;
+      any = true;
+    };
+    if ((lobe->fill >= 0 || lobe->outline >= 0) && lobe_box(*lobe, box)) {
+      add(box);
+      cells = marks(*lobe);
+    }
+    for (std::size_t i = first + 1; i <= k; ++i) {
+      const DrawRound& round = std::get<DrawRound>(list[i]);
+      if (!ellipse_box(round, box)) continue;
+      add(box);
+      cells = cells || marks(round);
+    }
+    if (any && !cover.hides(all.y0, all.y1, all.x0, all.x1, cells)) return none;
+    return first;
+  }
+
   // A lobe's pixels from its corners (see set_corners): its fill, then its
   // outline.
   void lobe(const DrawLobe& lobe) {
@@ -103,7 +162,7 @@ class Raster {
     if (!ellipse_rows(cy, ry, first, last)) return;
     for (int y = first; y <= last; ++y) {
       int from = 0, to = 0;
-      if (ellipse_row(cx, cy, rx, ry, y, from, to)) span(y, from, to, colour);
+      if (!row_hidden(y) && ellipse_row(cx, cy, rx, ry, y, from, to)) span(y, from, to, colour);
     }
   }
 
@@ -129,12 +188,12 @@ class Raster {
     if (inner_rx > 0 && inner_ry > 0 && ellipse_rows(cy, inner_ry, inner_first, inner_last)) {
       for (int y = inner_first; y <= inner_last; ++y) {
         Row& row = m_inner[static_cast<std::size_t>(y - inner_first)];
-        row.any = ellipse_row(cx, cy, inner_rx, inner_ry, y, row.from, row.to);
+        row.any = !row_hidden(y) && ellipse_row(cx, cy, inner_rx, inner_ry, y, row.from, row.to);
       }
     }
     for (int y = first; y <= last; ++y) {
       int from = 0, to = 0;
-      if (!ellipse_row(cx, cy, rx, ry, y, from, to)) continue;
+      if (row_hidden(y) || !ellipse_row(cx, cy, rx, ry, y, from, to)) continue;
       if (y < inner_first || y > inner_last ||
           !m_inner[static_cast<std::size_t>(y - inner_first)].any) {
         span(y, from, to, rim);
@@ -179,31 +238,43 @@ class Raster {
     const double length = std::sqrt(dx * dx + dy * dy);
     const double along = std::max(length / 2, half * 0.9);
     const bool axis = length > 1e-6;
-    const double ux = axis ? std::abs(dx / length) : 1, uy = axis ? std::abs(dy / length) : 1;
+    const double per_length = axis ? 1 / length : 0;
+    const double ux = axis ? std::abs(dx * per_length) : 1;
+    const double uy = axis ? std::abs(dy * per_length) : 1;
     const double cx = (bx + tx) / 2, cy = (by + ty) / 2;
     const double across_x = along * ux + half * uy, across_y = along * uy + half * ux;
-    const double left = px_x(cx - across_x), right = px_x(cx + across_x);
-    const double top = px_y((cy - across_y) * kRowsPerUnit);
-    const double bottom = px_y((cy + across_y) * kRowsPerUnit);
-    if (!(bottom >= -2 && top < m_height + 2 && right >= -2 && left < m_width + 2)) return false;
-    box.y0 = std::max(static_cast<int>(std::floor(top)) - 2, 0);
-    box.y1 = std::min(static_cast<int>(std::floor(bottom)) + 2, m_height - 1);
-    box.x0 = std::max(static_cast<int>(std::floor(left)) - 2, 0);
-    box.x1 = std::min(static_cast<int>(std::floor(right)) + 2, m_width - 1);
+    // The pixels' bounds, by products (see ellipse_box).
+    const double left = (cx - across_x) * m_per_col, right = (cx + across_x) * m_per_col;
+    const double top = (cy - across_y) * kRowsPerUnit * m_per_row;
+    const double bottom = (cy + across_y) * kRowsPerUnit * m_per_row;
+    if (!(bottom >= -3 && top < m_height + 3 && right >= -3 && left < m_width + 3)) return false;
+    box.y0 = std::max(floor_below(top) - 2, 0);
+    box.y1 = std::min(floor_above(bottom) + 2, m_height - 1);
+    box.x0 = std::max(floor_below(left) - 2, 0);
+    box.x1 = std::min(floor_above(right) + 2, m_width - 1);
     return box.y0 <= box.y1 && box.x0 <= box.x1;
   }
 
   // The box of the fill and the outline of the corners (see lobe_box), a
-  // pixel wider each way; false when it holds no pixel of the window.
-  bool corner_box(Box& box) const {
-    const auto [left, right] = std::minmax_element(m_x.begin(), m_x.end());
-    const auto [top, bottom] = std::minmax_element(m_y.begin(), m_y.end());
-    if (!(*bottom >= -1 && *top < m_height + 1 && *right >= -1 && *left < m_width + 1))
-      return false;
-    box.y0 = std::max(static_cast<int>(std::floor(*top)) - 1, 0);
-    box.y1 = std::min(static_cast<int>(std::floor(*bottom)) + 1, m_height - 1);
-    box.x0 = std::max(static_cast<int>(std::floor(*left)) - 1, 0);
-    box.x1 = std::min(static_cast<int>(std::floor(*right)) + 1, m_width - 1);
+  // pixel wider each way; false when it holds no pixel of the window. By
+  // products, before the corners are turned into pixels (see ellipse_box).
+  bool corner_box(const LobeCorners& corners, Box& box) const {
+    double left = corners[0].col, right = left, top = corners[0].row, bottom = top;
+    for (const VirtualPoint& corner : corners) {
+      left = std::min(left, corner.col);
+      right = std::max(right, corner.col);
+      top = std::min(top, corner.row);
+      bottom = std::max(bottom, corner.row);
+    }
+    left *= m_per_col;
+    right *= m_per_col;
+    top *= m_per_row;
+    bottom *= m_per_row;
+    if (!(bottom >= -2 && top < m_height + 2 && right >= -2 && left < m_width + 2)) return false;
+    box.y0 = std::max(floor_below(top) - 1, 0);
+    box.y1 = std::min(floor_above(bottom) + 1, m_height - 1);
+    box.x0 = std::max(floor_below(left) - 1, 0);
+    box.x1 = std::min(floor_above(right) + 1, m_width - 1);
     return box.y0 <= box.y1 && box.x0 <= box.x1;
   }
 
@@ -290,6 +361,29 @@ class Raster {
   }
 
  private:
+  // The slack of the boxes worked out by products: far more than their
+  // last bits can be off by (or the floor below), far less than a pixel.
+  static constexpr double kSlack = 1e-6;
+  // floor(v) of a v kept to a range beyond any window's (a box is cut to
+  // the window after), without the library call: v moved up by 2^20 is
+  // positive, and its integer part is the floor moved up as much. The sum
+  // rounds to 2^-31, so just below an integer it may give that integer.
+  static int floor_int(double v) {
+    v = v > -1e6 ? v : -1e6;  // NaN too
+    v = v < 1e6 ? v : 1e6;
+    return static_cast<int>(v + 1048576.0) - 1048576;
+  }
+  // The floor of v a hair lower and higher, and the ceiling a hair lower:
+  // bounds of a box that never fall inside the exact one.
+  static int floor_below(double v) { return floor_int(v - kSlack); }
+  static int floor_above(double v) { return floor_int(v + kSlack); }
+  static int ceil_below(double v) { return -floor_int(kSlack - v); }
+  // Whether row y of a round painted beneath the cover would change
+  // nothing (see beneath).
+  bool row_hidden(int y) const {
+    return m_cover && m_cover->hides(y, y, m_cover_box.x0, m_cover_box.x1, m_cover_marks);
+  }
+
   // The rows of an ellipse of centre row cy and half-height ry that lie in
   // the window; false when none do.
   bool ellipse_rows(double cy, double ry, int& first, int& last) const {
@@ -358,6 +452,11 @@ class Raster {
   };
   int m_mask;  // the bits of a colour the monitor shows
   int m_rows, m_cols, m_height, m_width;
+  double m_per_row, m_per_col;  // pixels per virtual row and column
+  // The cover rounds are painted beneath, if any (see beneath).
+  const RunCover* m_cover = nullptr;
+  Box m_cover_box{};
+  bool m_cover_marks = false;
   std::vector<ScreenRun>& m_out;
   std::vector<ScreenLine>& m_lines;
   // The current lobe's corners in pixels.
@@ -391,12 +490,20 @@ void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, st
   cover.clear();
   Raster::Box box{};
   for (std::size_t k = end; k-- > begin;) {
+    // A lobe and the electron dots after it go as one when the box that
+    // holds them all is hidden.
+    if (const std::size_t first = raster.hidden_group(list, begin, k, cover); first <= k) {
+      k = first;
+      continue;
+    }
     const DrawItem& item = list[k];
     if (const auto* round = std::get_if<DrawRound>(&item)) {
-      if (!raster.ellipse_box(raster.ellipse_of(*round), box)) continue;
+      if (!raster.ellipse_box(*round, box)) continue;
       const bool marks = raster.shows(round->rim) || raster.shows(round->fill);
       if (cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
+      raster.beneath(&cover, box, marks);
       raster.round(*round);
+      raster.beneath(nullptr, box, false);
     } else {
       const DrawLobe& lobe = std::get<DrawLobe>(item);
       if ((lobe.fill < 0 && lobe.outline < 0) || !raster.lobe_box(lobe, box)) continue;
@@ -404,8 +511,10 @@ void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, st
                          (lobe.outline >= 0 && raster.shows(lobe.outline));
       if (cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
       // The corners give a closer box, which nearer shapes hide more often.
-      raster.set_corners(lobe_outline(lobe));
-      if (!raster.corner_box(box) || cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
+      const LobeCorners corners = lobe_outline(lobe);
+      if (!raster.corner_box(corners, box) || cover.hides(box.y0, box.y1, box.x0, box.x1, marks))
+        continue;
+      raster.set_corners(corners);
       raster.lobe(lobe);
     }
     if (!runs.empty()) screen.draw_runs_beneath(runs, cover);

@@ -35,8 +35,10 @@ class PlainPainter {
 
   void paint(const DrawItem& item) {
     if (const auto* round = std::get_if<DrawRound>(&item)) {
-      const double cx = round->col / m_cols, cy = round->row / m_rows;
-      const double rx = round->half_cols / m_cols, ry = round->half_rows / m_rows;
+      // In doubles, as the painter works: a float divided by the int would
+      // be a float quotient, which may fall on the other side of a pixel.
+      const double cx = double{round->col} / m_cols, cy = double{round->row} / m_rows;
+      const double rx = double{round->half_cols} / m_cols, ry = double{round->half_rows} / m_rows;
       ellipse(cx, cy, rx, ry, round->rim);
       if (round->rim != round->fill) ellipse(cx, cy, rx - 1, ry - 1, round->fill);
     } else if (const auto* lobe = std::get_if<DrawLobe>(&item)) {
@@ -189,6 +191,23 @@ TEST(OrbitalShapes, PaintTheSamePixelsAsTheirRowsLineByLine) {
                 if (whole(0, 3) != 0) l.outline = static_cast<std::int8_t>(whole(0, 15));
               }
               list.push_back(l);
+              // In a crowd, often one or two electron dots on the lobe
+              // after it, as the orbital view draws them: a lobe and its
+              // dots may be left out as one.
+              if (crowd && whole(0, 1) == 0) {
+                for (int dots = whole(1, 2); dots > 0; --dots) {
+                  DrawRound dot;
+                  const double at = real(0.3, 0.8);
+                  dot.row =
+                      static_cast<float>(row + (l.tip_row - row) * at + real(-0.3, 0.3) * l.half);
+                  dot.col =
+                      static_cast<float>(col + (l.tip_col - col) * at + real(-0.3, 0.3) * l.half);
+                  dot.half_cols = static_cast<float>(real(0.05, 0.25) * l.half);
+                  dot.half_rows = static_cast<float>(dot.half_cols * 1.3);
+                  dot.fill = dot.rim = static_cast<std::int8_t>(whole(0, 15));
+                  list.push_back(dot);
+                }
+              }
               break;
             }
             default: {

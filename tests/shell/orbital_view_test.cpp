@@ -9,11 +9,14 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "chemistry/hybridization.h"
 #include "chemistry/orbital_lobes.h"
 #include "chemistry/placement.h"
+#include "geometry/views.h"
 #include "store/tables.h"
 #include "tests/chemistry/chemistry_fixture.h"
 #include "tests/shell/script_run.h"
@@ -252,6 +255,57 @@ TEST(OrbitalViewScene, AKeptRoomFindsAtomsOfAnyNumberAsAFreshOneDoes) {
       std::sort(drawn.begin(), drawn.end());
       std::sort(shown.begin(), shown.end());
       EXPECT_EQ(drawn, shown);
+    }
+  }
+}
+
+// Atoms go from back to front by depth, and those at one depth in the order
+// of their place records: depths negative, zero and positive, few atoms to a
+// depth and many, so that the ordering meets ties and shared digits of
+// every kind; in a kept room and a fresh one alike.
+TEST(OrbitalViewScene, AtomsGoBackToFrontInTheirOrderAtOneDepth) {
+  OrbitalFrame frame;
+  frame.width_px = 584;
+  frame.height_px = 266;
+  frame.rows_per_pixel = 92;
+  OrbitalRoom room;
+  std::mt19937 random(11);
+  for (const int depths : {1, 2, 3, 40, 700}) {
+    for (const char* view : {"Fnt", "Lft", "Top"}) {
+      SCOPED_TRACE(std::to_string(depths) + " depths, view " + view);
+      MoleculeStore store = store_with_atoms({"C"});
+      store.viewshown.replace({view});
+      store.atomlocation.clear();
+      const ShownView shown(store);
+      std::uniform_int_distribution<int> level(0, depths - 1), spread(-30000, 30000);
+      std::vector<std::pair<int, Int16>> expected;  // depth, atom
+      for (int i = 0; i < 500; ++i) {
+        // Each coordinate that may be the depth takes one of `depths`
+        // values across the whole range; the others spread anywhere.
+        const int deep = depths == 1 ? 0 : -30000 + level(random) * (60000 / (depths - 1));
+        Location at;
+        at.x = static_cast<Int16>(view[0] == 'L' ? deep : spread(random));
+        at.y = static_cast<Int16>(view[0] == 'T' ? deep : spread(random));
+        at.z = static_cast<Int16>(view[0] == 'F' ? deep : spread(random));
+        at.radius = 0.7;
+        const Int16 atom_no = static_cast<Int16>(i + 1);
+        store.atomlocation.append_back({atom_no, at, 1});
+        const auto p = shown.project(at.x, at.y, at.z);
+        ASSERT_TRUE(p.has_value());
+        expected.push_back({p->d, atom_no});
+      }
+      std::stable_sort(expected.begin(), expected.end(),
+                       [](const auto& l, const auto& r) { return l.first < r.first; });
+      std::vector<const AtomLocation*> places;
+      for (const AtomLocation& record : store.atomlocation) places.push_back(&record);
+      for (const bool kept : {false, true}) {
+        const OrbitalScene scene =
+            describe_orbital_view(store, frame, places, kept ? &room : nullptr);
+        ASSERT_EQ(scene.atoms.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+          ASSERT_EQ(scene.atoms[i].atom_no, expected[i].second)
+              << "place " << i << " kept " << kept;
+      }
     }
   }
 }
