@@ -134,6 +134,9 @@ TEST(OrbitalShapes, PaintTheSamePixelsAsTheirRowsLineByLine) {
   const auto whole = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
+  // Kept through all the rounds, as the program keeps it, for every other
+  // painting: windows of other heights and other monitors in turn.
+  PaintRoom room;
   for (const int mode : {2, 4, 5}) {
     for (const Layout& layout : layouts) {
       for (int round = 0; round < 18; ++round) {
@@ -229,7 +232,10 @@ TEST(OrbitalShapes, PaintTheSamePixelsAsTheirRowsLineByLine) {
           // Something under the drawing, for the shapes to paint over.
           io->draw_line(0, 0, 31999, 31999, 9);
         }
-        paint(fast, list);
+        if (round % 2 == 0)
+          paint(fast, list, room);
+        else
+          paint(fast, list);
         PlainPainter painter(plain);
         for (const DrawItem& item : list) painter.paint(item);
         const PcScreen& a = fast.screen();

@@ -260,7 +260,7 @@ TEST(RecordList, SummariesAndAtomRecordsFollowEveryChange) {
   };
   for (int step = 0; step < 1200; ++step) {
     const std::vector<Chemical> all = list.records();
-    switch (rng() % 7) {
+    switch (rng() % 8) {
       case 0:
         list.append_back(orbital());
         break;
@@ -298,6 +298,14 @@ TEST(RecordList, SummariesAndAtomRecordsFollowEveryChange) {
             [](const Chemical& c) { return c.orbital.partner >= 4; },
             [&](Chemical& c) { c.orbital.partner = Int16(c.orbital.partner - 4); },
             rng() % 2 == 0 ? End::front : End::back);
+        break;
+      }
+      case 6: {
+        // Emptied and filled again, through the room the list kept and past
+        // it: the records as made, wherever their places are.
+        list.clear();
+        const std::size_t refill = all.size() + rng() % 40;
+        for (std::size_t i = 0; i < refill; ++i) list.append_back(orbital());
         break;
       }
       default: {
