@@ -338,9 +338,8 @@ int PcScreen::cursor_screen_col() const {
 void PcScreen::clear_area(const Window& w, int top, int left, int height, int width,
                           std::uint8_t attr) {
   if (height <= 0 || width <= 0) return;
-  // Row by row, as set_cell does it cell by cell: blanks, no drawing, and
-  // in graphics every glyph to be painted.
-  // Whole rows are copied and set a row at a time: windows are cleared at
+  // What set_cell does cell by cell (blanks, no drawing, and in graphics
+  // every glyph to be painted), a row at a time: windows are cleared at
   // almost every key.
   const bool graphics = in_graphics();
   std::array<Cell, kCols> blanks;

@@ -247,12 +247,7 @@ class Raster {
     const double left = (cx - across_x) * m_per_col, right = (cx + across_x) * m_per_col;
     const double top = (cy - across_y) * kRowsPerUnit * m_per_row;
     const double bottom = (cy + across_y) * kRowsPerUnit * m_per_row;
-    if (!(bottom >= -3 && top < m_height + 3 && right >= -3 && left < m_width + 3)) return false;
-    box.y0 = std::max(floor_below(top) - 2, 0);
-    box.y1 = std::min(floor_above(bottom) + 2, m_height - 1);
-    box.x0 = std::max(floor_below(left) - 2, 0);
-    box.x1 = std::min(floor_above(right) + 2, m_width - 1);
-    return box.y0 <= box.y1 && box.x0 <= box.x1;
+    return bounds_box(top, bottom, left, right, 2, box);
   }
 
   // The box of the fill and the outline of the corners (see lobe_box), a
@@ -270,12 +265,7 @@ class Raster {
     right *= m_per_col;
     top *= m_per_row;
     bottom *= m_per_row;
-    if (!(bottom >= -2 && top < m_height + 2 && right >= -2 && left < m_width + 2)) return false;
-    box.y0 = std::max(floor_below(top) - 1, 0);
-    box.y1 = std::min(floor_above(bottom) + 1, m_height - 1);
-    box.x0 = std::max(floor_below(left) - 1, 0);
-    box.x1 = std::min(floor_above(right) + 1, m_width - 1);
-    return box.y0 <= box.y1 && box.x0 <= box.x1;
+    return bounds_box(top, bottom, left, right, 1, box);
   }
 
   // The pixels whose centres lie inside the polygon of the corners, by the
@@ -378,6 +368,20 @@ class Raster {
   static int floor_below(double v) { return floor_int(v - kSlack); }
   static int floor_above(double v) { return floor_int(v + kSlack); }
   static int ceil_below(double v) { return -floor_int(kSlack - v); }
+  // The box of the pixels from top to bottom and left to right (in pixel
+  // units, by products), `more` pixels wider each way, cut to the window;
+  // false when it holds no pixel of the window.
+  bool bounds_box(double top, double bottom, double left, double right, int more, Box& box) const {
+    const int beyond = more + 1;
+    if (!(bottom >= -beyond && top < m_height + beyond && right >= -beyond &&
+          left < m_width + beyond))
+      return false;
+    box.y0 = std::max(floor_below(top) - more, 0);
+    box.y1 = std::min(floor_above(bottom) + more, m_height - 1);
+    box.x0 = std::max(floor_below(left) - more, 0);
+    box.x1 = std::min(floor_above(right) + more, m_width - 1);
+    return box.y0 <= box.y1 && box.x0 <= box.x1;
+  }
   // Whether row y of a round painted beneath the cover would change
   // nothing (see beneath).
   bool row_hidden(int y) const {
@@ -499,7 +503,7 @@ void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, st
     const DrawItem& item = list[k];
     if (const auto* round = std::get_if<DrawRound>(&item)) {
       if (!raster.ellipse_box(*round, box)) continue;
-      const bool marks = raster.shows(round->rim) || raster.shows(round->fill);
+      const bool marks = raster.marks(*round);
       if (cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
       raster.beneath(&cover, box, marks);
       raster.round(*round);
@@ -507,8 +511,7 @@ void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, st
     } else {
       const DrawLobe& lobe = std::get<DrawLobe>(item);
       if ((lobe.fill < 0 && lobe.outline < 0) || !raster.lobe_box(lobe, box)) continue;
-      const bool marks = (lobe.fill >= 0 && raster.shows(lobe.fill)) ||
-                         (lobe.outline >= 0 && raster.shows(lobe.outline));
+      const bool marks = raster.marks(lobe);
       if (cover.hides(box.y0, box.y1, box.x0, box.x1, marks)) continue;
       // The corners give a closer box, which nearer shapes hide more often.
       const LobeCorners corners = lobe_outline(lobe);
