@@ -50,6 +50,16 @@ struct Program {
   // starts it as the command's step name, and a command may say more
   // ("Bond 1-2").
   std::string step_label;
+  // The store as the last command that could change the molecule found it,
+  // kept when that command changed nothing, with its content fingerprint
+  // while that is known: the next such command brings this copy up to date
+  // list by list (most lists are as they were) instead of copying the whole
+  // store.
+  struct StepBase {
+    MoleculeStore store;
+    std::optional<std::uint64_t> fingerprint;
+  };
+  StepBase step_base;
   // The content fingerprint of the molecule last written or read (at start,
   // of the empty program's): while the store's differs, the molecule in
   // memory is unsaved.

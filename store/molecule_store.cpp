@@ -40,6 +40,16 @@ bool MoleculeStore::operator==(const MoleculeStore& o) const {
   return same;
 }
 
+bool bring_up_to_date(MoleculeStore& copy, const MoleculeStore& store) {
+  bool same = true;
+  for_each_kind([&](const auto& kind) {
+    if (same_list(copy.*kind.list, store.*kind.list)) return;
+    copy.*kind.list = store.*kind.list;
+    same = false;
+  });
+  return same;
+}
+
 void clear_molecule(MoleculeStore& store) {
   store.chemical_name.replace({"  "});
   store.chemical.clear();

@@ -63,6 +63,11 @@ struct MoleculeStore {
   bool operator==(const MoleculeStore& other) const;
 };
 
+// Makes `copy` hold the records of `store`, in the same order, by copying
+// only the lists whose records differ: a copy taken a command ago mostly
+// needs none. Returns whether every list was already the same.
+bool bring_up_to_date(MoleculeStore& copy, const MoleculeStore& store);
+
 // One record kind: the name its records have in a molecule file, and its
 // list in the store.
 template <class Record>

@@ -280,13 +280,17 @@ bool run_command_key(Program& program, const Key& key) {
   const Command* command = command_of_key(program, key);
   if (command == nullptr || command->step_name.empty()) return dispatch_key(program, key);
   // The store as the command found it, kept as the undo step when the
-  // command changes the molecule.
-  MoleculeStore before = program.store;
-  const std::uint64_t fingerprint = content_fingerprint(before);
+  // command changes the molecule, and for the next command when it does not.
+  Program::StepBase& before = program.step_base;
+  if (!bring_up_to_date(before.store, program.store) || !before.fingerprint)
+    before.fingerprint = content_fingerprint(program.store);
   program.step_label = std::string(command->step_name);
   const bool done = dispatch_key(program, key);
-  if (content_fingerprint(program.store) != fingerprint)
-    program.history.record(std::move(before), std::move(program.step_label));
+  if (content_fingerprint(program.store) != *before.fingerprint) {
+    program.history.record(std::move(before.store), std::move(program.step_label));
+    before.store = MoleculeStore{};
+    before.fingerprint.reset();
+  }
   return done;
 }
 

@@ -71,6 +71,21 @@ TEST_F(Undo, KeysThatChangeNothingMakeNoStep) {
   }
 }
 
+// A command that may change the molecule but does not (a hybrid of no atom)
+// leaves its copy of the store for the next one; keys between them that
+// reorder the records, change the active command or the view still reach
+// the undo step, which gives back the whole file of before the bond.
+TEST_F(Undo, UndoAfterCommandsThatChangedNothingGivesBackTheExactFile) {
+  for (const std::string& between :
+       {std::string("h9<cr>"), std::string("h9<cr>v"), std::string("h9<cr><down><down>"),
+        std::string("i9<cr><f9>"), std::string("h9<cr>sgi9<cr>"), std::string("h9<cr>e"),
+        std::string("h9<cr>h9<cr><right>")}) {
+    SCOPED_TRACE(between);
+    const std::string before = saved_after(kThreeAtoms + between);
+    EXPECT_EQ(saved_after(kThreeAtoms + between + kBond12 + "<^z>"), before);
+  }
+}
+
 TEST_F(Undo, ANewCommandAfterUndoClearsTheRedoSteps) {
   const std::string with_atom = saved_after(kThreeAtoms + "<^z>" + "ao<cr><cr>");
   EXPECT_EQ(saved_after(kThreeAtoms + "<^z>" + "ao<cr><cr><^y>"), with_atom);

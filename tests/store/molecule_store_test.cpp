@@ -114,6 +114,41 @@ TEST(MoleculeStore, EqualityComparesEveryListInOrder) {
   EXPECT_FALSE(a == b);
 }
 
+// A copy kept from before is brought up to date list by list: lists that
+// differ in order, in a record or in length are copied, the rest left, and the
+// result equals the store in every list, whatever the copy held.
+TEST(MoleculeStore, BringingACopyUpToDateMakesItEqual) {
+  MoleculeStore store;
+  insert_startup_records(store);
+  store.valencelist.append_back({1, 2, 3});
+  store.valencelist.append_back({2, 2, 3});
+  store.chemical_name.replace({"Water"});
+
+  MoleculeStore reordered = store;
+  reordered.valencelist.remove_first();
+  reordered.valencelist.append_back({1, 2, 3});
+  MoleculeStore shorter = store;
+  shorter.valencelist.remove_first();
+  MoleculeStore renamed = store;
+  renamed.chemical_name.replace({"Ice"});
+  const struct {
+    const char* name;
+    MoleculeStore copy;
+    bool same;
+  } cases[] = {{"equal", store, true},
+               {"empty", MoleculeStore{}, false},
+               {"reordered", reordered, false},
+               {"shorter", shorter, false},
+               {"renamed", renamed, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoleculeStore copy = c.copy;
+    EXPECT_EQ(bring_up_to_date(copy, store), c.same);
+    EXPECT_TRUE(copy == store);
+    EXPECT_TRUE(bring_up_to_date(copy, store));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Walking while changing. Each case walks the list 1 2 3 4 5 (all atom 1) and,
 // on the record with id `at`, makes one change; the ids visited follow from
