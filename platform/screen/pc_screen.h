@@ -58,11 +58,18 @@ class RunCover {
  private:
   friend class PcScreen;
   static constexpr int kMaxRows = 350, kWords = 640 / 64;  // the largest screen
-  static constexpr int kMaxCells = 25 * 80;
+  static constexpr int kMaxCellRows = 25, kCellWords = 2;  // 80 cells a row, a bit a cell
+  // The cells marked drawn, and each pixel row's row of cells: both in
+  // the window's rows (of pixels and of cells), so that a test of a box
+  // reads a few words rather than a flag a cell and divides nothing.
+  void set_cell_height(int cell_height);
+  // Whether every cell of the box is marked drawn.
+  bool cells_marked(int y0, int y1, int x0, int x1) const;
   std::array<std::uint64_t, kMaxRows * kWords> m_pixels{};  // a bit a pixel
-  std::array<bool, kMaxCells> m_cells{};                    // by the window's rows of cells
-  int m_cell_height = 8;                                    // the screen's, set as runs are painted
-  int m_first = kMaxRows, m_last = -1;                      // the rows holding set pixels
+  std::array<std::uint64_t, kMaxCellRows * kCellWords> m_cells{};
+  int m_cell_height = 0;  // the screen's, set as runs are painted
+  std::array<std::uint8_t, kMaxRows> m_cell_row{};
+  int m_first = kMaxRows, m_last = -1;  // the rows holding set pixels
 };
 
 struct Cell {

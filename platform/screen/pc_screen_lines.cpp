@@ -70,7 +70,15 @@ void RunCover::clear() {
               m_pixels.begin() + static_cast<std::ptrdiff_t>(m_last + 1) * kWords, 0);
   m_first = kMaxRows;
   m_last = -1;
-  m_cells.fill(false);
+  m_cells.fill(0);
+}
+
+void RunCover::set_cell_height(int cell_height) {
+  if (cell_height == m_cell_height) return;
+  m_cell_height = cell_height;
+  for (int y = 0; y < kMaxRows; ++y)
+    m_cell_row[static_cast<std::size_t>(y)] =
+        static_cast<std::uint8_t>(std::min(y / cell_height, kMaxCellRows - 1));
 }
 
 namespace {
@@ -78,6 +86,16 @@ namespace {
 // The bits lo..hi of a word.
 std::uint64_t bits_between(int lo, int hi) {
   return (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
+}
+
+// A cell's column is its pixel's column shifted by 3.
+static_assert(PcScreen::kCellWidthPx == 8);
+
+// The bits of cells c0..c1 of a row of cells, in its two words; a word
+// none of them lie in gets 0.
+std::array<std::uint64_t, 2> cell_bits(int c0, int c1) {
+  return {c0 < 64 ? bits_between(c0, std::min(c1, 63)) : 0,
+          c1 >= 64 ? bits_between(std::max(c0, 64) - 64, c1 - 64) : 0};
 }
 
 }  // namespace
@@ -98,11 +116,18 @@ bool RunCover::hides(int y0, int y1, int x0, int x1, bool cells) const {
         if (row[w] != ~std::uint64_t{0}) return false;
     }
   }
-  if (!cells) return true;
-  const int c0 = x0 / PcScreen::kCellWidthPx, c1 = x1 / PcScreen::kCellWidthPx;
-  for (int r = y0 / m_cell_height; r <= y1 / m_cell_height; ++r)
-    for (int c = c0; c <= c1; ++c)
-      if (!m_cells[static_cast<std::size_t>(r * PcScreen::kCols + c)]) return false;
+  return !cells || cells_marked(y0, y1, x0, x1);
+}
+
+bool RunCover::cells_marked(int y0, int y1, int x0, int x1) const {
+  // Called once every pixel of the box is set, so runs beneath have set the
+  // cell height.
+  const std::array<std::uint64_t, 2> want = cell_bits(x0 >> 3, x1 >> 3);
+  const int r1 = m_cell_row[static_cast<std::size_t>(y1)];
+  for (int r = m_cell_row[static_cast<std::size_t>(y0)]; r <= r1; ++r) {
+    const std::uint64_t* marked = &m_cells[static_cast<std::size_t>(r * kCellWords)];
+    if (((want[0] & ~marked[0]) | (want[1] & ~marked[1])) != 0) return false;
+  }
   return true;
 }
 
@@ -115,7 +140,7 @@ void PcScreen::draw_runs_beneath(std::span<const ScreenRun> runs, RunCover& cove
   const int stride = width_px();
   // The window's top-left cell: the area starts at a cell's corner.
   const int top_cell = area.top / area.cell_height, left_cell = area.left / kCellWidthPx;
-  cover.m_cell_height = area.cell_height;
+  cover.set_cell_height(area.cell_height);
   // The last run drawn is the nearest: it goes first.
   for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
     const ScreenRun& run = *it;
@@ -143,14 +168,17 @@ void PcScreen::draw_runs_beneath(std::span<const ScreenRun> runs, RunCover& cove
     cover.m_last = std::max(cover.m_last, run.y);
     // Drawing in colour 0 only erases; it marks no cell.
     if (value == 0) continue;
-    const int cell_row = run.y / area.cell_height;
-    bool* marked = &cover.m_cells[static_cast<std::size_t>(cell_row * kCols)];
+    // The cells of the run no nearer run has marked.
+    const int cell_row = cover.m_cell_row[static_cast<std::size_t>(run.y)];
+    std::uint64_t* marked =
+        &cover.m_cells[static_cast<std::size_t>(cell_row * RunCover::kCellWords)];
     std::uint8_t* drawn =
         &m_drawn[static_cast<std::size_t>((top_cell + cell_row) * kCols + left_cell)];
-    for (int c = from / kCellWidthPx; c <= to / kCellWidthPx; ++c) {
-      if (marked[c]) continue;
-      marked[c] = true;
-      drawn[c] = value;
+    const std::array<std::uint64_t, 2> want = cell_bits(from >> 3, to >> 3);
+    for (int w = 0; w < RunCover::kCellWords; ++w) {
+      std::uint64_t fresh = want[static_cast<std::size_t>(w)] & ~marked[w];
+      marked[w] |= fresh;
+      for (; fresh != 0; fresh &= fresh - 1) drawn[w * 64 + std::countr_zero(fresh)] = value;
     }
   }
 }

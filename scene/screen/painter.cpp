@@ -80,10 +80,11 @@ class Raster {
     box.x1 = std::min(floor_above(cx + rx - 0.5), m_width - 1);
     return box.y0 <= box.y1 && box.x0 <= box.x1;
   }
-  // Rounds painted from here on go beneath the cover, within the box, and
+  // Shapes painted from here on go beneath the cover, within the box, and
   // mark cells when `marks` (see RunCover::hides): their rows that the
-  // cover hides across the box are left out before they are worked out.
-  // Without a cover every row is worked out.
+  // cover hides across the box are left out (a round's before they are
+  // worked out, a lobe's runs as they come). Without a cover every row is
+  // painted.
   void beneath(const RunCover* cover, const Box& box, bool marks) {
     m_cover = cover;
     m_cover_box = box;
@@ -140,15 +141,26 @@ class Raster {
   }
 
   // A lobe's pixels from its corners (see set_corners): its fill, then its
-  // outline.
+  // outline. Painted beneath a cover (see beneath), within a box that holds
+  // all its pixels, its runs in rows that the cover hides across the box
+  // are left out: a lobe that shows at all mostly shows in a few rows.
   void lobe(const DrawLobe& lobe) {
+    if (m_cover) {
+      for (int y = m_cover_box.y0; y <= m_cover_box.y1; ++y)
+        m_hidden_rows[static_cast<std::size_t>(y - m_cover_box.y0)] = row_hidden(y);
+      m_skip_rows = true;
+    }
     if (lobe.fill >= 0) polygon(lobe.fill);
     if (lobe.outline >= 0) outline(lobe.outline, lobe.dotted);
+    m_skip_rows = false;
   }
 
   // Pixels x0..x1 of pixel row y.
   void span(int y, int x0, int x1, int colour) {
     if (y < 0 || y >= m_height) return;
+    if (m_skip_rows && y >= m_cover_box.y0 && y <= m_cover_box.y1 &&
+        m_hidden_rows[static_cast<std::size_t>(y - m_cover_box.y0)])
+      return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, m_width - 1);
     if (x0 > x1) return;
@@ -473,6 +485,11 @@ class Raster {
   // The inner ellipse's runs of a rimmed one, by row from its first.
   static constexpr std::size_t kMaxRows = 350;  // the tallest window
   std::array<Row, kMaxRows> m_inner{};
+  // Of a lobe painted beneath the cover: whether each row of the cover's
+  // box is hidden, by row from the box's first, and whether its runs are
+  // left out by them.
+  std::array<bool, kMaxRows> m_hidden_rows{};
+  bool m_skip_rows = false;
 };
 
 // Whether an item is a round or a lobe, a shape painted as runs of pixels.
@@ -518,7 +535,9 @@ void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, st
       if (!raster.corner_box(corners, box) || cover.hides(box.y0, box.y1, box.x0, box.x1, marks))
         continue;
       raster.set_corners(corners);
+      raster.beneath(&cover, box, marks);
       raster.lobe(lobe);
+      raster.beneath(nullptr, box, false);
     }
     if (!runs.empty()) screen.draw_runs_beneath(runs, cover);
     runs.clear();

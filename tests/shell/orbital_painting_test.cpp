@@ -139,7 +139,7 @@ TEST(OrbitalShapes, PaintTheSamePixelsAsTheirRowsLineByLine) {
   PaintRoom room;
   for (const int mode : {2, 4, 5}) {
     for (const Layout& layout : layouts) {
-      for (int round = 0; round < 18; ++round) {
+      for (int round = 0; round < 21; ++round) {
         // Sizes from a pixel or two (as a crowded molecule gives them) to
         // beyond the window (zoomed in), centres inside and out to a whole
         // shape beyond each edge.
@@ -150,9 +150,14 @@ TEST(OrbitalShapes, PaintTheSamePixelsAsTheirRowsLineByLine) {
         // a spot (near an edge or a corner too), most hidden by the ones
         // after them, between the odd line or symbol. Long stretches are
         // painted from the last shape back.
+        // From round 18 on, the crowd is about the window's pixel column
+        // 512, where the cover's cells of a row go on from their first
+        // word to their second.
         const bool crowd = round >= 12;
         const double spot_row = crowd ? real(-2000, 34000) : 0;
-        const double spot_col = crowd ? real(-2000, 34000) : 0;
+        const double spot_col = round >= 18 ? 25600 + real(-400, 400)
+                                : crowd     ? real(-2000, 34000)
+                                            : 0;
         const double spread = 8 * size;
         DrawList list;
         for (int i = crowd ? whole(50, 400) : whole(1, 40); i > 0; --i) {
