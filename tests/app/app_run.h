@@ -75,16 +75,23 @@ inline bool have_program(const std::string& name) {
   return run_command("command -v " + shell_quote(name) + " >/dev/null 2>&1").status == 0;
 }
 
-// Calls done() every interval (50 ms unless given) until it holds or the
-// time is up; true when it held.
+// Calls done() until it holds or the time is up, pausing between calls for
+// the time pause() gives; true when it held.
 inline bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds timeout,
-                       std::chrono::milliseconds interval = std::chrono::milliseconds(50)) {
+                       const std::function<std::chrono::milliseconds()>& pause) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(interval);
+    std::this_thread::sleep_for(pause());
   }
+}
+
+// Calls done() every interval (50 ms unless given) until it holds or the
+// time is up; true when it held.
+inline bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                       std::chrono::milliseconds interval = std::chrono::milliseconds(50)) {
+  return poll_until(done, timeout, [interval] { return interval; });
 }
 
 inline std::string read_file(const std::filesystem::path& path) {

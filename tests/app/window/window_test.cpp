@@ -224,26 +224,21 @@ class WindowRun : public ::testing::Test {
     // phases.
     std::mt19937 random(kCursorBlinkMs);
     std::uniform_int_distribution<int> pause_ms(20, 2 * static_cast<int>(kCursorBlinkMs));
-    const auto end = std::chrono::steady_clock::now() + kTimeout;
-    const auto poll_until_shown = [&](const std::function<bool()>& done) {
-      for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(random)));
-      }
-    };
-    const bool same = poll_until_shown([&] {
-      window = find_window(pid);
-      if (window.empty()) return false;
-      shot = screenshot(window, dir.path() / "window.xwd", why);
-      if (!shot) return false;
-      if (width != 0 && (shot->width != width || shot->height != height)) {
-        why = "the window is " + std::to_string(shot->width) + "x" + std::to_string(shot->height);
-        return false;
-      }
-      why = window_difference(*shot, want);
-      return why.empty();
-    });
+    const bool same = poll_until(
+        [&] {
+          window = find_window(pid);
+          if (window.empty()) return false;
+          shot = screenshot(window, dir.path() / "window.xwd", why);
+          if (!shot) return false;
+          if (width != 0 && (shot->width != width || shot->height != height)) {
+            why =
+                "the window is " + std::to_string(shot->width) + "x" + std::to_string(shot->height);
+            return false;
+          }
+          why = window_difference(*shot, want);
+          return why.empty();
+        },
+        kTimeout, [&] { return std::chrono::milliseconds(pause_ms(random)); });
     if (same) return window;
     dir.keep();
     if (shot) {
