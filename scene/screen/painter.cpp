@@ -89,6 +89,7 @@ class Raster {
     m_cover = cover;
     m_cover_box = box;
     m_cover_marks = marks;
+    if (cover) cover->hidden_rows(box.y0, box.y1, box.x0, box.x1, marks, m_hidden_rows.data());
   }
   // A round's pixels: its rim and fill, or one ellipse when they are one
   // colour.
@@ -145,11 +146,7 @@ class Raster {
   // all its pixels, its runs in rows that the cover hides across the box
   // are left out: a lobe that shows at all mostly shows in a few rows.
   void lobe(const DrawLobe& lobe) {
-    if (m_cover) {
-      for (int y = m_cover_box.y0; y <= m_cover_box.y1; ++y)
-        m_hidden_rows[static_cast<std::size_t>(y - m_cover_box.y0)] = row_hidden(y);
-      m_skip_rows = true;
-    }
+    m_skip_rows = m_cover != nullptr;
     if (lobe.fill >= 0) polygon(lobe.fill);
     if (lobe.outline >= 0) outline(lobe.outline, lobe.dotted);
     m_skip_rows = false;
@@ -397,7 +394,10 @@ class Raster {
   // Whether row y of a round painted beneath the cover would change
   // nothing (see beneath).
   bool row_hidden(int y) const {
-    return m_cover && m_cover->hides(y, y, m_cover_box.x0, m_cover_box.x1, m_cover_marks);
+    if (!m_cover) return false;
+    if (y >= m_cover_box.y0 && y <= m_cover_box.y1)
+      return m_hidden_rows[static_cast<std::size_t>(y - m_cover_box.y0)];
+    return m_cover->hides(y, y, m_cover_box.x0, m_cover_box.x1, m_cover_marks);
   }
 
   // The rows of an ellipse of centre row cy and half-height ry that lie in
@@ -485,9 +485,9 @@ class Raster {
   // The inner ellipse's runs of a rimmed one, by row from its first.
   static constexpr std::size_t kMaxRows = 350;  // the tallest window
   std::array<Row, kMaxRows> m_inner{};
-  // Of a lobe painted beneath the cover: whether each row of the cover's
-  // box is hidden, by row from the box's first, and whether its runs are
-  // left out by them.
+  // Of a shape painted beneath the cover: whether each row of the cover's
+  // box is hidden, by row from the box's first (see beneath), and, of a
+  // lobe, whether its runs are left out by them.
   std::array<bool, kMaxRows> m_hidden_rows{};
   bool m_skip_rows = false;
 };
