@@ -316,8 +316,7 @@ class Raster {
         std::sort(xs, xs + count);
       }
       for (int k = 0; k + 1 < count; k += 2)
-        span(y, static_cast<int>(std::ceil(xs[k] - 0.5)),
-             static_cast<int>(std::floor(xs[k + 1] - 0.5)), colour);
+        span(y, ceil_of(xs[k] - 0.5), floor_of(xs[k + 1] - 0.5), colour);
       count = 0;
     }
   }
@@ -328,8 +327,8 @@ class Raster {
     constexpr int n = kLobeCorners;
     std::array<int, n> xs, ys;
     for (int i = 0; i < n; ++i) {
-      xs[static_cast<std::size_t>(i)] = static_cast<int>(std::floor(m_x[i]));
-      ys[static_cast<std::size_t>(i)] = static_cast<int>(std::floor(m_y[i]));
+      xs[static_cast<std::size_t>(i)] = floor_of(m_x[i]);
+      ys[static_cast<std::size_t>(i)] = floor_of(m_y[i]);
     }
     int phase = 0;
     Run run;
@@ -360,6 +359,17 @@ class Raster {
   }
 
  private:
+  // The floor and the ceiling of a value that lies in the range of an int
+  // (as every pixel's does), as integers: the truncation, moved by one
+  // where it went the wrong way, without going through a double's floor.
+  static int floor_of(double v) {
+    const int i = static_cast<int>(v);
+    return v < i ? i - 1 : i;
+  }
+  static int ceil_of(double v) {
+    const int i = static_cast<int>(v);
+    return v > i ? i + 1 : i;
+  }
   // The slack of the boxes worked out by products: far more than their
   // last bits can be off by (or the floor below), far less than a pixel.
   static constexpr double kSlack = 1e-6;
@@ -403,8 +413,8 @@ class Raster {
   // The rows of an ellipse of centre row cy and half-height ry that lie in
   // the window; false when none do.
   bool ellipse_rows(double cy, double ry, int& first, int& last) const {
-    first = std::max(static_cast<int>(std::ceil(cy - ry - 0.5)), 0);
-    last = std::min(static_cast<int>(std::floor(cy + ry - 0.5)), m_height - 1);
+    first = std::max(ceil_of(cy - ry - 0.5), 0);
+    last = std::min(floor_of(cy + ry - 0.5), m_height - 1);
     return first <= last;
   }
   // The run of row y of the ellipse: the pixels whose centres lie inside;
@@ -413,16 +423,17 @@ class Raster {
     const double dy = (y + 0.5 - cy) / ry;
     if (dy * dy > 1) return false;
     const double half = rx * std::sqrt(1 - dy * dy);
-    from = static_cast<int>(std::ceil(cx - half - 0.5));
-    to = static_cast<int>(std::floor(cx + half - 0.5));
+    from = ceil_of(cx - half - 0.5);
+    to = floor_of(cx + half - 0.5);
     return true;
   }
   // The first row from 0 on whose centre line lies at or below `lo`
   // (y + 0.5 >= lo); -1 when no row of the window's does.
   int first_row_from(double lo) const {
-    const double guess = std::ceil(lo - 0.5);
-    if (!(guess < m_height)) return -1;
-    int y = guess > 0 ? static_cast<int>(guess) : 0;
+    // The guess ceil(lo - 0.5), when it is below m_height.
+    const double below = lo - 0.5;
+    if (!(below <= m_height - 1)) return -1;
+    int y = below > 0 ? ceil_of(below) : 0;
     // lo - 0.5 may round; the test itself decides.
     while (y > 0 && y - 0.5 >= lo) --y;
     while (y < m_height && y + 0.5 < lo) ++y;
