@@ -112,7 +112,7 @@ class Raster {
   // lobe: none of them, painted beneath the cover, would change anything.
   // Else a place after k.
   std::size_t hidden_group(const DrawList& list, std::size_t begin, std::size_t k,
-                           const RunCover& cover) const {
+                           const RunCover& cover) {
     const std::size_t none = k + 1;
     if (!std::holds_alternative<DrawRound>(list[k]) || k == begin) return none;
     std::size_t first = k - 1;
@@ -127,6 +127,7 @@ class Raster {
                 : b;
       any = true;
     };
+    if (lobe->fill >= 0 || lobe->outline >= 0) keep_lobe_box(*lobe);
     if ((lobe->fill >= 0 || lobe->outline >= 0) && lobe_box(*lobe, box)) {
       add(box);
       cells = marks(*lobe);
@@ -236,11 +237,16 @@ class Raster {
   // sums that find them), and the outline joins the corners' own pixels:
   // two pixels more each way hold them all.
   bool lobe_box(const DrawLobe& lobe, Box& box) const {
-    constexpr double kRowsPerUnit = 1.3;
-    const double bx = lobe.base_col, by = lobe.base_row / kRowsPerUnit;
-    const double tx = lobe.tip_col, ty = lobe.tip_row / kRowsPerUnit;
+    if (&lobe == m_boxed) {
+      box = m_boxed_box;
+      return m_boxed_any;
+    }
+    constexpr double kRowsPerUnit = 1.3, kUnitsPerRow = 1 / kRowsPerUnit;
+    const double bx = lobe.base_col, tx = lobe.tip_col;
     const double half = std::abs(double{lobe.half});
-    const double dx = tx - bx, dy = ty - by;
+    // The axis in plane units (a virtual row is 1 / 1.3 of one); the
+    // middle's row in virtual rows.
+    const double dx = tx - bx, dy = (double{lobe.tip_row} - lobe.base_row) * kUnitsPerRow;
     // The length as lobe_outline finds it (with hypot) but for the last
     // bits; a lobe so short that it may have no axis reaches as far every
     // way.
@@ -250,13 +256,21 @@ class Raster {
     const double per_length = axis ? 1 / length : 0;
     const double ux = axis ? std::abs(dx * per_length) : 1;
     const double uy = axis ? std::abs(dy * per_length) : 1;
-    const double cx = (bx + tx) / 2, cy = (by + ty) / 2;
+    const double cx = (bx + tx) / 2, cy = (double{lobe.base_row} + lobe.tip_row) / 2;
     const double across_x = along * ux + half * uy, across_y = along * uy + half * ux;
     // The pixels' bounds, by products (see ellipse_box).
     const double left = (cx - across_x) * m_per_col, right = (cx + across_x) * m_per_col;
-    const double top = (cy - across_y) * kRowsPerUnit * m_per_row;
-    const double bottom = (cy + across_y) * kRowsPerUnit * m_per_row;
+    const double top = (cy - across_y * kRowsPerUnit) * m_per_row;
+    const double bottom = (cy + across_y * kRowsPerUnit) * m_per_row;
     return bounds_box(top, bottom, left, right, 2, box);
+  }
+  // Keeps the box lobe_box gives of this lobe (of the list being painted),
+  // which a stretch painted beneath asks for more than once: for the lobe
+  // with its dots, with its first dot, and alone.
+  void keep_lobe_box(const DrawLobe& lobe) {
+    m_boxed = nullptr;
+    m_boxed_any = lobe_box(lobe, m_boxed_box);
+    m_boxed = &lobe;
   }
 
   // The box of the fill and the outline of the corners (see lobe_box), a
@@ -486,6 +500,10 @@ class Raster {
   bool m_cover_marks = false;
   std::vector<ScreenRun>& m_out;
   std::vector<ScreenLine>& m_lines;
+  // The lobe whose box is kept, if any (see keep_lobe_box), and its box.
+  const DrawLobe* m_boxed = nullptr;
+  Box m_boxed_box{};
+  bool m_boxed_any = false;
   // The current lobe's corners in pixels.
   std::array<double, kLobeCorners> m_x{}, m_y{};
   // The crossings of each row of the window, kLobeCorners places a row,
