@@ -89,7 +89,14 @@ class Raster {
     m_cover = cover;
     m_cover_box = box;
     m_cover_marks = marks;
-    if (cover) cover->hidden_rows(box.y0, box.y1, box.x0, box.x1, marks, m_hidden_rows.data());
+    if (!cover) return;
+    cover->hidden_rows(box.y0, box.y1, box.x0, box.x1, marks, m_hidden_rows.data());
+    int count = 0;
+    for (int y = box.y0; y <= box.y1; ++y) {
+      m_hidden_before[static_cast<std::size_t>(y - box.y0)] = count;
+      count += m_hidden_rows[static_cast<std::size_t>(y - box.y0)];
+    }
+    m_hidden_before[static_cast<std::size_t>(box.y1 - box.y0 + 1)] = count;
   }
   // A round's pixels: its rim and fill, or one ellipse when they are one
   // colour.
@@ -153,12 +160,23 @@ class Raster {
     m_skip_rows = false;
   }
 
+  // Of a lobe painted beneath the cover: whether its runs in row y, or in
+  // every row from y0 to y1, are left out (see lobe).
+  bool row_skipped(int y) const {
+    return m_skip_rows && y >= m_cover_box.y0 && y <= m_cover_box.y1 &&
+           m_hidden_rows[static_cast<std::size_t>(y - m_cover_box.y0)];
+  }
+  bool rows_skipped(int y0, int y1) const {
+    if (!m_skip_rows || y0 < m_cover_box.y0 || y1 > m_cover_box.y1) return false;
+    const std::size_t from = static_cast<std::size_t>(y0 - m_cover_box.y0);
+    const std::size_t to = static_cast<std::size_t>(y1 - m_cover_box.y0) + 1;
+    return m_hidden_before[to] - m_hidden_before[from] == y1 - y0 + 1;
+  }
+
   // Pixels x0..x1 of pixel row y.
   void span(int y, int x0, int x1, int colour) {
     if (y < 0 || y >= m_height) return;
-    if (m_skip_rows && y >= m_cover_box.y0 && y <= m_cover_box.y1 &&
-        m_hidden_rows[static_cast<std::size_t>(y - m_cover_box.y0)])
-      return;
+    if (row_skipped(y)) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, m_width - 1);
     if (x0 > x1) return;
@@ -313,6 +331,8 @@ class Raster {
       if (y < 0) continue;
       const double ax = m_x[i], bx = m_x[j];
       for (; y < m_height && y + 0.5 < hi; ++y) {
+        // A row whose runs would be left out needs no crossings.
+        if (row_skipped(y)) continue;
         const double yc = y + 0.5;
         const double t = (yc - ay) / (by - ay);
         std::uint8_t& count = m_counts[static_cast<std::size_t>(y)];
@@ -349,6 +369,14 @@ class Raster {
     for (int i = 0; i < n; ++i) {
       const std::size_t a = static_cast<std::size_t>(i), b = i + 1 == n ? 0 : a + 1;
       if (xs[a] == xs[b] && ys[a] == ys[b]) continue;
+      // A line all in rows whose runs are left out: only its pixels are
+      // counted, for the dots after it. The pixels it would add to the run
+      // of a row beside it lie in its own rows, so that run keeps the
+      // pixels it would set.
+      if (rows_skipped(std::min(ys[a], ys[b]), std::max(ys[a], ys[b]))) {
+        phase += std::max(std::abs(xs[b] - xs[a]), std::abs(ys[b] - ys[a])) + 1;
+        continue;
+      }
       pixel_line(xs[a], ys[a], xs[b], ys[b], colour, dotted, phase, run);
     }
     if (run.open) span(run.y, run.from, run.to, colour);
@@ -518,6 +546,8 @@ class Raster {
   // box is hidden, by row from the box's first (see beneath), and, of a
   // lobe, whether its runs are left out by them.
   std::array<bool, kMaxRows> m_hidden_rows{};
+  // The number of hidden rows before each row of the box, and after its last.
+  std::array<int, kMaxRows + 1> m_hidden_before{};
   bool m_skip_rows = false;
 };
 
