@@ -401,14 +401,21 @@ class Raster {
   }
 
  private:
-  // The floor and the ceiling of a value that lies in the range of an int
-  // (as every pixel's does), as integers: the truncation, moved by one
-  // where it went the wrong way, without going through a double's floor.
+  // The floor and the ceiling of a value as integers: the truncation, moved
+  // by one where it went the wrong way, without going through a double's
+  // floor. A value kept to a range far beyond any pixel's first (NaN too),
+  // so that the truncation is always an int's.
+  static double within_ints(double v) {
+    v = v > -1e9 ? v : -1e9;
+    return v < 1e9 ? v : 1e9;
+  }
   static int floor_of(double v) {
+    v = within_ints(v);
     const int i = static_cast<int>(v);
     return v < i ? i - 1 : i;
   }
   static int ceil_of(double v) {
+    v = within_ints(v);
     const int i = static_cast<int>(v);
     return v > i ? i + 1 : i;
   }
