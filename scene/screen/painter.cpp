@@ -403,21 +403,15 @@ class Raster {
  private:
   // The floor and the ceiling of a value as integers: the truncation, moved
   // by one where it went the wrong way, without going through a double's
-  // floor. A value kept to a range far beyond any pixel's first (NaN too),
-  // so that the truncation is always an int's.
-  static double within_ints(double v) {
-    v = v > -1e9 ? v : -1e9;
-    return v < 1e9 ? v : 1e9;
-  }
+  // floor. Truncated to 64 bits, so that a value beyond an int's range
+  // (which no pixel's is) never makes the move overflow.
   static int floor_of(double v) {
-    v = within_ints(v);
-    const int i = static_cast<int>(v);
-    return v < i ? i - 1 : i;
+    const auto i = static_cast<std::int64_t>(v);
+    return static_cast<int>(v < static_cast<double>(i) ? i - 1 : i);
   }
   static int ceil_of(double v) {
-    v = within_ints(v);
-    const int i = static_cast<int>(v);
-    return v > i ? i + 1 : i;
+    const auto i = static_cast<std::int64_t>(v);
+    return static_cast<int>(v > static_cast<double>(i) ? i + 1 : i);
   }
   // The slack of the boxes worked out by products: far more than their
   // last bits can be off by (or the floor below), far less than a pixel.
