@@ -66,11 +66,13 @@ struct Piece {
   std::uint32_t spot = 0;  // of an atom: its place among the spots
 };
 
-// A bond record seen from the lower atom number: the two atoms, and
-// whether it is ionic.
+// A bond record seen from the lower atom number: the two atoms, and the
+// record, whose mark tells whether it is ionic (read only for the bonds
+// whose lines are drawn).
 struct BondEnd {
   Int16 from, to;
-  bool ionic;
+  const Chemical* record;
+  bool ionic() const { return record->orbital.mark == kIonMark; }
 };
 
 // The slot of an atom number in a table by number: 0, 1, 2, 3, ... for the
@@ -353,16 +355,15 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   store.chemical.for_each_summary([&](OrbitalSummary o, const Chemical& record) {
     if (o.partner == 0 || o.atom_no >= o.partner) return;
     if (!placed(o.atom_no) || !placed(o.partner)) return;
-    ends.push_back({o.atom_no, o.partner, record.orbital.mark == kIonMark});
+    ends.push_back({o.atom_no, o.partner, &record});
   });
   std::sort(ends.begin(), ends.end(), [](const BondEnd& l, const BondEnd& r) {
     return l.from != r.from ? l.from < r.from : l.to < r.to;
   });
   for (std::size_t i = 0; i < ends.size();) {
     const Int16 from = ends[i].from, to = ends[i].to;
-    int lines = 0;
-    for (; i < ends.size() && ends[i].from == from && ends[i].to == to; ++i)
-      if (!ends[i].ionic) ++lines;
+    const std::size_t pair = i;
+    while (i < ends.size() && ends[i].from == from && ends[i].to == to) ++i;
     const Placed& a = *placed(from);
     const Placed& b = *placed(to);
     double ax = map.x(a.h), ay = map.y(a.v), bx = map.x(b.h), by = map.y(b.v);
@@ -370,6 +371,9 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     // From rim to rim: the lines do not cross the discs and their symbols.
     const double ra = disc_of(a), rb = disc_of(b);
     if (length <= ra + rb) continue;
+    int lines = 0;
+    for (std::size_t k = pair; k < i; ++k)
+      if (!ends[k].ionic()) ++lines;
     const double ux = (bx - ax) / length, uy = (by - ay) / length;
     ax += ux * ra;
     ay += uy * ra;

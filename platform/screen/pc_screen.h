@@ -54,6 +54,9 @@ class RunCover {
   // inner area is set and, when `cells`, every cell they lie in is marked
   // drawn. A run within them, painted beneath, would change nothing.
   bool hides(int y0, int y1, int x0, int x1, bool cells) const;
+  // hides(y, y, x0, x1, cells) of each row y from y0 to y1, into hidden[y -
+  // y0], with the row's bits of the columns worked out once for all rows.
+  void hidden_rows(int y0, int y1, int x0, int x1, bool cells, bool* hidden) const;
 
  private:
   friend class PcScreen;

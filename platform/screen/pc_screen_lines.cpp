@@ -119,6 +119,26 @@ bool RunCover::hides(int y0, int y1, int x0, int x1, bool cells) const {
   return !cells || cells_marked(y0, y1, x0, x1);
 }
 
+void RunCover::hidden_rows(int y0, int y1, int x0, int x1, bool cells, bool* hidden) const {
+  const int w0 = x0 >> 6, w1 = x1 >> 6;
+  const std::uint64_t first = bits_between(x0 & 63, w0 == w1 ? x1 & 63 : 63);
+  const std::uint64_t last = w0 == w1 ? first : bits_between(0, x1 & 63);
+  const std::array<std::uint64_t, 2> want = cell_bits(x0 >> 3, x1 >> 3);
+  const std::uint64_t* row = &m_pixels[static_cast<std::size_t>(y0) * kWords];
+  for (int y = y0; y <= y1; ++y, row += kWords) {
+    bool set = (row[w0] & first) == first && (row[w1] & last) == last;
+    for (int w = w0 + 1; set && w < w1; ++w) set = row[w] == ~std::uint64_t{0};
+    // The cells only once the pixels are all set, so that runs beneath
+    // have set the cell height (see cells_marked).
+    if (set && cells) {
+      const std::uint64_t* marked =
+          &m_cells[static_cast<std::size_t>(m_cell_row[static_cast<std::size_t>(y)] * kCellWords)];
+      set = ((want[0] & ~marked[0]) | (want[1] & ~marked[1])) == 0;
+    }
+    hidden[y - y0] = set;
+  }
+}
+
 bool RunCover::cells_marked(int y0, int y1, int x0, int x1) const {
   // Called once every pixel of the box is set, so runs beneath have set the
   // cell height.

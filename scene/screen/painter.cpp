@@ -89,6 +89,14 @@ class Raster {
     m_cover = cover;
     m_cover_box = box;
     m_cover_marks = marks;
+    if (!cover) return;
+    cover->hidden_rows(box.y0, box.y1, box.x0, box.x1, marks, m_hidden_rows.data());
+    int count = 0;
+    for (int y = box.y0; y <= box.y1; ++y) {
+      m_hidden_before[static_cast<std::size_t>(y - box.y0)] = count;
+      count += m_hidden_rows[static_cast<std::size_t>(y - box.y0)];
+    }
+    m_hidden_before[static_cast<std::size_t>(box.y1 - box.y0 + 1)] = count;
   }
   // A round's pixels: its rim and fill, or one ellipse when they are one
   // colour.
@@ -111,7 +119,7 @@ class Raster {
   // lobe: none of them, painted beneath the cover, would change anything.
   // Else a place after k.
   std::size_t hidden_group(const DrawList& list, std::size_t begin, std::size_t k,
-                           const RunCover& cover) const {
+                           const RunCover& cover) {
     const std::size_t none = k + 1;
     if (!std::holds_alternative<DrawRound>(list[k]) || k == begin) return none;
     std::size_t first = k - 1;
@@ -126,6 +134,7 @@ class Raster {
                 : b;
       any = true;
     };
+    if (lobe->fill >= 0 || lobe->outline >= 0) keep_lobe_box(*lobe);
     if ((lobe->fill >= 0 || lobe->outline >= 0) && lobe_box(*lobe, box)) {
       add(box);
       cells = marks(*lobe);
@@ -145,22 +154,29 @@ class Raster {
   // all its pixels, its runs in rows that the cover hides across the box
   // are left out: a lobe that shows at all mostly shows in a few rows.
   void lobe(const DrawLobe& lobe) {
-    if (m_cover) {
-      for (int y = m_cover_box.y0; y <= m_cover_box.y1; ++y)
-        m_hidden_rows[static_cast<std::size_t>(y - m_cover_box.y0)] = row_hidden(y);
-      m_skip_rows = true;
-    }
+    m_skip_rows = m_cover != nullptr;
     if (lobe.fill >= 0) polygon(lobe.fill);
     if (lobe.outline >= 0) outline(lobe.outline, lobe.dotted);
     m_skip_rows = false;
   }
 
+  // Of a lobe painted beneath the cover: whether its runs in row y, or in
+  // every row from y0 to y1, are left out (see lobe).
+  bool row_skipped(int y) const {
+    return m_skip_rows && y >= m_cover_box.y0 && y <= m_cover_box.y1 &&
+           m_hidden_rows[static_cast<std::size_t>(y - m_cover_box.y0)];
+  }
+  bool rows_skipped(int y0, int y1) const {
+    if (!m_skip_rows || y0 < m_cover_box.y0 || y1 > m_cover_box.y1) return false;
+    const std::size_t from = static_cast<std::size_t>(y0 - m_cover_box.y0);
+    const std::size_t to = static_cast<std::size_t>(y1 - m_cover_box.y0) + 1;
+    return m_hidden_before[to] - m_hidden_before[from] == y1 - y0 + 1;
+  }
+
   // Pixels x0..x1 of pixel row y.
   void span(int y, int x0, int x1, int colour) {
     if (y < 0 || y >= m_height) return;
-    if (m_skip_rows && y >= m_cover_box.y0 && y <= m_cover_box.y1 &&
-        m_hidden_rows[static_cast<std::size_t>(y - m_cover_box.y0)])
-      return;
+    if (row_skipped(y)) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, m_width - 1);
     if (x0 > x1) return;
@@ -239,11 +255,16 @@ class Raster {
   // sums that find them), and the outline joins the corners' own pixels:
   // two pixels more each way hold them all.
   bool lobe_box(const DrawLobe& lobe, Box& box) const {
-    constexpr double kRowsPerUnit = 1.3;
-    const double bx = lobe.base_col, by = lobe.base_row / kRowsPerUnit;
-    const double tx = lobe.tip_col, ty = lobe.tip_row / kRowsPerUnit;
+    if (&lobe == m_boxed) {
+      box = m_boxed_box;
+      return m_boxed_any;
+    }
+    constexpr double kRowsPerUnit = 1.3, kUnitsPerRow = 1 / kRowsPerUnit;
+    const double bx = lobe.base_col, tx = lobe.tip_col;
     const double half = std::abs(double{lobe.half});
-    const double dx = tx - bx, dy = ty - by;
+    // The axis in plane units (a virtual row is 1 / 1.3 of one); the
+    // middle's row in virtual rows.
+    const double dx = tx - bx, dy = (double{lobe.tip_row} - lobe.base_row) * kUnitsPerRow;
     // The length as lobe_outline finds it (with hypot) but for the last
     // bits; a lobe so short that it may have no axis reaches as far every
     // way.
@@ -253,13 +274,21 @@ class Raster {
     const double per_length = axis ? 1 / length : 0;
     const double ux = axis ? std::abs(dx * per_length) : 1;
     const double uy = axis ? std::abs(dy * per_length) : 1;
-    const double cx = (bx + tx) / 2, cy = (by + ty) / 2;
+    const double cx = (bx + tx) / 2, cy = (double{lobe.base_row} + lobe.tip_row) / 2;
     const double across_x = along * ux + half * uy, across_y = along * uy + half * ux;
     // The pixels' bounds, by products (see ellipse_box).
     const double left = (cx - across_x) * m_per_col, right = (cx + across_x) * m_per_col;
-    const double top = (cy - across_y) * kRowsPerUnit * m_per_row;
-    const double bottom = (cy + across_y) * kRowsPerUnit * m_per_row;
+    const double top = (cy - across_y * kRowsPerUnit) * m_per_row;
+    const double bottom = (cy + across_y * kRowsPerUnit) * m_per_row;
     return bounds_box(top, bottom, left, right, 2, box);
+  }
+  // Keeps the box lobe_box gives of this lobe (of the list being painted),
+  // which a stretch painted beneath asks for more than once: for the lobe
+  // with its dots, with its first dot, and alone.
+  void keep_lobe_box(const DrawLobe& lobe) {
+    m_boxed = nullptr;
+    m_boxed_any = lobe_box(lobe, m_boxed_box);
+    m_boxed = &lobe;
   }
 
   // The box of the fill and the outline of the corners (see lobe_box), a
@@ -302,6 +331,8 @@ class Raster {
       if (y < 0) continue;
       const double ax = m_x[i], bx = m_x[j];
       for (; y < m_height && y + 0.5 < hi; ++y) {
+        // A row whose runs would be left out needs no crossings.
+        if (row_skipped(y)) continue;
         const double yc = y + 0.5;
         const double t = (yc - ay) / (by - ay);
         std::uint8_t& count = m_counts[static_cast<std::size_t>(y)];
@@ -319,8 +350,7 @@ class Raster {
         std::sort(xs, xs + count);
       }
       for (int k = 0; k + 1 < count; k += 2)
-        span(y, static_cast<int>(std::ceil(xs[k] - 0.5)),
-             static_cast<int>(std::floor(xs[k + 1] - 0.5)), colour);
+        span(y, ceil_of(xs[k] - 0.5), floor_of(xs[k + 1] - 0.5), colour);
       count = 0;
     }
   }
@@ -331,14 +361,22 @@ class Raster {
     constexpr int n = kLobeCorners;
     std::array<int, n> xs, ys;
     for (int i = 0; i < n; ++i) {
-      xs[static_cast<std::size_t>(i)] = static_cast<int>(std::floor(m_x[i]));
-      ys[static_cast<std::size_t>(i)] = static_cast<int>(std::floor(m_y[i]));
+      xs[static_cast<std::size_t>(i)] = floor_of(m_x[i]);
+      ys[static_cast<std::size_t>(i)] = floor_of(m_y[i]);
     }
     int phase = 0;
     Run run;
     for (int i = 0; i < n; ++i) {
       const std::size_t a = static_cast<std::size_t>(i), b = i + 1 == n ? 0 : a + 1;
       if (xs[a] == xs[b] && ys[a] == ys[b]) continue;
+      // A line all in rows whose runs are left out: only its pixels are
+      // counted, for the dots after it. The pixels it would add to the run
+      // of a row beside it lie in its own rows, so that run keeps the
+      // pixels it would set.
+      if (rows_skipped(std::min(ys[a], ys[b]), std::max(ys[a], ys[b]))) {
+        phase += std::max(std::abs(xs[b] - xs[a]), std::abs(ys[b] - ys[a])) + 1;
+        continue;
+      }
       pixel_line(xs[a], ys[a], xs[b], ys[b], colour, dotted, phase, run);
     }
     if (run.open) span(run.y, run.from, run.to, colour);
@@ -363,6 +401,18 @@ class Raster {
   }
 
  private:
+  // The floor and the ceiling of a value as integers: the truncation, moved
+  // by one where it went the wrong way, without going through a double's
+  // floor. Truncated to 64 bits, so that a value beyond an int's range
+  // (which no pixel's is) never makes the move overflow.
+  static int floor_of(double v) {
+    const auto i = static_cast<std::int64_t>(v);
+    return static_cast<int>(v < static_cast<double>(i) ? i - 1 : i);
+  }
+  static int ceil_of(double v) {
+    const auto i = static_cast<std::int64_t>(v);
+    return static_cast<int>(v > static_cast<double>(i) ? i + 1 : i);
+  }
   // The slack of the boxes worked out by products: far more than their
   // last bits can be off by (or the floor below), far less than a pixel.
   static constexpr double kSlack = 1e-6;
@@ -397,14 +447,17 @@ class Raster {
   // Whether row y of a round painted beneath the cover would change
   // nothing (see beneath).
   bool row_hidden(int y) const {
-    return m_cover && m_cover->hides(y, y, m_cover_box.x0, m_cover_box.x1, m_cover_marks);
+    if (!m_cover) return false;
+    if (y >= m_cover_box.y0 && y <= m_cover_box.y1)
+      return m_hidden_rows[static_cast<std::size_t>(y - m_cover_box.y0)];
+    return m_cover->hides(y, y, m_cover_box.x0, m_cover_box.x1, m_cover_marks);
   }
 
   // The rows of an ellipse of centre row cy and half-height ry that lie in
   // the window; false when none do.
   bool ellipse_rows(double cy, double ry, int& first, int& last) const {
-    first = std::max(static_cast<int>(std::ceil(cy - ry - 0.5)), 0);
-    last = std::min(static_cast<int>(std::floor(cy + ry - 0.5)), m_height - 1);
+    first = std::max(ceil_of(cy - ry - 0.5), 0);
+    last = std::min(floor_of(cy + ry - 0.5), m_height - 1);
     return first <= last;
   }
   // The run of row y of the ellipse: the pixels whose centres lie inside;
@@ -413,16 +466,17 @@ class Raster {
     const double dy = (y + 0.5 - cy) / ry;
     if (dy * dy > 1) return false;
     const double half = rx * std::sqrt(1 - dy * dy);
-    from = static_cast<int>(std::ceil(cx - half - 0.5));
-    to = static_cast<int>(std::floor(cx + half - 0.5));
+    from = ceil_of(cx - half - 0.5);
+    to = floor_of(cx + half - 0.5);
     return true;
   }
   // The first row from 0 on whose centre line lies at or below `lo`
   // (y + 0.5 >= lo); -1 when no row of the window's does.
   int first_row_from(double lo) const {
-    const double guess = std::ceil(lo - 0.5);
-    if (!(guess < m_height)) return -1;
-    int y = guess > 0 ? static_cast<int>(guess) : 0;
+    // The guess ceil(lo - 0.5), when it is below m_height.
+    const double below = lo - 0.5;
+    if (!(below <= m_height - 1)) return -1;
+    int y = below > 0 ? ceil_of(below) : 0;
     // lo - 0.5 may round; the test itself decides.
     while (y > 0 && y - 0.5 >= lo) --y;
     while (y < m_height && y + 0.5 < lo) ++y;
@@ -475,6 +529,10 @@ class Raster {
   bool m_cover_marks = false;
   std::vector<ScreenRun>& m_out;
   std::vector<ScreenLine>& m_lines;
+  // The lobe whose box is kept, if any (see keep_lobe_box), and its box.
+  const DrawLobe* m_boxed = nullptr;
+  Box m_boxed_box{};
+  bool m_boxed_any = false;
   // The current lobe's corners in pixels.
   std::array<double, kLobeCorners> m_x{}, m_y{};
   // The crossings of each row of the window, kLobeCorners places a row,
@@ -485,10 +543,12 @@ class Raster {
   // The inner ellipse's runs of a rimmed one, by row from its first.
   static constexpr std::size_t kMaxRows = 350;  // the tallest window
   std::array<Row, kMaxRows> m_inner{};
-  // Of a lobe painted beneath the cover: whether each row of the cover's
-  // box is hidden, by row from the box's first, and whether its runs are
-  // left out by them.
+  // Of a shape painted beneath the cover: whether each row of the cover's
+  // box is hidden, by row from the box's first (see beneath), and, of a
+  // lobe, whether its runs are left out by them.
   std::array<bool, kMaxRows> m_hidden_rows{};
+  // The number of hidden rows before each row of the box, and after its last.
+  std::array<int, kMaxRows + 1> m_hidden_before{};
   bool m_skip_rows = false;
 };
 
