@@ -98,6 +98,21 @@ std::array<std::uint64_t, 2> cell_bits(int c0, int c1) {
           c1 >= 64 ? bits_between(std::max(c0, 64) - 64, c1 - 64) : 0};
 }
 
+// Whether a row's pixels from word w0 to word w1 are all set: those of
+// `first` in w0, those of `last` in w1 (the same word when w0 is w1), and
+// every one of the words between.
+bool row_set(const std::uint64_t* row, int w0, int w1, std::uint64_t first, std::uint64_t last) {
+  if ((row[w0] & first) != first || (row[w1] & last) != last) return false;
+  for (int w = w0 + 1; w < w1; ++w)
+    if (row[w] != ~std::uint64_t{0}) return false;
+  return true;
+}
+
+// Whether a row of cells marks every cell of `want` (see cell_bits).
+bool cells_set(const std::uint64_t* marked, const std::array<std::uint64_t, 2>& want) {
+  return ((want[0] & ~marked[0]) | (want[1] & ~marked[1])) == 0;
+}
+
 }  // namespace
 
 bool RunCover::hides(int y0, int y1, int x0, int x1, bool cells) const {
@@ -110,11 +125,8 @@ bool RunCover::hides(int y0, int y1, int x0, int x1, bool cells) const {
       if ((row[w0] & span) != span) return false;
   } else {
     const std::uint64_t first = bits_between(x0 & 63, 63), last = bits_between(0, x1 & 63);
-    for (int y = y0; y <= y1; ++y, row += kWords) {
-      if ((row[w0] & first) != first || (row[w1] & last) != last) return false;
-      for (int w = w0 + 1; w < w1; ++w)
-        if (row[w] != ~std::uint64_t{0}) return false;
-    }
+    for (int y = y0; y <= y1; ++y, row += kWords)
+      if (!row_set(row, w0, w1, first, last)) return false;
   }
   return !cells || cells_marked(y0, y1, x0, x1);
 }
@@ -126,16 +138,12 @@ void RunCover::hidden_rows(int y0, int y1, int x0, int x1, bool cells, bool* hid
   const std::array<std::uint64_t, 2> want = cell_bits(x0 >> 3, x1 >> 3);
   const std::uint64_t* row = &m_pixels[static_cast<std::size_t>(y0) * kWords];
   for (int y = y0; y <= y1; ++y, row += kWords) {
-    bool set = (row[w0] & first) == first && (row[w1] & last) == last;
-    for (int w = w0 + 1; set && w < w1; ++w) set = row[w] == ~std::uint64_t{0};
     // The cells only once the pixels are all set, so that runs beneath
     // have set the cell height (see cells_marked).
-    if (set && cells) {
-      const std::uint64_t* marked =
-          &m_cells[static_cast<std::size_t>(m_cell_row[static_cast<std::size_t>(y)] * kCellWords)];
-      set = ((want[0] & ~marked[0]) | (want[1] & ~marked[1])) == 0;
-    }
-    hidden[y - y0] = set;
+    const int r = m_cell_row[static_cast<std::size_t>(y)];
+    hidden[y - y0] =
+        row_set(row, w0, w1, first, last) &&
+        (!cells || cells_set(&m_cells[static_cast<std::size_t>(r * kCellWords)], want));
   }
 }
 
@@ -145,8 +153,7 @@ bool RunCover::cells_marked(int y0, int y1, int x0, int x1) const {
   const std::array<std::uint64_t, 2> want = cell_bits(x0 >> 3, x1 >> 3);
   const int r1 = m_cell_row[static_cast<std::size_t>(y1)];
   for (int r = m_cell_row[static_cast<std::size_t>(y0)]; r <= r1; ++r) {
-    const std::uint64_t* marked = &m_cells[static_cast<std::size_t>(r * kCellWords)];
-    if (((want[0] & ~marked[0]) | (want[1] & ~marked[1])) != 0) return false;
+    if (!cells_set(&m_cells[static_cast<std::size_t>(r * kCellWords)], want)) return false;
   }
   return true;
 }

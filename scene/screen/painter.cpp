@@ -119,7 +119,7 @@ class Raster {
   // lobe: none of them, painted beneath the cover, would change anything.
   // Else a place after k.
   std::size_t hidden_group(const DrawList& list, std::size_t begin, std::size_t k,
-                           const RunCover& cover) {
+                           const RunCover& cover) const {
     const std::size_t none = k + 1;
     if (!std::holds_alternative<DrawRound>(list[k]) || k == begin) return none;
     std::size_t first = k - 1;
@@ -134,7 +134,6 @@ class Raster {
                 : b;
       any = true;
     };
-    if (lobe->fill >= 0 || lobe->outline >= 0) keep_lobe_box(*lobe);
     if ((lobe->fill >= 0 || lobe->outline >= 0) && lobe_box(*lobe, box)) {
       add(box);
       cells = marks(*lobe);
@@ -255,10 +254,6 @@ class Raster {
   // sums that find them), and the outline joins the corners' own pixels:
   // two pixels more each way hold them all.
   bool lobe_box(const DrawLobe& lobe, Box& box) const {
-    if (&lobe == m_boxed) {
-      box = m_boxed_box;
-      return m_boxed_any;
-    }
     constexpr double kRowsPerUnit = 1.3, kUnitsPerRow = 1 / kRowsPerUnit;
     const double bx = lobe.base_col, tx = lobe.tip_col;
     const double half = std::abs(double{lobe.half});
@@ -281,14 +276,6 @@ class Raster {
     const double top = (cy - across_y * kRowsPerUnit) * m_per_row;
     const double bottom = (cy + across_y * kRowsPerUnit) * m_per_row;
     return bounds_box(top, bottom, left, right, 2, box);
-  }
-  // Keeps the box lobe_box gives of this lobe (of the list being painted),
-  // which a stretch painted beneath asks for more than once: for the lobe
-  // with its dots, with its first dot, and alone.
-  void keep_lobe_box(const DrawLobe& lobe) {
-    m_boxed = nullptr;
-    m_boxed_any = lobe_box(lobe, m_boxed_box);
-    m_boxed = &lobe;
   }
 
   // The box of the fill and the outline of the corners (see lobe_box), a
@@ -529,10 +516,6 @@ class Raster {
   bool m_cover_marks = false;
   std::vector<ScreenRun>& m_out;
   std::vector<ScreenLine>& m_lines;
-  // The lobe whose box is kept, if any (see keep_lobe_box), and its box.
-  const DrawLobe* m_boxed = nullptr;
-  Box m_boxed_box{};
-  bool m_boxed_any = false;
   // The current lobe's corners in pixels.
   std::array<double, kLobeCorners> m_x{}, m_y{};
   // The crossings of each row of the window, kLobeCorners places a row,
