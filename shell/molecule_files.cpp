@@ -86,7 +86,7 @@ void keep_unsaved_molecule(Program& program) {
 
 void tell_of_last_run(Program& program) {
   const std::string file_name(kLastRunFile);
-  if (Files::name_exists(file_name))
+  if (program.io.files().name_exists(file_name))
     program.io.notice(file_name + " holds a molecule left unsaved: F R reads it");
 }
 

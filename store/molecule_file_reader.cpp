@@ -371,8 +371,7 @@ bool load_store(Files& files, const std::string& file_name, MoleculeStore& store
       *fault = {ReadFault::Kind::bad_record, parsed.lines_read + 1};
     else if (!read_whole)
       *fault = {
-          Files::name_exists(file_name) ? ReadFault::Kind::unreadable : ReadFault::Kind::missing,
-          0};
+          files.name_exists(file_name) ? ReadFault::Kind::unreadable : ReadFault::Kind::missing, 0};
     else
       *fault = {ReadFault::Kind::empty, 0};
   }
