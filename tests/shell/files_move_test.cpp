@@ -109,20 +109,20 @@ TEST_F(FilesAndMove, WriteOverAFileSaysWhatItHeld) {
     SCOPED_TRACE(c.name);
     if (c.there) write_file(c.there, c.bytes);
     run(std::string("4rfw") + c.typed + "<cr>x<cr>");
-    const auto replaced = std::find_if(m_notices.begin(), m_notices.end(), [](const auto& n) {
-      return n.starts_with("Replaced");
-    });
+    const auto replaced = std::find_if(m_notices.begin(), m_notices.end(),
+                                       [](const auto& n) { return n.starts_with("Replaced"); });
     EXPECT_EQ(replaced == m_notices.end() ? "" : *replaced, c.notice);
-    EXPECT_EQ(lines_of(file_text(c.there ? c.there : std::string(c.typed) + ".DAT"),
-                       "chemical_name"),
-              std::vector<std::string>{"chemical_name(\"x\")"});
+    EXPECT_EQ(
+        lines_of(file_text(c.there ? c.there : std::string(c.typed) + ".DAT"), "chemical_name"),
+        std::vector<std::string>{"chemical_name(\"x\")"});
   }
 
   // A save that fails replaces nothing.
   write_file("KEEP.DAT", molecule("WATER.DAT"));
   ASSERT_EQ(chmod((m_dir / "KEEP.DAT").c_str(), 0444), 0);
   run("4rfwKEEP<cr>x<cr>");
-  for (const std::string& notice : m_notices) EXPECT_FALSE(notice.starts_with("Replaced")) << notice;
+  for (const std::string& notice : m_notices)
+    EXPECT_FALSE(notice.starts_with("Replaced")) << notice;
   EXPECT_EQ(file_text("KEEP.DAT"), molecule("WATER.DAT"));
 }
 
