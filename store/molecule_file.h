@@ -40,6 +40,7 @@ struct ReadFault {
     unreadable,  // there, but it cannot be read or is too large
     empty,       // no record at all
     bad_record,  // `line` (from 1) is not a molecule file record
+    outside,     // a group's file named by an absolute path or one through ".."
   };
   Kind kind = Kind::missing;
   std::size_t line = 0;

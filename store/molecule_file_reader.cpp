@@ -388,6 +388,8 @@ std::string describe_read_fault(const std::string& file_name, const ReadFault& f
       return file_name + " holds no molecule";
     case ReadFault::Kind::bad_record:
       return file_name + " line " + std::to_string(fault.line) + ": not a molecule file record";
+    case ReadFault::Kind::outside:
+      return file_name + " is not in the folder of the file that names it";
   }
   return file_name + " cannot be read";
 }

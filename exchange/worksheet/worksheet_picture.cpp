@@ -89,8 +89,11 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
 
   const Symbol title = molecule_name(store);
   const ViewStyle style = options.orbital ? ViewStyle::orbital : ViewStyle::specified;
+  // The groups' files come from the molecule file's folder and below it.
+  Files folder_files;
+  if (!folder_files.confine_to(folder.empty() ? "." : folder)) return std::nullopt;
   const Scene scene =
-      describe_scene(store, FolderGroupFiles(files, folder), frame_of(io, style, 0));
+      describe_scene(store, FolderGroupFiles(folder_files, folder), frame_of(io, style, 0));
   if (scene.unread_file) return std::nullopt;
   PaintRoom room;
   paint_scene_molecules(
