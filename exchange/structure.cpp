@@ -207,7 +207,8 @@ std::optional<ReadFailure> read_molecule_file(Files& files, const std::string& f
   if (!text) return ReadFailure{"cannot read " + shown};
   MoleculeStore scratch;
   const ParseResult parsed = parse_store_text(*text, scratch);
-  if (!parsed.ok) return ReadFailure{shown + ": " + describe_parse_failure(*text, parsed.lines_read)};
+  if (!parsed.ok)
+    return ReadFailure{shown + ": " + describe_parse_failure(*text, parsed.lines_read)};
   if (!load_molecule(files, file_name, store)) return ReadFailure{"cannot read " + shown};
   return std::nullopt;
 }
@@ -234,15 +235,15 @@ StructureResult read_structure(Files& files, const std::string& file_name) {
       const std::string group_no = "group " + std::to_string(group.group_no) + ": ";
       const std::string path = group_files.path_of(group.file_name);
       if (fault.kind == ReadFault::Kind::outside)
-        return {std::nullopt,
-                ReadFailure{group_no + "\"" + shown_escaped(group.file_name) +
-                            "\" is not in the folder of " + shown_escaped(file_name) +
-                            " or below it"}};
+        return {std::nullopt, ReadFailure{group_no + "\"" + shown_escaped(group.file_name) +
+                                          "\" is not in the folder of " + shown_escaped(file_name) +
+                                          " or below it"}};
       // Read again to say which line is bad and why.
       MoleculeStore check = store;
       const auto failure = read_molecule_file(folder_files, path, check);
-      return {std::nullopt, ReadFailure{group_no + (failure ? failure->why
-                                                            : "cannot read " + shown_escaped(path))}};
+      return {
+          std::nullopt,
+          ReadFailure{group_no + (failure ? failure->why : "cannot read " + shown_escaped(path))}};
     }
     append_structure(composed, structure_of(lay_out_group(store, group, std::move(*group_file))));
   }

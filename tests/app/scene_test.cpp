@@ -338,10 +338,17 @@ TEST(Scene, GroupFilesOutsideTheFolderAreNotRead) {
     bool read;
   };
   const Case cases[] = {
-      {"SUB/IN.DAT", true},   {"SUB\\IN.DAT", true},         {"./SUB/IN.DAT", true},
-      {"SUB/..IN.DAT", false}, {"../OUT.DAT", false},        {"..\\OUT.DAT", false},
-      {out, false},           {out_dos, false},              {"SUB/../../OUT.DAT", false},
-      {"..", false},          {"SUB\\..\\..\\OUT.DAT", false},
+      {"SUB/IN.DAT", true},
+      {"SUB\\IN.DAT", true},
+      {"./SUB/IN.DAT", true},
+      {"SUB/..IN.DAT", false},
+      {"../OUT.DAT", false},
+      {"..\\OUT.DAT", false},
+      {out, false},
+      {out_dos, false},
+      {"SUB/../../OUT.DAT", false},
+      {"..", false},
+      {"SUB\\..\\..\\OUT.DAT", false},
   };
   Files files;
   const std::filesystem::path home = std::filesystem::current_path();

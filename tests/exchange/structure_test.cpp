@@ -276,8 +276,8 @@ TEST(Structure, GroupFilesComeOnlyFromTheFolderAndBelow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
-    write_file(folder / "PAIR.DAT",
-               molecule_text("chemical_name(\"Pair\")\naddfile(1,\"" + c.group + "\",0,0,0,0,0,0,0)\n"));
+    write_file(folder / "PAIR.DAT", molecule_text("chemical_name(\"Pair\")\naddfile(1,\"" +
+                                                  c.group + "\",0,0,0,0,0,0,0)\n"));
     Files files;
     const StructureResult result = read_structure(files, pair);
     EXPECT_EQ(result.failure.why, c.why);
@@ -285,11 +285,14 @@ TEST(Structure, GroupFilesComeOnlyFromTheFolderAndBelow) {
     EXPECT_EQ(result.failure.why.find("secret-hash"), std::string::npos);
   }
 
-  write_file(folder / "ESC.DAT", "chemical_name(\"X\")\r\n\x1b]0;owned\x07\x9b" "2J\\(1)\r\n");
+  write_file(folder / "ESC.DAT",
+             "chemical_name(\"X\")\r\n\x1b]0;owned\x07\x9b"
+             "2J\\(1)\r\n");
   Files files;
   const StructureResult result = read_structure(files, (folder / "ESC.DAT").string());
   EXPECT_EQ(result.failure.why,
-            (folder / "ESC.DAT").string() + ": line 2: \"\\x1b]0;owned\\x07\\x9b2J\\\\\" is no record kind");
+            (folder / "ESC.DAT").string() +
+                ": line 2: \"\\x1b]0;owned\\x07\\x9b2J\\\\\" is no record kind");
 }
 
 }  // namespace
