@@ -770,10 +770,15 @@ var orbitekaPage = (function () {
 
   // Back in a tab that was hidden: files the storage holds newer than the
   // tab's own copies come in (the tab may have missed another tab's word).
+  // A file this tab changed but has not stored yet is left to storeFiles,
+  // which asks before it replaces the other's copy.
   function catchUp() {
     storage = storage.then(readAll).then(function (found) {
+      var pending = {};
+      changes().forEach(function (change) { pending[change.name] = true; });
       found.forEach(function (file) {
         var path = DIR + '/' + file.name;
+        if (pending[file.name]) return;
         if (!isFile(path)) {
           place(file.name, file.contents, file.timestamp, file.timestamp);
         } else if (file.timestamp > FS.stat(path).mtime.getTime() &&
