@@ -3,12 +3,10 @@
 // (regressions/). A fault the entry reports fails the test; a crash or a
 // sanitizer report stops the test binary.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,41 +38,6 @@ std::string bytes_of(const std::filesystem::path& path) {
   return out.str();
 }
 
-// What the program could leave in a folder it escaped to: the molecule
-// files (every save ends in .DAT) and the temporary files of saves, by path,
-// with their size and time of change.
-using Traces = std::map<std::string, std::string>;
-
-bool could_be_saved(const std::string& name) {
-  std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : "";
-  for (char& c : end) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return end == ".DAT" || name.starts_with(".orbiteka-");
-}
-
-// The folders the inputs might reach outside the scratch folder: every one
-// above it, the system's temporary folder and the folder the test runs in.
-Traces traces_outside_the_scratch_folder() {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> folders = {fs::temp_directory_path(), fs::current_path()};
-  for (fs::path up = ScratchFolder::shared().path().parent_path();; up = up.parent_path()) {
-    folders.push_back(up);
-    if (up == up.root_path() || up.empty()) break;
-  }
-  Traces traces;
-  for (const fs::path& folder : folders) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-      const std::string name = entry.path().filename().string();
-      struct stat st {};
-      if (!could_be_saved(name) || ::lstat(entry.path().c_str(), &st) != 0) continue;
-      traces[entry.path().string()] = std::to_string(st.st_size) + " bytes, changed at " +
-                                      std::to_string(st.st_mtim.tv_sec) + "." +
-                                      std::to_string(st.st_mtim.tv_nsec);
-    }
-  }
-  return traces;
-}
-
 using Entry = std::string (*)(const std::uint8_t*, std::size_t);
 
 // Replays every kept input of the entry. The program may not write outside
@@ -83,18 +46,16 @@ using Entry = std::string (*)(const std::uint8_t*, std::size_t);
 void replay(const std::string& entry_name, Entry entry) {
   const auto files = inputs_of(entry_name);
   ASSERT_FALSE(files.empty()) << "no kept inputs for " << entry_name;
-  const Traces before = traces_outside_the_scratch_folder();
+  ScratchFolder& scratch = ScratchFolder::shared();
+  const ScratchFolder::Traces before = scratch.traces_outside();
   for (const auto& file : files) {
     SCOPED_TRACE(file.string());
     const std::string bytes = bytes_of(file);
     EXPECT_EQ(entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "");
   }
-  const Traces after = traces_outside_the_scratch_folder();
-  for (const auto& [path, trace] : after) {
-    const auto was = before.find(path);
-    EXPECT_TRUE(was != before.end() && was->second == trace)
-        << path << " was written outside the scratch folder: " << trace;
-  }
+  EXPECT_EQ(ScratchFolder::written_between(before, scratch.traces_outside()),
+            std::vector<std::string>{})
+      << "written outside the scratch folder";
 }
 
 TEST(FuzzReplay, MoleculeFileInputs) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,17 @@ class ScratchFolder {
   void leave();
 
   const std::filesystem::path& path() const { return m_path; }
+
+  // What a program that got out of the scratch folder could have left: the
+  // molecule files (every save ends in .DAT) and the temporary files of
+  // saves in each folder above the scratch folder, the system's temporary
+  // folder and the folder the tool started in, by path, with their size and
+  // time of change.
+  using Traces = std::map<std::string, std::string>;
+  Traces traces_outside() const;
+  // The paths of `after` that are not in `before` or changed since, each
+  // with its size and time.
+  static std::vector<std::string> written_between(const Traces& before, const Traces& after);
 
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
