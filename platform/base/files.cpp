@@ -193,9 +193,40 @@ bool Files::confine_to(const std::string& folder, const std::vector<std::string>
   return true;
 }
 
+bool Files::plainly_inside(const std::string& path) const {
+  if (path.empty() || path.front() == '/') return false;
+  struct stat here {};
+  if (::stat(".", &here) != 0) return false;
+  const auto device = static_cast<std::uint64_t>(here.st_dev);
+  const auto inode = static_cast<std::uint64_t>(here.st_ino);
+  if (!m_seen_directory || m_seen_directory->device != device || m_seen_directory->inode != inode)
+    m_seen_directory = SeenDirectory{device, inode, lies_in(".", m_confined)};
+  if (!m_seen_directory->inside) return false;
+  if (path == ".") return true;
+  // Each part a plain name; each that exists no link.
+  bool existing = true;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part(path.data() + start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (existing) {
+      struct stat st {};
+      if (::lstat(path.substr(0, end).c_str(), &st) != 0) {
+        existing = false;
+      } else if (S_ISLNK(st.st_mode)) {
+        return false;
+      }
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
 bool Files::allowed(const std::string& path, Use use) const {
   if (m_confined.empty()) return true;
-  if (lies_in(path, m_confined)) return true;
+  if (plainly_inside(path) || lies_in(path, m_confined)) return true;
   return use == Use::read &&
          std::any_of(m_readable.begin(), m_readable.end(),
                      [&path](const std::string& folder) { return lies_in(path, folder); });

@@ -111,10 +111,21 @@ class Files {
   enum class Use { read, change };
   // Whether the service may use the path of this system for that use.
   bool allowed(const std::string& path, Use use) const;
+  // Whether the path is one below the current directory, named without
+  // "." or ".." and through no symbolic link, while that directory lies in
+  // the folder: the common case, decided without resolving the whole path.
+  bool plainly_inside(const std::string& path) const;
 
   std::map<Handle, std::FILE*> m_open;
   std::string m_confined;               // empty when not confined
   std::vector<std::string> m_readable;  // folders a confined service may also read
+  // The current directory as last seen (device and inode), and whether it
+  // lay in the folder.
+  struct SeenDirectory {
+    std::uint64_t device = 0, inode = 0;
+    bool inside = false;
+  };
+  mutable std::optional<SeenDirectory> m_seen_directory;
   std::function<void(SaveStep)> m_save_steps;
 };
 
