@@ -106,14 +106,13 @@ bool write_named_file(Program& program) {
   // A file of that name is replaced, and no undo brings it back: the notice
   // says what it held, so the user knows what is gone.
   const std::string file_name = *name + ".DAT";
-  std::optional<std::string> replaced;
-  const bool existed = io.files().name_exists(file_name);
-  if (existed) replaced = held_molecule(io.files(), file_name);
-  if (!write_molecule(program, file_name)) return false;
-  if (existed)
-    io.notice(
-        "Replaced " + file_name +
-        (replaced ? ", which held " + *replaced : ", which held no molecule this program reads"));
+  std::string replaced;
+  if (io.files().name_exists(file_name)) {
+    const std::optional<std::string> held = held_molecule(io.files(), file_name);
+    replaced = "Replaced " + file_name +
+               (held ? ", which held " + *held : ", which held no molecule this program reads");
+  }
+  if (!write_molecule(program, file_name, replaced)) return false;
   show_status(program, "Chemical has been saved on disk");
   return true;
 }

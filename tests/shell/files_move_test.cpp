@@ -112,6 +112,9 @@ TEST_F(FilesAndMove, WriteOverAFileSaysWhatItHeld) {
     const auto replaced = std::find_if(m_notices.begin(), m_notices.end(),
                                        [](const auto& n) { return n.starts_with("Replaced"); });
     EXPECT_EQ(replaced == m_notices.end() ? "" : *replaced, c.notice);
+    // One notice for the save: the replaced file's, else "Saved".
+    EXPECT_EQ(m_notices.back(),
+              c.notice.empty() ? "Saved " + std::string(c.typed) + ".DAT" : c.notice);
     EXPECT_EQ(
         lines_of(file_text(c.there ? c.there : std::string(c.typed) + ".DAT"), "chemical_name"),
         std::vector<std::string>{"chemical_name(\"x\")"});
