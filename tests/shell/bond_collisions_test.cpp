@@ -88,6 +88,36 @@ TEST_F(BondCollisions, BenzeneRingClosure) {
   }
 }
 
+// What is named before the choice is what the bond then does: every
+// candidate of each case is made for real, and the notice after it comes
+// exactly for the named ones.
+TEST_F(BondCollisions, TheNamedCandidatesAreTheOnesThatCollide) {
+  struct Case {
+    const char* name;
+    std::string keys;  // up to the candidate prompt
+    int candidates;
+    std::vector<int> named;
+  };
+  const Case cases[] = {
+      {"benzene's sixth carbon", kFiveOfTheRing + "b5<cr>6<cr><cr>", 9, {9}},
+      {"hydrogen after a wrong closure",
+       kFiveOfTheRing + kSixth + "b6<cr>1<cr><cr>3<cr>b6<cr>12<cr><cr>", 2, {1, 2}},
+      {"onto an atom along +X", "3ac<cr>c<cr>c<cr><cr>b1<cr>2<cr>d<sp>12<cr>b1<cr>3<cr><cr>", 6,
+       {1, 2, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int n = 1; n <= c.candidates; ++n) {
+      SCOPED_TRACE(n);
+      run(c.keys + std::to_string(n) + "<cr>");
+      ASSERT_FALSE(m_notices.empty());
+      const bool laid = m_notices.back().find("Ctrl-Z undoes the bond") != std::string::npos;
+      EXPECT_EQ(laid, std::find(c.named.begin(), c.named.end(), n) != c.named.end())
+          << m_notices.back();
+    }
+  }
+}
+
 TEST_F(BondCollisions, CtrlZTakesTheCollidingBondBack) {
   run(kFiveOfTheRing + "w");
   const std::string five = file_text("TEMP.DAT");
