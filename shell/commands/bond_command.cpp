@@ -17,24 +17,54 @@ namespace orbiteka {
 
 namespace {
 
-// "2", "2 and 4", "2, 4 and 5".
-std::string number_list(const std::vector<Int16>& numbers) {
+// The longest notice the terminal's row under the screen shows whole.
+constexpr std::size_t kNoticeWidth = 80;
+
+// The numbers as a list to read: "2", "2 and 4", "2, 4 and 5", with three
+// or more in a row as one range ("1 to 8, 12 and 17").
+std::vector<std::string> number_items(const std::vector<Int16>& numbers) {
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (j - i >= 2) {
+      items.push_back(format_integer(numbers[i]) + " to " + format_integer(numbers[j]));
+      i = j + 1;
+    } else {
+      items.push_back(format_integer(numbers[i]));
+      ++i;
+    }
+  }
+  return items;
+}
+
+std::string joined(const std::vector<std::string>& items) {
   std::string out;
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) out += i + 1 == numbers.size() ? " and " : ", ";
-    out += format_integer(numbers[i]);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+    out += items[i];
   }
   return out;
 }
 
 // Tells which candidates would lay an atom on top of another, before the
-// user chooses: their bond is tried on a copy of the store.
+// user chooses: their bond is tried on a copy of the store. A list too long
+// for one line names the first ones and counts the rest.
 void warn_of_collisions(Program& program, const std::vector<ListedCandidate>& lines) {
   const std::vector<Int16> colliding = colliding_candidates(program.store, lines);
   if (colliding.empty()) return;
-  program.io.notice((colliding.size() == 1 ? "Candidate " : "Candidates ") +
-                    number_list(colliding) + (colliding.size() == 1 ? " puts" : " put") +
-                    " an atom on top of another");
+  const std::string head = colliding.size() == 1 ? "Candidate " : "Candidates ";
+  const std::string tail =
+      std::string(colliding.size() == 1 ? " puts" : " put") + " an atom on top of another";
+  std::vector<std::string> items = number_items(colliding);
+  std::string text = head + joined(items) + tail;
+  for (std::size_t shown = items.size(); text.size() > kNoticeWidth && shown > 1;) {
+    --shown;
+    std::vector<std::string> first(items.begin(), items.begin() + static_cast<long>(shown));
+    first.push_back("others");
+    text = head + joined(first) + tail;
+  }
+  program.io.notice(text);
 }
 
 // After a bond that laid an atom on top of another: which, how close, and

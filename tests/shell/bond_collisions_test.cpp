@@ -21,6 +21,9 @@ const std::string kFiveOfTheRing =
     "b1<cr>2<cr><cr>11<cr>b2<cr>3<cr><cr>1<cr>b3<cr>4<cr><cr>1<cr>b4<cr>5<cr><cr>5<cr>"
     "b1<cr>7<cr><cr>1<cr>b2<cr>8<cr><cr>1<cr>b3<cr>9<cr><cr>1<cr>b4<cr>10<cr><cr>1<cr>"
     "b5<cr>11<cr><cr>2<cr>";
+// Three plain carbons, atom 2 given atom 1's lone pair through an empty d
+// orbital, which leaves along atom 1's +X.
+const std::string kOntoAtomTwo = "3ac<cr>c<cr>c<cr><cr>b1<cr>2<cr>d<sp>12<cr>";
 // Atom 6 from atom 5's free lobe: the ring's sixth carbon in its place.
 const std::string kSixth = "b5<cr>6<cr><cr>1<cr>";
 
@@ -101,9 +104,14 @@ TEST_F(BondCollisions, TheNamedCandidatesAreTheOnesThatCollide) {
   const Case cases[] = {
       {"benzene's sixth carbon", kFiveOfTheRing + "b5<cr>6<cr><cr>", 9, {9}},
       {"hydrogen after a wrong closure",
-       kFiveOfTheRing + kSixth + "b6<cr>1<cr><cr>3<cr>b6<cr>12<cr><cr>", 2, {1, 2}},
-      {"onto an atom along +X", "3ac<cr>c<cr>c<cr><cr>b1<cr>2<cr>d<sp>12<cr>b1<cr>3<cr><cr>", 6,
-       {1, 2, 6}},
+       kFiveOfTheRing + kSixth + "b6<cr>1<cr><cr>3<cr>b6<cr>12<cr><cr>",
+       2,
+       {1, 2}},
+      {"onto an atom along +X", kOntoAtomTwo + "b1<cr>3<cr><cr>", 6, {1, 2, 6}},
+      {"onto an atom along +X, dative",
+       kOntoAtomTwo + "b1<cr>3<cr>d",
+       17,
+       {1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 14, 15, 17}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,11 +134,9 @@ TEST_F(BondCollisions, CtrlZTakesTheCollidingBondBack) {
 }
 
 TEST_F(BondCollisions, SeveralCandidatesAreNamedInOneNotice) {
-  // Three plain carbons; atom 2 given atom 1's lone pair through an empty d
-  // orbital, which leaves along atom 1's +X. Atom 1's p(x) (with either p
-  // orbital of atom 3) and its pi bond of p(y) leave along +X too, and put
-  // atom 3 where atom 2 is.
-  const std::string keys = "3ac<cr>c<cr>c<cr><cr>b1<cr>2<cr>d<sp>12<cr>b1<cr>3<cr><cr>";
+  // Atom 1's p(x) (with either p orbital of atom 3) and its pi bond of
+  // p(y) leave along +X too, and put atom 3 where atom 2 is.
+  const std::string keys = kOntoAtomTwo + "b1<cr>3<cr><cr>";
   run(keys);
   const std::size_t before_choice = m_notices.size();
   ASSERT_GE(before_choice, 1u);
@@ -139,6 +145,12 @@ TEST_F(BondCollisions, SeveralCandidatesAreNamedInOneNotice) {
   EXPECT_EQ(m_notices.size(), before_choice);
   run(keys + "6<cr>");
   EXPECT_EQ(m_notices.back(), "Atom 3 lies 0.00 \x8F from atom 2: Ctrl-Z undoes the bond");
+
+  // With the dative key atom 1's lone pair and its empty d orbitals join in,
+  // all along +X: runs of three or more are told as ranges, which keeps
+  // the notice within the 80 columns of the terminal's notice row.
+  run(kOntoAtomTwo + "b1<cr>3<cr>d");
+  EXPECT_EQ(m_notices.back(), "Candidates 1 to 8, 12 to 15 and 17 put an atom on top of another");
 }
 
 }  // namespace
