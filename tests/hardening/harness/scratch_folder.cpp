@@ -94,7 +94,9 @@ bool could_be_saved(const std::string& name) {
 
 ScratchFolder::Traces ScratchFolder::traces_outside() const {
   namespace fs = std::filesystem;
-  std::vector<fs::path> folders = {fs::temp_directory_path(), m_home};
+  // Not the system's temporary folder, unless the scratch folder is in it:
+  // other programs keep files there while the tools run.
+  std::vector<fs::path> folders = {m_home};
   for (fs::path up = m_path.parent_path();; up = up.parent_path()) {
     folders.push_back(up);
     if (up == up.root_path() || up.empty()) break;

@@ -31,9 +31,8 @@ class ScratchFolder {
 
   // What a program that got out of the scratch folder could have left: the
   // molecule files (every save ends in .DAT) and the temporary files of
-  // saves in each folder above the scratch folder, the system's temporary
-  // folder and the folder the tool started in, by path, with their size and
-  // time of change.
+  // saves in each folder above the scratch folder and in the folder the
+  // tool started in, by path, with their size and time of change.
   using Traces = std::map<std::string, std::string>;
   Traces traces_outside() const;
   // The paths of `after` that are not in `before` or changed since, each
