@@ -85,6 +85,7 @@ var orbitekaPage = (function () {
   // name -> the size and time of a file the storage could not take, as it
   // was when a notice said so ("gone" for a deletion)
   var unkept = {};
+  var toDownload = null;  // a file just named as not kept
   var storage = Promise.resolve();  // the storage's work, one step after the other
   var channel = null;     // tells the page's other tabs of the files stored
   var typingSeen = TYPING_REST;
@@ -737,11 +738,13 @@ var orbitekaPage = (function () {
             });
           })
           .catch(function () {
-            // Each file is named once for each change that is not kept.
+            // Each file is named once for each change that is not kept, and
+            // the last one named is the one the download button takes.
             changes().forEach(function (change) {
               var sign = change.signature || 'gone';
               if (unkept[change.name] === sign) return;
               unkept[change.name] = sign;
+              if (change.signature && isMolecule(change.name)) toDownload = change.name;
               notice(change.signature
                   ? change.name + ' could not be kept in this browser: download it'
                   : change.name + ' could not be deleted from this browser\'s copy');
@@ -749,6 +752,8 @@ var orbitekaPage = (function () {
           });
     }).then(function () {
       listMolecules();
+      if (toDownload && element('files')) element('files').value = toDownload;
+      toDownload = null;
       document.body.dataset.files = filesChanged() ? 'unstored' : 'stored';
     });
     return storage;

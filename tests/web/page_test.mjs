@@ -581,6 +581,8 @@ test('a file the browser cannot store is named, stored once it can be, and leavi
   await typeKeys(page, 'fwFULL<cr>full<cr>');
   assert.equal((await shownNotices(page)).at(-1), 'FULL.DAT could not be kept in this browser: download it');
   assert.equal(await page.evaluate(() => document.body.dataset.files), 'unstored');
+  // The download button is ready to take it.
+  assert.equal(await page.$eval('#files', (list) => list.value), 'FULL.DAT');
   // Another key tries again, and says nothing new while the storage is full.
   await typeKeys(page, 'n');
   assert.equal((await shownNotices(page)).filter((line) => line.startsWith('FULL.DAT')).length, 1);
