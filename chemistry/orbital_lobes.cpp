@@ -1,6 +1,6 @@
 #include "chemistry/orbital_lobes.h"
 
-#include <memory>
+#include <optional>
 #include <utility>
 
 #include "chemistry/orbitals.h"
@@ -17,18 +17,18 @@ std::vector<FreeLobe> free_lobes(const MoleculeStore& store, Int16 atom_no, cons
 FreeLobeFinder::FreeLobeFinder(const MoleculeStore& store) : m_store(store) {}
 FreeLobeFinder::~FreeLobeFinder() = default;
 
-Vector3 FreeLobeFinder::own_direction(bool at_start, std::string_view name) {
+Vector3 FreeLobeFinder::own_direction(bool reversed, std::string_view name) {
   // A molecule's orbitals have a handful of names: a short list is enough.
   for (const Known& known : m_known)
-    if (known.at_start == at_start && known.name == name) return known.own;
-  const Vector3 own = own_frame_direction(at_start, kSigmaMark, name);
-  m_known.push_back({std::string(name), at_start, own});
+    if (known.reversed == reversed && known.name == name) return known.own;
+  const Vector3 own = own_frame_direction(reversed, kSigmaMark, name);
+  m_known.push_back({std::string(name), reversed, own});
   return own;
 }
 
 void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLobe>& lobes) {
   lobes.clear();
-  const AtomFrame* frame = nullptr;  // found at the atom's first free lobe
+  std::optional<AtomFrame> frame;  // made at the atom's first free lobe
   // first_of_atom with a test that never holds visits every record of the
   // atom in list order.
   m_store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
@@ -37,16 +37,13 @@ void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLob
     const bool lobe = is_lobe_name(o.name);
     if (o.electrons <= 0 && !lobe) return false;
     if (!frame) {
-      if (!m_frame)
-        m_frame = std::make_unique<AtomFrame>(at);
-      else if (!m_frame->made_for(at))
-        *m_frame = AtomFrame(at);
-      frame = m_frame.get();
+      if (!m_orientation || !m_orientation->made_from(at)) m_orientation = Orientation(at);
+      frame.emplace(m_store, atom_no, at, *m_orientation);
     }
     FreeLobe free;
     free.name = o.name;
     free.electrons = o.electrons;
-    free.direction = frame->turn(own_direction(frame->at_start(), o.name));
+    free.direction = frame->turn(own_direction(frame->reversed(), o.name));
     free.shape = is_atomic_orbital_of(o.name, 'p', '9') ? LobeShape::two_halves : LobeShape::single;
     lobes.push_back(std::move(free));
     return false;
