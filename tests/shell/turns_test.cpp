@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chemistry/orbital_lobes.h"
+#include "geometry/orientation.h"
 #include "store/molecule_file.h"
 #include "tests/shell/script_run.h"
 
@@ -288,6 +289,54 @@ TEST_F(Turns, TheLonePairOfTurnedWaterStandsSquareToItsBonds) {
     ASSERT_NE(p, lobes.end());
     const Place axis{p->direction.x, p->direction.y, p->direction.z};
     for (const int h : {2, 3}) EXPECT_NEAR(angle_deg(axis, at.at(h) - at.at(1)), 90, 0.5) << h;
+  }
+}
+
+// ---- The largest molecule ----
+
+// 32,767 hydrogens in a cube about the centre, each with its own frame:
+// M X 45 turns them all, positions and frames, and the orbital view of the
+// turned molecule is drawn; nothing is lost on the way.
+TEST_F(Turns, ATurnOfTheLargestMoleculeTurnsEveryAtom) {
+  constexpr int kAtoms = 32767;
+  std::string file = "chemical_name(\"Cube\")\r\n";
+  for (int n = 1; n <= kAtoms; ++n)
+    file += "chemical(a(" + std::to_string(n) + ",\"H\",o(\"1s\",1,\"no\",0)))\r\n";
+  const auto coordinate = [](int n, int axis) {
+    const int k = (n - 1) >> (5 * axis) & 31;
+    return 12600 + (k - 16) * 100;
+  };
+  for (int n = 1; n <= kAtoms; ++n)
+    file += "atomlocation(" + std::to_string(n) + ",l(" + std::to_string(coordinate(n, 0)) + "," +
+            std::to_string(coordinate(n, 1)) + "," + std::to_string(coordinate(n, 2)) +
+            ",0.375,0.5,1.25,-2,1),1)\r\n";
+  file += "commandactive(\"Bond \")\r\nviewshown(\"Fnt\")\r\ngrid(0)\r\natom_count(32767)\r\n";
+  write_file("TEMP.DAT", file);
+  run("3rmx45<cr><f5>w");
+  MoleculeStore store;
+  Files files;
+  ASSERT_TRUE(load_store(files, (m_dir / "TEMP.DAT").string(), store));
+  ASSERT_EQ(places(store).size(), std::size_t{kAtoms});
+  // Every atom is turned 45 degrees back about X (typed angles turn the
+  // other way) about the centre, then shifted by what brings atom 1's old
+  // place to the centre; each frame is turned with it: its own +Y turns the
+  // same way.
+  const Orientation old_frame(0.5, 1.25, -2);
+  const auto turn = axis_turn('X', -45 / kDegreesPerRadian);
+  ASSERT_TRUE(turn.has_value());
+  const Vector3 want_y = *turn * old_frame.turn({0, 1, 0});
+  for (const int n : {1, 2, 1000, 32767}) {
+    SCOPED_TRACE(n);
+    const Location& l = store.atomlocation.first_of_atom(static_cast<Int16>(n))->location;
+    const double dy = coordinate(n, 1) - 12600, dz = coordinate(n, 2) - 12600;
+    const double a = -45 / kDegreesPerRadian;
+    EXPECT_EQ(l.x, coordinate(n, 0) - coordinate(1, 0) + 12600);
+    EXPECT_NEAR(l.y, 12600 + dy * std::cos(a) - dz * std::sin(a) + 12600 - coordinate(1, 1), 1);
+    EXPECT_NEAR(l.z, 12600 + dy * std::sin(a) + dz * std::cos(a) + 12600 - coordinate(1, 2), 1);
+    const Vector3 y = Orientation(l).turn({0, 1, 0});
+    EXPECT_NEAR(y.x, want_y.x, 1e-9);
+    EXPECT_NEAR(y.y, want_y.y, 1e-9);
+    EXPECT_NEAR(y.z, want_y.z, 1e-9);
   }
 }
 
