@@ -12,6 +12,7 @@
 
 #include "chemistry/orbital_lobes.h"
 #include "geometry/orientation.h"
+#include "scene/scene.h"
 #include "store/molecule_file.h"
 #include "tests/shell/script_run.h"
 
@@ -284,6 +285,33 @@ TEST_F(Turns, TheLonePairOfTurnedWaterStandsSquareToItsBonds) {
     const auto at = places(water);
     const std::vector<FreeLobe> lobes =
         free_lobes(water, 1, water.atomlocation.first_of_atom(1)->location);
+    const auto p = std::find_if(lobes.begin(), lobes.end(),
+                                [](const FreeLobe& l) { return l.name == "2p(x)"; });
+    ASSERT_NE(p, lobes.end());
+    const Place axis{p->direction.x, p->direction.y, p->direction.z};
+    for (const int h : {2, 3}) EXPECT_NEAR(angle_deg(axis, at.at(h) - at.at(1)), 90, 0.5) << h;
+  }
+}
+
+// A group laid out turned by its three angles turns its atoms' orbitals
+// with them: the shipped water, attached turned and shifted, keeps its lone
+// pair square to both O-H bonds, as the orbital view draws it.
+TEST_F(Turns, AGroupsAnglesTurnItsAtomsOrbitals) {
+  MoleculeStore water;
+  Files files;
+  ASSERT_TRUE(
+      load_store(files, std::string(ORBITEKA_SOURCE_DIR) + "/molecules/WATER.DAT", water));
+  MoleculeStore base;
+  insert_startup_records(base);
+  for (const Group& group : {Group{1, "WATER.DAT", 0, 0, 0, 30, 45, 60, 0},
+                             Group{1, "WATER.DAT", 500, -800, 300, 0, 90, 0, 0},
+                             Group{1, "WATER.DAT", 0, 0, 0, -120, 0, 700, 0}}) {
+    SCOPED_TRACE(std::to_string(group.angle_x) + " " + std::to_string(group.angle_y) + " " +
+                 std::to_string(group.angle_z));
+    const MoleculeStore laid = lay_out_group(base, group, water);
+    const auto at = places(laid);
+    const std::vector<FreeLobe> lobes =
+        free_lobes(laid, 1, laid.atomlocation.first_of_atom(1)->location);
     const auto p = std::find_if(lobes.begin(), lobes.end(),
                                 [](const FreeLobe& l) { return l.name == "2p(x)"; });
     ASSERT_NE(p, lobes.end());
