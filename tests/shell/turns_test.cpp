@@ -86,11 +86,26 @@ TEST_F(Turns, BondsAfterATurnOrAMoveGiveTheModelsAngles) {
   const Case cases[] = {
       {"water, M X 90", water, "mx90<cr>", bond(1, 3), 1, {{2, 3}}, 90},
       {"water, M Z 45", water, "mz45<cr>", bond(1, 3), 1, {{2, 3}}, 90},
-      {"water, bonds from the hydrogens, M Y 30", "ao<cr>h<cr>h<cr><cr>" + bond(2, 1), "my30<cr>",
-       bond(3, 1), 1, {{2, 3}}, 90},
-      {"ethylene, M Y 90: H-C-C", ethylene, "my90<cr>", ethylene_hydrogens, 1, {{2, 3}, {2, 4}},
+      {"water, bonds from the hydrogens, M Y 30",
+       "ao<cr>h<cr>h<cr><cr>" + bond(2, 1),
+       "my30<cr>",
+       bond(3, 1),
+       1,
+       {{2, 3}},
+       90},
+      {"ethylene, M Y 90: H-C-C",
+       ethylene,
+       "my90<cr>",
+       ethylene_hydrogens,
+       1,
+       {{2, 3}, {2, 4}},
        120},
-      {"ethylene, M Y 90: H-C-H", ethylene, "my90<cr>", ethylene_hydrogens, 2, {{5, 6}, {1, 5}},
+      {"ethylene, M Y 90: H-C-H",
+       ethylene,
+       "my90<cr>",
+       ethylene_hydrogens,
+       2,
+       {{5, 6}, {1, 5}},
        120},
       {"methane, M A", methane, "ma<right><up><cr>", methane_hydrogens, 1, hch, kTetrahedral},
       {"methane, M A then M X 60", methane, "ma<up><up><cr>mx60<cr>", methane_hydrogens, 1, hch,
@@ -110,8 +125,8 @@ TEST_F(Turns, BondsAfterATurnOrAMoveGiveTheModelsAngles) {
       SCOPED_TRACE(std::to_string(a) + "-" + std::to_string(c.centre) + "-" + std::to_string(b));
       EXPECT_NEAR(angle_deg(turned.at(a) - centre, turned.at(b) - centre), c.want_deg, 0.5);
       for (const int end : {a, b})
-        EXPECT_NEAR(length(turned.at(end) - centre),
-                    length(plain.at(end) - plain.at(c.centre)), 0.01 * kUnitsPerAngstrom);
+        EXPECT_NEAR(length(turned.at(end) - centre), length(plain.at(end) - plain.at(c.centre)),
+                    0.01 * kUnitsPerAngstrom);
     }
   }
 }
@@ -122,8 +137,8 @@ TEST_F(Turns, BondsAfterATurnOrAMoveGiveTheModelsAngles) {
 // orbitals) with hydrogens, bonded in an order that always bonds a placed
 // atom to a new one, either named first.
 struct RandomMolecule {
-  std::string atoms;                     // the A command's lines
-  std::string hybrids;                   // the H commands
+  std::string atoms;                       // the A command's lines
+  std::string hybrids;                     // the H commands
   std::vector<std::pair<int, int>> bonds;  // in bonding order, as typed
 };
 
@@ -140,8 +155,7 @@ RandomMolecule random_molecule(std::mt19937& random) {
   for (int i = 0; i < heavy; ++i) {
     const Kind& k = kinds[random() % std::size(kinds)];
     m.atoms += std::string(k.symbol) + "<cr>";
-    if (k.hybrid_row)
-      m.hybrids += "h" + std::to_string(i + 1) + "<cr>" + k.hybrid_row + "<cr>";
+    if (k.hybrid_row) m.hybrids += "h" + std::to_string(i + 1) + "<cr>" + k.hybrid_row + "<cr>";
     free.push_back(k.valence);
   }
   // The heavy atoms in a chain, then hydrogens on random free valences.
@@ -259,8 +273,8 @@ TEST_F(Turns, RandomMoleculesKeepTheirShapeWhateverHappensBetweenTheBonds) {
 TEST_F(Turns, AFreeLobePointsWhereItsBondWillPlaceThePartner) {
   const std::string three =
       "ac<cr>h<cr>h<cr>h<cr>h<cr><cr>h1<cr>5<cr>" + bond(1, 2) + bond(1, 3) + bond(1, 4);
-  for (const std::string step : {"", "mx90<cr>", "my-135<cr>mz33<cr>", "ma<up><left><cr>",
-                                 "e", "mz600<cr>ma<down><cr>n"}) {
+  for (const std::string step :
+       {"", "mx90<cr>", "my-135<cr>mz33<cr>", "ma<up><left><cr>", "e", "mz600<cr>ma<down><cr>n"}) {
     SCOPED_TRACE(step);
     const MoleculeStore before = built(three + step);
     const auto at = places(before);
@@ -299,8 +313,7 @@ TEST_F(Turns, TheLonePairOfTurnedWaterStandsSquareToItsBonds) {
 TEST_F(Turns, AGroupsAnglesTurnItsAtomsOrbitals) {
   MoleculeStore water;
   Files files;
-  ASSERT_TRUE(
-      load_store(files, std::string(ORBITEKA_SOURCE_DIR) + "/molecules/WATER.DAT", water));
+  ASSERT_TRUE(load_store(files, std::string(ORBITEKA_SOURCE_DIR) + "/molecules/WATER.DAT", water));
   MoleculeStore base;
   insert_startup_records(base);
   for (const Group& group : {Group{1, "WATER.DAT", 0, 0, 0, 30, 45, 60, 0},
