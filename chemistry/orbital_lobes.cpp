@@ -1,6 +1,6 @@
 #include "chemistry/orbital_lobes.h"
 
-#include <optional>
+#include <memory>
 #include <utility>
 
 #include "chemistry/orbitals.h"
@@ -26,9 +26,21 @@ Vector3 FreeLobeFinder::own_direction(bool reversed, std::string_view name) {
   return own;
 }
 
+const AtomFrame& FreeLobeFinder::frame_for(Int16 atom_no, const Location& at) {
+  // The orientation's sines and cosines serve every atom turned the same
+  // way; whether the directions are reversed is each atom's own.
+  if (!m_frame)
+    m_frame = std::make_unique<AtomFrame>(m_store, atom_no, at);
+  else if (!m_frame->orientation().made_from(at))
+    *m_frame = AtomFrame(m_store, atom_no, at);
+  else
+    *m_frame = AtomFrame(m_store, atom_no, at, m_frame->orientation());
+  return *m_frame;
+}
+
 void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLobe>& lobes) {
   lobes.clear();
-  std::optional<AtomFrame> frame;  // made at the atom's first free lobe
+  const AtomFrame* frame = nullptr;  // found at the atom's first free lobe
   // first_of_atom with a test that never holds visits every record of the
   // atom in list order.
   m_store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
@@ -36,10 +48,7 @@ void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLob
     if (!is_free(o) || is_ion_record(o.name)) return false;
     const bool lobe = is_lobe_name(o.name);
     if (o.electrons <= 0 && !lobe) return false;
-    if (!frame) {
-      if (!m_orientation || !m_orientation->made_from(at)) m_orientation = Orientation(at);
-      frame.emplace(m_store, atom_no, at, *m_orientation);
-    }
+    if (!frame) frame = &frame_for(atom_no, at);
     FreeLobe free;
     free.name = o.name;
     free.electrons = o.electrons;

@@ -4,16 +4,17 @@
 // where the Bond command would place the partner.
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "geometry/coordinates.h"
-#include "geometry/orientation.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
+
+class AtomFrame;
 
 // How a free orbital is shown: one lobe along its direction, or (an
 // atomic p orbital) two halves along its axis, the direction and its
@@ -50,12 +51,14 @@ class FreeLobeFinder {
     Vector3 own;  // in the atom's own frame
   };
   Vector3 own_direction(bool reversed, std::string_view name);
+  const AtomFrame& frame_for(Int16 atom_no, const Location& at);
 
   const MoleculeStore& m_store;
   std::vector<Known> m_known;
-  // The last atom's orientation: the next atom turned the same way (as the
-  // atoms of a molecule built from one start often are) takes it as it is.
-  std::optional<Orientation> m_orientation;
+  // The last atom's frame: the next atom turned the same way (as the atoms
+  // of a molecule built from one start often are) takes its orientation as
+  // it is.
+  std::unique_ptr<AtomFrame> m_frame;
 };
 
 // The charge of an ion: the valence of the atom's first valence record of

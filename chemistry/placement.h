@@ -64,6 +64,7 @@ class AtomFrame {
   AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at,
             const Orientation& orientation);
   bool reversed() const { return m_reversed; }
+  const Orientation& orientation() const { return m_orientation; }
   // The direction in the atom's own frame turned into the common frame.
   Vector3 turn(Vector3 v) const { return m_orientation.turn(v); }
   // The unit direction in which a bond of the mark through the orbital
