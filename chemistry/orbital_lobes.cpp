@@ -17,12 +17,12 @@ std::vector<FreeLobe> free_lobes(const MoleculeStore& store, Int16 atom_no, cons
 FreeLobeFinder::FreeLobeFinder(const MoleculeStore& store) : m_store(store) {}
 FreeLobeFinder::~FreeLobeFinder() = default;
 
-Vector3 FreeLobeFinder::own_direction(bool reversed, std::string_view name) {
+Vector3 FreeLobeFinder::own_direction(Directions directions, std::string_view name) {
   // A molecule's orbitals have a handful of names: a short list is enough.
   for (const Known& known : m_known)
-    if (known.reversed == reversed && known.name == name) return known.own;
-  const Vector3 own = own_frame_direction(reversed, kSigmaMark, name);
-  m_known.push_back({std::string(name), reversed, own});
+    if (known.directions == directions && known.name == name) return known.own;
+  const Vector3 own = own_frame_direction(directions, kSigmaMark, name);
+  m_known.push_back({std::string(name), directions, own});
   return own;
 }
 
@@ -52,7 +52,7 @@ void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLob
     FreeLobe free;
     free.name = o.name;
     free.electrons = o.electrons;
-    free.direction = frame->turn(own_direction(frame->reversed(), o.name));
+    free.direction = frame->turn(own_direction(frame->directions(), o.name));
     free.shape = is_atomic_orbital_of(o.name, 'p', '9') ? LobeShape::two_halves : LobeShape::single;
     lobes.push_back(std::move(free));
     return false;

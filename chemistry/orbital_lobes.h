@@ -15,6 +15,7 @@
 namespace orbiteka {
 
 class AtomFrame;
+enum class Directions;
 
 // How a free orbital is shown: one lobe along its direction, or (an
 // atomic p orbital) two halves along its axis, the direction and its
@@ -47,10 +48,10 @@ class FreeLobeFinder {
  private:
   struct Known {
     std::string name;
-    bool reversed = false;
+    Directions directions{};
     Vector3 own;  // in the atom's own frame
   };
-  Vector3 own_direction(bool reversed, std::string_view name);
+  Vector3 own_direction(Directions directions, std::string_view name);
   const AtomFrame& frame_for(Int16 atom_no, const Location& at);
 
   const MoleculeStore& m_store;

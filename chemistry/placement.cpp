@@ -69,7 +69,7 @@ bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Locati
     const double vx = p.x - at.x, vy = p.y - at.y, vz = p.z - at.z;
     const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
     if (length == 0) return false;
-    const Vector3 u = orientation.turn(own_frame_direction(false, o.mark, o.name));
+    const Vector3 u = orientation.turn(own_frame_direction(Directions::as_listed, o.mark, o.name));
     const double cosine = (u.x * vx + u.y * vy + u.z * vz) / length;
     if (cosine >= kOnTheLine) ahead = true;
     if (cosine <= -kOnTheLine) behind = true;
@@ -85,16 +85,18 @@ AtomFrame::AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& 
 AtomFrame::AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at,
                      const Orientation& orientation)
     : m_orientation(orientation),
-      m_reversed(reverses_directions(store, atom_no, at, orientation)) {}
+      m_directions(reverses_directions(store, atom_no, at, orientation) ? Directions::reversed
+                                                                        : Directions::as_listed) {}
 
-Vector3 own_frame_direction(bool reversed, std::string_view mark, std::string_view orbital) {
+Vector3 own_frame_direction(Directions directions, std::string_view mark,
+                            std::string_view orbital) {
   const LobeAngles d = lobe_direction(mark, tail_of(orbital));
-  return reversed ? direction_of(-d.angle2, d.angle1 + kHalfTurn)
-                  : direction_of(d.angle2, d.angle1);
+  return directions == Directions::reversed ? direction_of(-d.angle2, d.angle1 + kHalfTurn)
+                                            : direction_of(d.angle2, d.angle1);
 }
 
 Vector3 AtomFrame::bonding_direction(std::string_view mark, std::string_view orbital) const {
-  return turn(own_frame_direction(m_reversed, mark, orbital));
+  return turn(own_frame_direction(m_directions, mark, orbital));
 }
 
 std::optional<Location> place_along_bond(const Location& partner, Vector3 bond, Vector3 own,

@@ -37,6 +37,11 @@ Vector3 direction_of(double a, double b);
 // orientation angles (see Orientation).
 Vector3 turn_by_orientation(const Location& orientation, Vector3 v);
 
+// How an atom's orbital directions are taken before its orientation turns
+// them: as the direction table gives them, or turned half round (an atom
+// placed from a partner points its orbitals back along that bond).
+enum class Directions { as_listed, reversed };
+
 // Whether the orbital directions of atom `atom_no`, placed at `at`, are
 // taken reversed (turned half round) before its orientation turns them.
 // Decided from its sigma bonds whose partner has a place on the line of the
@@ -63,7 +68,7 @@ class AtomFrame {
   // (many atoms of a molecule share their angles).
   AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at,
             const Orientation& orientation);
-  bool reversed() const { return m_reversed; }
+  Directions directions() const { return m_directions; }
   const Orientation& orientation() const { return m_orientation; }
   // The direction in the atom's own frame turned into the common frame.
   Vector3 turn(Vector3 v) const { return m_orientation.turn(v); }
@@ -73,13 +78,13 @@ class AtomFrame {
 
  private:
   Orientation m_orientation;
-  bool m_reversed = false;
+  Directions m_directions = Directions::as_listed;
 };
 
 // The direction of the orbital in the atom's own frame before its
 // orientation turns it: the direction table's angles, turned half round
-// when `reversed`.
-Vector3 own_frame_direction(bool reversed, std::string_view mark, std::string_view orbital);
+// when the directions are reversed.
+Vector3 own_frame_direction(Directions directions, std::string_view mark, std::string_view orbital);
 
 // The place of an atom bonded to the atom at `partner`: `distance` model
 // units from it along the unit direction `bond`, turned so that its own

@@ -150,7 +150,8 @@ TEST(Placement, ReversalIsReadFromTheBondsOnTheOrbitalsLines) {
       ++h;
     }
     EXPECT_EQ(reverses_directions(store, 1, o, Orientation(o)), c.reversed);
-    EXPECT_EQ(AtomFrame(store, 1, o).reversed(), c.reversed);
+    EXPECT_EQ(AtomFrame(store, 1, o).directions(),
+              c.reversed ? Directions::reversed : Directions::as_listed);
   }
 }
 
