@@ -29,12 +29,15 @@ Vector3 FreeLobeFinder::own_direction(Directions directions, std::string_view na
 const AtomFrame& FreeLobeFinder::frame_for(Int16 atom_no, const Location& at) {
   // The orientation's sines and cosines serve every atom turned the same
   // way; whether the directions are reversed is each atom's own.
+  const SigmaDirection sigma = [this](std::string_view orbital) {
+    return own_direction(Directions::as_listed, orbital);
+  };
   if (!m_frame)
-    m_frame = std::make_unique<AtomFrame>(m_store, atom_no, at);
+    m_frame = std::make_unique<AtomFrame>(m_store, atom_no, at, Orientation(at), sigma);
   else if (!m_frame->orientation().made_from(at))
-    *m_frame = AtomFrame(m_store, atom_no, at);
+    *m_frame = AtomFrame(m_store, atom_no, at, Orientation(at), sigma);
   else
-    *m_frame = AtomFrame(m_store, atom_no, at, m_frame->orientation());
+    *m_frame = AtomFrame(m_store, atom_no, at, m_frame->orientation(), sigma);
   return *m_frame;
 }
 

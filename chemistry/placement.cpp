@@ -57,19 +57,26 @@ Vector3 turn_by_orientation(const Location& orientation, Vector3 v) {
 
 bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Location& at,
                          const Orientation& orientation) {
+  return reverses_directions(store, atom_no, at, orientation, [](std::string_view orbital) {
+    return own_frame_direction(Directions::as_listed, kSigmaMark, orbital);
+  });
+}
+
+bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Location& at,
+                         const Orientation& orientation, const SigmaDirection& sigma_direction) {
   bool ahead = false, behind = false;
   // first_of_atom with a test that never holds visits every record of the
   // atom in list order.
   store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
     const Orbital& o = record.orbital;
-    if (o.mark != kSigmaMark || o.partner == 0) return false;
+    if (o.partner == 0 || o.mark != kSigmaMark) return false;
     const auto partner = store.atomlocation.find_first_of_atom(o.partner);
     if (!partner) return false;
     const Location& p = store.atomlocation.at(*partner).location;
     const double vx = p.x - at.x, vy = p.y - at.y, vz = p.z - at.z;
     const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
     if (length == 0) return false;
-    const Vector3 u = orientation.turn(own_frame_direction(Directions::as_listed, o.mark, o.name));
+    const Vector3 u = orientation.turn(sigma_direction(o.name));
     const double cosine = (u.x * vx + u.y * vy + u.z * vz) / length;
     if (cosine >= kOnTheLine) ahead = true;
     if (cosine <= -kOnTheLine) behind = true;
@@ -80,13 +87,17 @@ bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Locati
 }
 
 AtomFrame::AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at)
-    : AtomFrame(store, atom_no, at, Orientation(at)) {}
+    : m_orientation(at),
+      m_directions(reverses_directions(store, atom_no, at, m_orientation) ? Directions::reversed
+                                                                          : Directions::as_listed) {
+}
 
 AtomFrame::AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at,
-                     const Orientation& orientation)
+                     const Orientation& orientation, const SigmaDirection& sigma_direction)
     : m_orientation(orientation),
-      m_directions(reverses_directions(store, atom_no, at, orientation) ? Directions::reversed
-                                                                        : Directions::as_listed) {}
+      m_directions(reverses_directions(store, atom_no, at, orientation, sigma_direction)
+                       ? Directions::reversed
+                       : Directions::as_listed) {}
 
 Vector3 own_frame_direction(Directions directions, std::string_view mark,
                             std::string_view orbital) {

@@ -5,6 +5,7 @@
 // back along the bond. Atoms that already have a place never move here.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -51,10 +52,18 @@ enum class Directions { as_listed, reversed };
 // orbitals at the atoms it placed: not reversed. When every one lies behind,
 // the atom was placed from a partner and its frame points its bonding
 // orbital away from it: reversed. With none, or some of each, an atom away
-// from the start position is reversed. So moving or turning the molecule
-// never changes the decision.
+// from the start position is reversed. A move or a turn of the molecule
+// keeps every bond on its orbital's line, so it never changes the decision
+// of an atom that has such a bond.
 bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Location& at,
                          const Orientation& orientation);
+
+// The direction of a sigma bond through the named orbital in an atom's own
+// frame, as the direction table gives it: own_frame_direction with the
+// sigma mark, or the same from a caller's store of them.
+using SigmaDirection = std::function<Vector3(std::string_view orbital)>;
+bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Location& at,
+                         const Orientation& orientation, const SigmaDirection& sigma_direction);
 
 // Where a bond through each of one atom's orbitals leaves it, in the common
 // frame: the direction table's angles for the orbital, reversed or not (see
@@ -65,9 +74,10 @@ class AtomFrame {
  public:
   AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at);
   // The same with the orientation already made from the angles of `at`
-  // (many atoms of a molecule share their angles).
+  // (many atoms of a molecule share their angles) and the sigma directions
+  // from the caller's store of them.
   AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at,
-            const Orientation& orientation);
+            const Orientation& orientation, const SigmaDirection& sigma_direction);
   Directions directions() const { return m_directions; }
   const Orientation& orientation() const { return m_orientation; }
   // The direction in the atom's own frame turned into the common frame.
