@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "<break>, <^z> <^y> (Ctrl-Z, Ctrl-Y), and <lt> for a literal '<'. The mouse:\n"
     "<click X,Y>, <move X,Y>, <wheelup X,Y>, <wheeldown X,Y> at pixel X,Y of the\n"
     "PC screen (640 wide, 200 or 350 high).\n"
-    "Newlines in a keys file are ignored.\n";
+    "Newlines in a keys file are ignored, and so are its lines that begin with #.\n";
 
 // The --aspect picture: the PC's 640 columns at the monitor's 4:3.
 constexpr int kShapedWidth = 640;
@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
       if (have_keys) return usage_error("give the keys only once");
       std::ifstream in(value, std::ios::binary);
       if (!in) return usage_error("cannot read keys file " + value);
-      std::ostringstream text;
-      text << in.rdbuf();
-      keys_text = text.str();
+      // Lines that begin with "#" are comments.
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind('#', 0) != 0) keys_text += line;
       have_keys = true;
       continue;
     }

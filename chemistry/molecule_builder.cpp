@@ -51,13 +51,13 @@ std::string number_text(std::size_t n) {
 // names has none.
 std::string element_word(std::string_view caps) {
   static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-      {"H", "hydrogen"},  {"HE", "helium"},   {"LI", "lithium"},   {"BE", "beryllium"},
-      {"B", "boron"},     {"C", "carbon"},    {"N", "nitrogen"},   {"O", "oxygen"},
-      {"F", "fluorine"},  {"NE", "neon"},     {"NA", "sodium"},    {"MG", "magnesium"},
+      {"H", "hydrogen"},   {"HE", "helium"},  {"LI", "lithium"},   {"BE", "beryllium"},
+      {"B", "boron"},      {"C", "carbon"},   {"N", "nitrogen"},   {"O", "oxygen"},
+      {"F", "fluorine"},   {"NE", "neon"},    {"NA", "sodium"},    {"MG", "magnesium"},
       {"AL", "aluminium"}, {"SI", "silicon"}, {"P", "phosphorus"}, {"S", "sulfur"},
-      {"CL", "chlorine"}, {"AR", "argon"},    {"K", "potassium"},  {"CA", "calcium"},
-      {"BR", "bromine"},  {"I", "iodine"},    {"XE", "xenon"},     {"KR", "krypton"},
-      {"SE", "selenium"}, {"CS", "caesium"},
+      {"CL", "chlorine"},  {"AR", "argon"},   {"K", "potassium"},  {"CA", "calcium"},
+      {"BR", "bromine"},   {"I", "iodine"},   {"XE", "xenon"},     {"KR", "krypton"},
+      {"SE", "selenium"},  {"CS", "caesium"},
   };
   for (const auto& [symbol, name] : kNames)
     if (symbol == caps) return std::string(name);
@@ -124,8 +124,8 @@ bool prepare_alone(const std::string& caps, int charge, AtomChoice& choice) {
     const std::vector<HybridRow> rows = hybrids_of(caps);
     return hybridize(store, 1, rows[choice.hybrid_row - 1]) != HybridOutcome::refused;
   };
-  const bool done = choice.ion_first ? ionize_step() && hybrid_step()
-                                     : hybrid_step() && ionize_step();
+  const bool done =
+      choice.ion_first ? ionize_step() && hybrid_step() : hybrid_step() && ionize_step();
   if (!done) return false;
   choice.free.clear();
   for (const Chemical& record : records_of_atom(store, 1))
@@ -189,8 +189,11 @@ std::vector<Vector3> domain_corners(int domains) {
     case 4:
       return {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
     case 5:
-      return {{1, 0, 0}, {std::cos(t), std::sin(t), 0}, {std::cos(2 * t), std::sin(2 * t), 0},
-              {0, 0, 1}, {0, 0, -1}};
+      return {{1, 0, 0},
+              {std::cos(t), std::sin(t), 0},
+              {std::cos(2 * t), std::sin(2 * t), 0},
+              {0, 0, 1},
+              {0, 0, -1}};
     case 6:
       return {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
     default:
@@ -223,7 +226,8 @@ Vector3 own_direction(const std::string& name) {
 double angle_misfit(const std::vector<double>& model, const std::vector<double>& wanted) {
   if (wanted.empty() || model.size() != wanted.size()) return 0;
   double sum = 0;
-  for (std::size_t i = 0; i < model.size(); ++i) sum += (model[i] - wanted[i]) * (model[i] - wanted[i]);
+  for (std::size_t i = 0; i < model.size(); ++i)
+    sum += (model[i] - wanted[i]) * (model[i] - wanted[i]);
   return sum;
 }
 
@@ -469,8 +473,8 @@ std::optional<BuildRefusal> Builder::choose_rows() {
 
     const std::vector<HybridRow> rows = hybrids_of(caps[i]);
     const std::string_view textbook = textbook_hybrid(need);
-    const bool table_has_textbook =
-        std::any_of(rows.begin(), rows.end(), [&](const HybridRow& r) { return r.name == textbook; });
+    const bool table_has_textbook = std::any_of(
+        rows.begin(), rows.end(), [&](const HybridRow& r) { return r.name == textbook; });
     const std::vector<double> wanted = usual_angles(need);
     const std::size_t wanted_orbitals = static_cast<std::size_t>(need.sigma + need.pi);
 
@@ -517,8 +521,8 @@ std::optional<BuildRefusal> Builder::choose_rows() {
             }
             sigma_pool.push_back(entry);
           }
-          const auto subset = best_subset(sigma_pool, static_cast<std::size_t>(need.sigma),
-                                          wanted, true, &misfit);
+          const auto subset =
+              best_subset(sigma_pool, static_cast<std::size_t>(need.sigma), wanted, true, &misfit);
           if (!subset) continue;
         }
         const bool named = hybrid > 0 && rows[hybrid - 1].name == textbook;
@@ -527,19 +531,17 @@ std::optional<BuildRefusal> Builder::choose_rows() {
         // Rounded to tenths of a square degree, so that rows of equal
         // geometry tie and the earlier (or no) row wins.
         const double fit = std::round(misfit * 10.0) / 10.0;
-        const std::tuple<int, int, double, int, int> rank{
-            table_has_textbook && !named ? 1 : 0, 0, fit, order_fits, hybrid == 0 ? 0 : 1};
+        const std::tuple<int, int, double, int, int> rank{table_has_textbook && !named ? 1 : 0, 0,
+                                                          fit, order_fits, hybrid == 0 ? 0 : 1};
         if (!best || rank < best->rank) best = Scored{choice, rank};
       }
     }
     if (!best) {
-      return BuildRefusal{i + 1, "no row of the " + element_word(caps[i]) +
-                                     " hybrid table gives the atom " +
-                                     number_text(wanted_orbitals) + " orbitals for its " +
-                                     number_text(static_cast<std::size_t>(need.sigma)) +
-                                     " sigma and " +
-                                     number_text(static_cast<std::size_t>(need.pi)) +
-                                     " pi bonds"};
+      return BuildRefusal{
+          i + 1, "no row of the " + element_word(caps[i]) + " hybrid table gives the atom " +
+                     number_text(wanted_orbitals) + " orbitals for its " +
+                     number_text(static_cast<std::size_t>(need.sigma)) + " sigma and " +
+                     number_text(static_cast<std::size_t>(need.pi)) + " pi bonds"};
     }
     choices[i] = best->choice;
     known.emplace(key, best->choice);
@@ -570,7 +572,8 @@ std::optional<BuildRefusal> Builder::choose_orbitals(std::vector<PlannedBond>& s
           if (!is_p_orbital(nb) || na.substr(2) != nb.substr(2)) continue;
           const auto key = key_for(ea, eb);
           if (!key) continue;
-          if (!best || key->second < std::get<0>(*best)) best = std::make_tuple(key->second, na, nb, key->first);
+          if (!best || key->second < std::get<0>(*best))
+            best = std::make_tuple(key->second, na, nb, key->first);
         }
       }
       if (!best)
@@ -604,8 +607,8 @@ std::optional<BuildRefusal> Builder::choose_orbitals(std::vector<PlannedBond>& s
 
   for (const Edge& e : edges) {
     if (e.ionic) {
-      ionic.push_back({e.a, e.b, std::string(kIonRecordName), std::string(kIonRecordName),
-                       kIonMark, "<cr>"});
+      ionic.push_back(
+          {e.a, e.b, std::string(kIonRecordName), std::string(kIonRecordName), kIonMark, "<cr>"});
       continue;
     }
     std::optional<std::tuple<int, std::string, std::string, std::string, int, int>> best;
@@ -622,10 +625,13 @@ std::optional<BuildRefusal> Builder::choose_orbitals(std::vector<PlannedBond>& s
                                        " have no free orbitals left that can form their sigma "
                                        "bond"};
     auto& pa = pool_of(e.a);
-    pa.erase(std::find_if(pa.begin(), pa.end(), [&](const auto& x) { return x.first == std::get<1>(*best); }));
+    pa.erase(std::find_if(pa.begin(), pa.end(),
+                          [&](const auto& x) { return x.first == std::get<1>(*best); }));
     auto& pb = pool_of(e.b);
-    pb.erase(std::find_if(pb.begin(), pb.end(), [&](const auto& x) { return x.first == std::get<2>(*best); }));
-    sigma.push_back({e.a, e.b, std::get<1>(*best), std::get<2>(*best), kSigmaMark, std::get<3>(*best)});
+    pb.erase(std::find_if(pb.begin(), pb.end(),
+                          [&](const auto& x) { return x.first == std::get<2>(*best); }));
+    sigma.push_back(
+        {e.a, e.b, std::get<1>(*best), std::get<2>(*best), kSigmaMark, std::get<3>(*best)});
   }
   return std::nullopt;
 }
@@ -655,9 +661,10 @@ std::optional<BuildRefusal> Builder::prepare_atoms(BuildPlan& plan, MoleculeStor
       if (choice.ion_row == 0) return true;
       if (!ionize(store, atom_no(i), static_cast<Int16>(needs[i].charge))) return false;
       const int q = needs[i].charge;
-      plan.steps.push_back({"i" + number_text(i + 1) + "<cr>" + std::to_string(choice.ion_row) + "<cr>",
-                            atom_word(caps[i], i + 1) + " becomes its " +
-                                (q > 0 ? "+" : "") + std::to_string(q) + " ion"});
+      plan.steps.push_back(
+          {"i" + number_text(i + 1) + "<cr>" + std::to_string(choice.ion_row) + "<cr>",
+           atom_word(caps[i], i + 1) + " becomes its " + (q > 0 ? "+" : "") + std::to_string(q) +
+               " ion"});
       return true;
     };
     const auto hybrid_step = [&] {
@@ -798,8 +805,10 @@ void Builder::close_rings(const MoleculeStore& prepared, std::vector<PlannedBond
         if (sigma[k].a == atom || sigma[k].b == atom) mine.push_back(k);
       for (std::size_t x = 0; x < mine.size(); ++x) {
         for (std::size_t y = x + 1; y < mine.size(); ++y) {
-          std::string& ox = sigma[mine[x]].a == atom ? sigma[mine[x]].orbital_a : sigma[mine[x]].orbital_b;
-          std::string& oy = sigma[mine[y]].a == atom ? sigma[mine[y]].orbital_a : sigma[mine[y]].orbital_b;
+          std::string& ox =
+              sigma[mine[x]].a == atom ? sigma[mine[x]].orbital_a : sigma[mine[x]].orbital_b;
+          std::string& oy =
+              sigma[mine[y]].a == atom ? sigma[mine[y]].orbital_a : sigma[mine[y]].orbital_b;
           if (electrons_of(atom, ox) != electrons_of(atom, oy)) continue;
           std::swap(ox, oy);
           auto [tried, size] = tree_order(sigma, ionic);
@@ -842,8 +851,8 @@ BuildResult Builder::simulate(const std::vector<PlannedBond>& sigma,
     }
     if (!number) {
       remove_candidates(store);
-      return refuse(bond.a + 1, "the bond to atom " + number_text(bond.b + 1) +
-                                    " through " + bond.orbital_a + " and " + bond.orbital_b +
+      return refuse(bond.a + 1, "the bond to atom " + number_text(bond.b + 1) + " through " +
+                                    bond.orbital_a + " and " + bond.orbital_b +
                                     " is not among the candidates");
     }
     if (!make_chosen_bond(store, *number))
@@ -851,14 +860,16 @@ BuildResult Builder::simulate(const std::vector<PlannedBond>& sigma,
     for (int call = 0; call < 3; ++call) {
       const bool first_from_a = call < 2;
       const PlaceOutcome outcome =
-          first_from_a ? place_bonded_atom(store, a1, bond.orbital_a, a2, bond.orbital_b, bond.mark)
-                       : place_bonded_atom(store, a2, bond.orbital_b, a1, bond.orbital_a, bond.mark);
+          first_from_a
+              ? place_bonded_atom(store, a1, bond.orbital_a, a2, bond.orbital_b, bond.mark)
+              : place_bonded_atom(store, a2, bond.orbital_b, a1, bond.orbital_a, bond.mark);
       if (outcome == PlaceOutcome::failed)
-        return refuse(bond.b + 1, "the atom could not be placed: it would lie outside the "
-                                  "model's space");
+        return refuse(bond.b + 1,
+                      "the atom could not be placed: it would lie outside the "
+                      "model's space");
     }
-    std::string keys = "b" + number_text(bond.a + 1) + "<cr>" + number_text(bond.b + 1) + "<cr>" +
-                       bond.key;
+    std::string keys =
+        "b" + number_text(bond.a + 1) + "<cr>" + number_text(bond.b + 1) + "<cr>" + bond.key;
     for (int k = 0; k < pauses; ++k) keys += "<sp>";
     keys += std::to_string(*number) + "<cr>";
     std::string kind = bond.mark == kPiMark    ? "pi bond "

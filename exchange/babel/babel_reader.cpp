@@ -115,11 +115,8 @@ ReadMolecule read_smiles(const std::string& smiles) {
   OpenBabel::OBConversion conversion;
   conversion.SetInFormat("smi");
   OpenBabel::OBMol mol;
-  if (!conversion.ReadString(&mol, smiles) || mol.NumAtoms() == 0) {
-    const std::string message = log.first_message();
-    return refused("\"" + smiles + "\" is not a SMILES that can be read" +
-                   (message.empty() ? std::string() : ": " + message));
-  }
+  if (!conversion.ReadString(&mol, smiles) || mol.NumAtoms() == 0)
+    return refused("\"" + smiles + "\" is not a SMILES that can be read");
   return structure_of_mol(mol);
 }
 

@@ -38,8 +38,8 @@ MolecularGraph graph_of(const std::vector<std::string>& atoms, const std::vector
     graph.atoms.push_back(atom);
   }
   for (const Bond& bond : bonds)
-    graph.bonds.push_back({static_cast<std::size_t>(bond.a - 1), static_cast<std::size_t>(bond.b - 1),
-                           bond.order});
+    graph.bonds.push_back(
+        {static_cast<std::size_t>(bond.a - 1), static_cast<std::size_t>(bond.b - 1), bond.order});
   return graph;
 }
 
@@ -119,15 +119,32 @@ const std::vector<MoleculeCase> kMolecules = {
      {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}, {2, 6, 1}}},
     {"benzene",
      {"C", "C", "C", "C", "C", "C", "H", "H", "H", "H", "H", "H"},
-     {{1, 2, 2}, {2, 3, 1}, {3, 4, 2}, {4, 5, 1}, {5, 6, 2}, {6, 1, 1},
-      {1, 7, 1}, {2, 8, 1}, {3, 9, 1}, {4, 10, 1}, {5, 11, 1}, {6, 12, 1}}},
+     {{1, 2, 2},
+      {2, 3, 1},
+      {3, 4, 2},
+      {4, 5, 1},
+      {5, 6, 2},
+      {6, 1, 1},
+      {1, 7, 1},
+      {2, 8, 1},
+      {3, 9, 1},
+      {4, 10, 1},
+      {5, 11, 1},
+      {6, 12, 1}}},
     {"sodium chloride", {"Na+", "Cl-"}, {}},
     {"acetic acid",
      {"C", "C", "O", "O", "H", "H", "H", "H"},
      {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {1, 5, 1}, {1, 6, 1}, {1, 7, 1}, {4, 8, 1}}},
     {"glycine",
      {"N", "C", "C", "O", "O", "H", "H", "H", "H", "H"},
-     {{1, 2, 1}, {2, 3, 1}, {3, 4, 2}, {3, 5, 1}, {1, 6, 1}, {1, 7, 1}, {2, 8, 1}, {2, 9, 1},
+     {{1, 2, 1},
+      {2, 3, 1},
+      {3, 4, 2},
+      {3, 5, 1},
+      {1, 6, 1},
+      {1, 7, 1},
+      {2, 8, 1},
+      {2, 9, 1},
       {5, 10, 1}}},
 };
 
@@ -185,7 +202,10 @@ TEST(MoleculeBuilder, TheModelsShapes) {
       {"water from sp_5", {"O", "H", "H"}, {{1, 2, 1}, {1, 3, 1}}, 108.0},
       {"methane", {"C", "H", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, 109.5},
       {"carbon dioxide", {"C", "O", "O"}, {{1, 2, 2}, {1, 3, 2}}, 180.0},
-      {"ethylene", {"C", "H", "H", "C", "H", "H"}, {{1, 4, 2}, {1, 2, 1}, {1, 3, 1}, {4, 5, 1}, {4, 6, 1}}, 120.0},
+      {"ethylene",
+       {"C", "H", "H", "C", "H", "H"},
+       {{1, 4, 2}, {1, 2, 1}, {1, 3, 1}, {4, 5, 1}, {4, 6, 1}},
+       120.0},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,7 +233,8 @@ TEST(MoleculeBuilder, HypervalentShapes) {
     const Location centre = *place_of(store, 1);
     for (int i = 2; i <= arms + 1; ++i)
       for (int j = i + 1; j <= arms + 1; ++j)
-        out.push_back(static_cast<int>(std::lround(angle_deg(*place_of(store, i), centre, *place_of(store, j)))));
+        out.push_back(static_cast<int>(
+            std::lround(angle_deg(*place_of(store, i), centre, *place_of(store, j)))));
     std::sort(out.begin(), out.end());
     return out;
   };
@@ -249,9 +270,12 @@ TEST(MoleculeBuilder, WhatTheModelCannotMakeIsNamed) {
   const std::vector<RefusalCase> cases = {
       {"no atoms", {}, 0, "no atoms"},
       {"an element the tables lack", curium, 1, "no element Cm"},
-      {"a radical", graph_of({"C", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}), 1, "radical"},
+      {"a radical", graph_of({"C", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}), 1,
+       "radical"},
       {"a charge with no ion row", graph_of({"Na+9"}, {}), 0, ""},
-      {"a mixture", graph_of({"O", "H", "H", "O", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {4, 5, 1}, {4, 6, 1}}), 0, "mixture"},
+      {"a mixture",
+       graph_of({"O", "H", "H", "O", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {4, 5, 1}, {4, 6, 1}}), 0,
+       "mixture"},
       {"too many atoms", many, 0, "at most"},
   };
   for (const RefusalCase& c : cases) {
