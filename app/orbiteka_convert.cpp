@@ -20,13 +20,13 @@
 #include "exchange/babel/babel_reader.h"
 #include "exchange/babel/babel_writer.h"
 #include "exchange/structure.h"
-#include "shell/commands/build_run.h"
 #include "exchange/worksheet/worksheet_picture.h"
 #include "geometry/views.h"
 #include "platform/base/files.h"
 #include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
+#include "shell/commands/build_run.h"
 
 namespace {
 
@@ -85,7 +85,6 @@ bool is_picture(const std::string& format) {
   return format == "png" || format == "svg";
 }
 
-
 // The extension of a file name in lower case; empty when it has none.
 std::string extension_of(const std::string& name) {
   const auto slash = name.find_last_of('/');
@@ -133,7 +132,8 @@ int import_molecule(const std::string& in_name, const std::string& out_name,
   for (const StructureAtom& atom : read.structure->atoms) {
     GraphAtom out{atom.element, atom.charge, std::nullopt};
     if (read.has_places)
-      out.position_angstrom = std::array<double, 3>{atom.x_angstrom, atom.y_angstrom, atom.z_angstrom};
+      out.position_angstrom =
+          std::array<double, 3>{atom.x_angstrom, atom.y_angstrom, atom.z_angstrom};
     graph.atoms.push_back(out);
   }
   for (const StructureBond& bond : read.structure->bonds)
@@ -172,10 +172,12 @@ int import_molecule(const std::string& in_name, const std::string& out_name,
 
   Files files;
   if (keys_name) {
-    std::string script = "# " + title + ", built the program's way by orbiteka-convert.\n" +
-                         "# orbiteka-script --keys-file runs it; lines starting with # are comments.\n" +
-                         "# the monitor: 3, sixteen colours, 640 x 350\n3\n";
-    for (const BuildStep& step : built.plan->steps) script += "# " + step.says + "\n" + step.keys + "\n";
+    std::string script =
+        "# " + title + ", built the program's way by orbiteka-convert.\n" +
+        "# orbiteka-script --keys-file runs it; lines starting with # are comments.\n" +
+        "# the monitor: 3, sixteen colours, 640 x 350\n3\n";
+    for (const BuildStep& step : built.plan->steps)
+      script += "# " + step.says + "\n" + step.keys + "\n";
     script += "# write the molecule file " + stem + ".DAT\n" + save + "\n";
     if (!files.replace_file(*keys_name, script)) return fail("cannot write " + *keys_name);
   }
@@ -263,7 +265,8 @@ int main(int argc, char** argv) {
   const std::string& in_name = names[0];
   const std::string& out_name = names[1];
   if (is_import(in_name)) {
-    if (format || picture_option) return usage_error("an import takes no --format or picture option");
+    if (format || picture_option)
+      return usage_error("an import takes no --format or picture option");
     return import_molecule(in_name, out_name, keys_name);
   }
   if (keys_name) return usage_error("--keys is for an imported molecule");
