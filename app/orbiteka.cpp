@@ -16,6 +16,7 @@
 #include "platform/base/memory.h"
 #include "platform/screen/backend.h"
 #include "platform/screen/services.h"
+#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   Files files;
   Services io(*backend, files);
-  const int status = run_program(io);
+  const int status = run_program(io, nullptr, read_molecule_by_extension);
   // A kill or a hang-up let the program end in good order (an unsaved
   // molecule kept); with the terminal given back, the signal now ends the
   // process as it would have at once.

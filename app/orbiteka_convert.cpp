@@ -121,29 +121,19 @@ int import_molecule(const std::string& in_name, const std::string& out_name,
                     const std::optional<std::string>& keys_name) {
   if (extension_of(out_name) != "dat")
     return usage_error("an imported molecule is written as a molecule file: give OUT.DAT");
-  const ReadMolecule read = in_name.rfind("-:", 0) == 0
-                                ? read_smiles(in_name.substr(2))
-                                : read_molecule_with_babel(in_name, extension_of(in_name));
-  if (!read.structure) return fail(read.why);
+  const ImportedMolecule read = in_name.rfind("-:", 0) == 0
+                                    ? read_smiles(in_name.substr(2))
+                                    : read_molecule_with_babel(in_name, extension_of(in_name));
+  if (!read.graph) return fail(read.why);
   for (const std::string& warning : read.warnings)
     std::cerr << "orbiteka-convert: " << warning << "\n";
-
-  MolecularGraph graph;
-  for (const StructureAtom& atom : read.structure->atoms) {
-    GraphAtom out{atom.element, atom.charge, std::nullopt};
-    if (read.has_places)
-      out.position_angstrom =
-          std::array<double, 3>{atom.x_angstrom, atom.y_angstrom, atom.z_angstrom};
-    graph.atoms.push_back(out);
-  }
-  for (const StructureBond& bond : read.structure->bonds)
-    graph.bonds.push_back({bond.first, bond.second, bond.order});
+  const MolecularGraph& graph = *read.graph;
   const BuildResult built = plan_build(graph);
   if (!built.plan) return fail("cannot build the molecule: " + built.refusal.text());
 
   // The file and molecule names a student would type at F W.
   std::string stem = std::filesystem::path(out_name).stem().string();
-  std::string title = read.structure->title;
+  std::string title = read.title;
   if (title.empty() || title.find_first_not_of(' ') == std::string::npos) title = stem;
   constexpr std::size_t kLongestName = 30;
   if (title.size() > kLongestName) title.resize(kLongestName);

@@ -13,6 +13,7 @@
 #include "platform/render/render.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
+#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
   ScriptBackend backend(std::move(script.keys));
   Files files;
   Services services(backend, files);
-  run_program(services);
+  run_program(services, nullptr, read_molecule_by_extension);
 
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();

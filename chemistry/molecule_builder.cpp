@@ -645,6 +645,7 @@ std::optional<BuildRefusal> Builder::prepare_atoms(BuildPlan& plan, MoleculeStor
   const std::size_t n = graph.atoms.size();
   {
     BuildStep atoms;
+    atoms.kind = BuildStep::Kind::atoms;
     atoms.keys = "a";
     for (const std::string& symbol : caps) atoms.keys += symbol + "<cr>";
     atoms.keys += "<cr>";
@@ -661,10 +662,14 @@ std::optional<BuildRefusal> Builder::prepare_atoms(BuildPlan& plan, MoleculeStor
       if (choice.ion_row == 0) return true;
       if (!ionize(store, atom_no(i), static_cast<Int16>(needs[i].charge))) return false;
       const int q = needs[i].charge;
-      plan.steps.push_back(
-          {"i" + number_text(i + 1) + "<cr>" + std::to_string(choice.ion_row) + "<cr>",
-           atom_word(caps[i], i + 1) + " becomes its " + (q > 0 ? "+" : "") + std::to_string(q) +
-               " ion"});
+      BuildStep step;
+      step.kind = BuildStep::Kind::ion;
+      step.keys = "i" + number_text(i + 1) + "<cr>" + std::to_string(choice.ion_row) + "<cr>";
+      step.says = atom_word(caps[i], i + 1) + " becomes its " + (q > 0 ? "+" : "") +
+                  std::to_string(q) + " ion";
+      step.atom = i + 1;
+      step.row = choice.ion_row;
+      plan.steps.push_back(step);
       return true;
     };
     const auto hybrid_step = [&] {
@@ -680,8 +685,13 @@ std::optional<BuildRefusal> Builder::prepare_atoms(BuildPlan& plan, MoleculeStor
         says += " (row " + std::to_string(choice.hybrid_row) +
                 "): it keeps its atomic orbitals, and the row sets its bond radius";
       }
-      plan.steps.push_back(
-          {"h" + number_text(i + 1) + "<cr>" + std::to_string(choice.hybrid_row) + "<cr>", says});
+      BuildStep step;
+      step.kind = BuildStep::Kind::hybrid;
+      step.keys = "h" + number_text(i + 1) + "<cr>" + std::to_string(choice.hybrid_row) + "<cr>";
+      step.says = says;
+      step.atom = i + 1;
+      step.row = choice.hybrid_row;
+      plan.steps.push_back(step);
       return true;
     };
     const bool done = choice.ion_first ? ion_step() && hybrid_step() : hybrid_step() && ion_step();
@@ -882,7 +892,16 @@ BuildResult Builder::simulate(const std::vector<PlannedBond>& sigma,
     if (bond.key == "a") says += ", as an anti-bond (key a): one orbital brings a pair";
     if (bond.key == "d") says += ", as a dative bond (key d): one atom gives both electrons";
     says += " (candidate " + std::to_string(*number) + ")";
-    plan.steps.push_back({keys, says});
+    BuildStep step;
+    step.kind = BuildStep::Kind::bond;
+    step.keys = keys;
+    step.says = says;
+    step.atom = bond.a + 1;
+    step.partner = bond.b + 1;
+    step.orbital = bond.orbital_a;
+    step.partner_orbital = bond.orbital_b;
+    step.mark = bond.mark;
+    plan.steps.push_back(step);
   }
 
   BuildResult result;
@@ -901,6 +920,124 @@ BuildResult plan_build(const MolecularGraph& graph) {
   if (auto refusal = builder.choose_orbitals(sigma, pi, ionic))
     return refuse(refusal->atom, refusal->why);
   return builder.simulate(sigma, pi, ionic);
+}
+
+namespace {
+
+bool step_made(const MoleculeStore& store, const BuildStep& step) {
+  const Int16 atom = atom_no(step.atom - 1);
+  switch (step.kind) {
+    case BuildStep::Kind::atoms:
+      return true;
+    case BuildStep::Kind::ion:
+      return store.chemical
+          .find_first_of_atom(atom, [](const Chemical& r) { return is_ion_record(r.orbital.name); })
+          .has_value();
+    case BuildStep::Kind::hybrid: {
+      const auto element = first_record_of_atom(store, atom);
+      if (!element) return false;
+      const std::vector<HybridRow> rows = hybrids_of(element->element);
+      if (step.row < 1 || static_cast<std::size_t>(step.row) > rows.size()) return false;
+      const HybridRow& row = rows[step.row - 1];
+      return store.valencelist
+          .find_first_of_atom(atom,
+                              [&](const ValenceList& v) {
+                                return v.order == row.order && v.valence == row.valence;
+                              })
+          .has_value();
+    }
+    case BuildStep::Kind::bond: {
+      const Int16 partner = atom_no(step.partner - 1);
+      return store.chemical
+          .find_first_of_atom(atom,
+                              [&](const Chemical& r) {
+                                return r.orbital.name == step.orbital &&
+                                       r.orbital.partner == partner && r.orbital.mark == step.mark;
+                              })
+          .has_value();
+    }
+  }
+  return false;
+}
+
+// Whether the store's atoms are the plan's first ones, element by element.
+bool atoms_match(const MoleculeStore& store, const BuildPlan& plan, std::size_t* entered) {
+  const BuildStep& atoms = plan.steps.front();
+  // "aO<cr>H<cr>H<cr><cr>": the symbols between the keys.
+  std::vector<std::string> symbols;
+  std::string keys = atoms.keys.substr(1);
+  for (std::size_t at = 0; (at = keys.find("<cr>")) != std::string::npos && at > 0;) {
+    symbols.push_back(keys.substr(0, at));
+    keys.erase(0, at + 4);
+  }
+  std::size_t count = 0;
+  for (Int16 n = 1; n < next_atom_number(store); ++n) {
+    const auto first = first_record_of_atom(store, n);
+    if (!first) break;
+    if (count >= symbols.size() || first->element != symbols[count]) return false;
+    ++count;
+  }
+  *entered = count;
+  return count == symbols.size();
+}
+
+}  // namespace
+
+std::string next_step_hint(const MoleculeStore& store, const BuildPlan& plan) {
+  if (plan.steps.empty()) return "There is no molecule to build";
+  std::size_t entered = 0;
+  if (!atoms_match(store, plan, &entered)) {
+    if (entered == 0 && next_atom_number(store) == 1) {
+      std::string symbols = plan.steps.front().keys.substr(1);
+      std::string listed;
+      for (std::size_t at; (at = symbols.find("<cr>")) != std::string::npos && at > 0;) {
+        listed += (listed.empty() ? "" : ", ") + symbols.substr(0, at);
+        symbols.erase(0, at + 4);
+      }
+      return "next: the atoms: A, then " + listed + ", each with Enter, and Enter once more";
+    }
+    return "The atoms here are not the molecule's: C clears them, then A brings the right ones";
+  }
+  for (const BuildStep& step : plan.steps) {
+    if (step_made(store, step)) continue;
+    switch (step.kind) {
+      case BuildStep::Kind::atoms:
+        break;
+      case BuildStep::Kind::ion:
+        return "next: ionize atom " + number_text(step.atom) + " with row " +
+               std::to_string(step.row) + " (I)";
+      case BuildStep::Kind::hybrid: {
+        const auto first = first_record_of_atom(store, atom_no(step.atom - 1));
+        const std::vector<HybridRow> rows = hybrids_of(first->element);
+        return "next: hybridize atom " + number_text(step.atom) + " with row " +
+               std::to_string(step.row) + ", " + std::string(rows[step.row - 1].name) + " (H)";
+      }
+      case BuildStep::Kind::bond:
+        return "next: " +
+               std::string(step.mark == kPiMark    ? "a pi bond"
+                           : step.mark == kIonMark ? "the ionic bond"
+                                                   : "a sigma bond") +
+               " between atoms " + number_text(step.atom) + " and " + number_text(step.partner) +
+               (step.mark == kIonMark ? std::string()
+                                      : ", " + step.orbital + " with " + step.partner_orbital) +
+               " (B)";
+    }
+  }
+  return "The molecule is complete: every step is made";
+}
+
+std::optional<std::pair<std::string, std::string>> planned_orbitals(const MoleculeStore& store,
+                                                                    const BuildPlan& plan,
+                                                                    std::size_t a1,
+                                                                    std::size_t a2) {
+  for (const BuildStep& step : plan.steps) {
+    if (step.kind != BuildStep::Kind::bond || step_made(store, step)) continue;
+    if (step.atom == a1 && step.partner == a2)
+      return std::make_pair(step.orbital, step.partner_orbital);
+    if (step.atom == a2 && step.partner == a1)
+      return std::make_pair(step.partner_orbital, step.orbital);
+  }
+  return std::nullopt;
 }
 
 }  // namespace orbiteka

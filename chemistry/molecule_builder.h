@@ -12,7 +12,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "store/molecule_store.h"
 
 namespace orbiteka {
 
@@ -33,12 +36,30 @@ struct MolecularGraph {
   std::vector<GraphBond> bonds;
 };
 
+// A molecule read from a file of another format (or a SMILES text).
+struct ImportedMolecule {
+  std::optional<MolecularGraph> graph;
+  std::string title;  // the source's name of the molecule; may be empty
+  // Why there is no graph, in one line that names the atom or the line.
+  std::string why;
+  // What was read but has no meaning in the model (stereo marks), one line
+  // each, for the user to be told.
+  std::vector<std::string> warnings;
+};
+
 // One step of the build: the keys that make it, in key-script notation
 // ("h1<cr>5<cr>"), and what it does in words ("carbon 1 takes sp3: four
 // lobes pointing to the corners of a tetrahedron").
 struct BuildStep {
+  enum class Kind { atoms, ion, hybrid, bond };
+  Kind kind = Kind::atoms;
   std::string keys;
   std::string says;
+  // What the step makes: the atom (numbered from 1) and the ion or hybrid row
+  // it takes; for a bond, its two atoms, their orbitals and the bond mark.
+  std::size_t atom = 0, partner = 0;
+  int row = 0;
+  std::string orbital, partner_orbital, mark;
 };
 
 struct BuildPlan {
@@ -72,5 +93,17 @@ inline constexpr std::size_t kMostBuiltAtoms = 32766;
 // ionic bonds grown from atom 1, then the bonds that close rings, then the pi
 // bonds. Atoms keep the graph's order. Changes nothing outside.
 BuildResult plan_build(const MolecularGraph& graph);
+
+// The first step of the plan that the molecule in the store does not show
+// yet, in a line for a notice ("next: hybridize atom 3 with row 5, sp3"); a
+// line that says so when every step is made, or when the store's atoms are
+// not the plan's.
+std::string next_step_hint(const MoleculeStore& store, const BuildPlan& plan);
+
+// For a bond of the plan not made yet between the two atoms (in either
+// order), the orbitals it joins, as the first atom's and the second's.
+std::optional<std::pair<std::string, std::string>> planned_orbitals(const MoleculeStore& store,
+                                                                    const BuildPlan& plan,
+                                                                    std::size_t a1, std::size_t a2);
 
 }  // namespace orbiteka

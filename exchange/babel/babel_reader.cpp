@@ -7,6 +7,7 @@
 #include <openbabel/obconversion.h>
 #include <openbabel/obiter.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -21,64 +22,56 @@ namespace {
 // other: no molecule has them so.
 constexpr double kOnTopAngstrom = 0.1;
 
-ReadMolecule refused(std::string why) {
-  ReadMolecule read;
+ImportedMolecule refused(std::string why) {
+  ImportedMolecule read;
   read.why = std::move(why);
   return read;
 }
 
-ReadMolecule structure_of_mol(OpenBabel::OBMol& mol) {
+ImportedMolecule graph_of_mol(OpenBabel::OBMol& mol) {
   if (mol.NumAtoms() == 0) return refused("the molecule has no atoms");
-  ReadMolecule read;
-  read.has_places = mol.GetDimension() == 3;
-  // Isotopes and stereo are read before the hydrogens are added, so the
-  // atom numbers named are the source's own.
+  ImportedMolecule read;
+  const bool has_places = mol.GetDimension() == 3;
+  // Isotopes are looked at before the hydrogens are added, so the atom
+  // numbers named are the source's own.
   FOR_ATOMS_OF_MOL(atom, mol) {
     if (atom->GetIsotope() != 0)
       return refused("atom " + std::to_string(atom->GetIdx()) + " is the isotope " +
                      std::to_string(atom->GetIsotope()) +
                      OpenBabel::OBElements::GetSymbol(atom->GetAtomicNum()) +
                      ": the model has no isotopes");
+    if (atom->GetAtomicNum() == 0)
+      return refused("atom " + std::to_string(atom->GetIdx()) + " has no element");
   }
   if (!mol.GetAllData(OpenBabel::OBGenericDataType::StereoData).empty())
     read.warnings.push_back("the stereo marks are left out: the model has no stereo");
-  if (!read.has_places) mol.AddHydrogens();
+  if (!has_places) mol.AddHydrogens();
 
-  Structure structure;
-  structure.title = mol.GetTitle();
+  MolecularGraph graph;
+  read.title = mol.GetTitle();
   FOR_ATOMS_OF_MOL(atom, mol) {
-    StructureAtom out;
-    out.number = static_cast<Int16>(atom->GetIdx());
+    GraphAtom out;
     out.element = OpenBabel::OBElements::GetSymbol(atom->GetAtomicNum());
-    if (atom->GetAtomicNum() == 0)
-      return refused("atom " + std::to_string(atom->GetIdx()) + " has no element");
     out.charge = atom->GetFormalCharge();
-    out.x_angstrom = atom->GetX();
-    out.y_angstrom = atom->GetY();
-    out.z_angstrom = atom->GetZ();
-    structure.atoms.push_back(out);
+    if (has_places)
+      out.position_angstrom = std::array<double, 3>{atom->GetX(), atom->GetY(), atom->GetZ()};
+    graph.atoms.push_back(out);
   }
-  if (read.has_places) {
-    for (std::size_t i = 0; i < structure.atoms.size(); ++i)
-      for (std::size_t j = i + 1; j < structure.atoms.size(); ++j) {
-        const StructureAtom& a = structure.atoms[i];
-        const StructureAtom& b = structure.atoms[j];
-        const double d = std::hypot(a.x_angstrom - b.x_angstrom, a.y_angstrom - b.y_angstrom,
-                                    a.z_angstrom - b.z_angstrom);
-        if (d < kOnTopAngstrom)
+  if (has_places) {
+    for (std::size_t i = 0; i < graph.atoms.size(); ++i)
+      for (std::size_t j = i + 1; j < graph.atoms.size(); ++j) {
+        const auto& a = *graph.atoms[i].position_angstrom;
+        const auto& b = *graph.atoms[j].position_angstrom;
+        if (std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < kOnTopAngstrom)
           return refused("atoms " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
                          " lie on top of each other");
       }
   }
   FOR_BONDS_OF_MOL(bond, mol) {
-    StructureBond out;
-    out.first = bond->GetBeginAtomIdx() - 1;
-    out.second = bond->GetEndAtomIdx() - 1;
-    if (out.first > out.second) std::swap(out.first, out.second);
-    out.order = static_cast<int>(bond->GetBondOrder());
-    structure.bonds.push_back(out);
+    graph.bonds.push_back({bond->GetBeginAtomIdx() - 1, bond->GetEndAtomIdx() - 1,
+                           static_cast<int>(bond->GetBondOrder())});
   }
-  read.structure = std::move(structure);
+  read.graph = std::move(graph);
   return read;
 }
 
@@ -89,7 +82,7 @@ bool reads_format(const std::string& name) {
   return format && (format->Flags() & NOTREADABLE) == 0;
 }
 
-ReadMolecule read_molecule_with_babel(const std::string& path, const std::string& format) {
+ImportedMolecule read_molecule_with_babel(const std::string& path, const std::string& format) {
   QuietLog log;
   if (!reads_format(format)) return refused("Open Babel reads no format \"" + format + "\"");
   std::ifstream in(path, std::ios::binary);
@@ -106,10 +99,20 @@ ReadMolecule read_molecule_with_babel(const std::string& path, const std::string
     return refused(path + " is not a molecule in the " + format + " format" +
                    (message.empty() ? std::string() : ": " + message));
   }
-  return structure_of_mol(mol);
+  return graph_of_mol(mol);
 }
 
-ReadMolecule read_smiles(const std::string& smiles) {
+ImportedMolecule read_molecule_by_extension(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return refused(path + " has no extension to name its format");
+  std::string format = path.substr(dot + 1);
+  for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return read_molecule_with_babel(path, format);
+}
+
+ImportedMolecule read_smiles(const std::string& smiles) {
   QuietLog log;
   if (smiles.find_first_not_of(" \t") == std::string::npos) return refused("the SMILES is empty");
   OpenBabel::OBConversion conversion;
@@ -117,7 +120,7 @@ ReadMolecule read_smiles(const std::string& smiles) {
   OpenBabel::OBMol mol;
   if (!conversion.ReadString(&mol, smiles) || mol.NumAtoms() == 0)
     return refused("\"" + smiles + "\" is not a SMILES that can be read");
-  return structure_of_mol(mol);
+  return graph_of_mol(mol);
 }
 
 }  // namespace orbiteka

@@ -9,26 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "exchange/structure.h"
+#include "chemistry/molecule_builder.h"
 
 namespace orbiteka {
-
-struct ReadMolecule {
-  std::optional<Structure> structure;  // the atoms' numbers count from 1
-  bool has_places = false;             // the source gave 3-D places
-  // Why there is no structure, in one line that names the atom or line.
-  std::string why;
-  // What was read but has no meaning in the model (stereo marks), one line
-  // each, for the user to be told.
-  std::vector<std::string> warnings;
-};
 
 // Whether Open Babel reads the format of that name ("smi", "sdf", "xyz").
 bool reads_format(const std::string& name);
 
-// The first molecule of the file, read in the format.
-ReadMolecule read_molecule_with_babel(const std::string& path, const std::string& format);
+// The first molecule of the file, read in the format (the extension a file
+// name ends in: "sdf", "xyz").
+ImportedMolecule read_molecule_with_babel(const std::string& path, const std::string& format);
+// The first molecule of the file, in the format its extension names.
+ImportedMolecule read_molecule_by_extension(const std::string& path);
 // The molecule of a SMILES text.
-ReadMolecule read_smiles(const std::string& smiles);
+ImportedMolecule read_smiles(const std::string& smiles);
 
 }  // namespace orbiteka

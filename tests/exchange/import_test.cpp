@@ -128,3 +128,52 @@ TEST(Import, WhatCannotBeBuiltSaysWhatAndWhere) {
 
 }  // namespace
 }  // namespace orbiteka
+
+namespace orbiteka {
+namespace {
+
+// The program's own F R: a .smi file of the folder is listed beside the
+// molecule files, imported as the builder makes it, and the hint key names
+// the steps towards it one by one.
+TEST(Import, TheProgramImportsWithFileReadAndHintsTheSteps) {
+  TempDir dir;
+  write_file(dir.path() / "form.smi", "C=O formaldehyde\n");
+  const auto script = [&](const std::string& keys) {
+    const testing::CommandResult result = run_command(
+        "cd " + shell_quote(dir.path().string()) + " && " +
+        shell_quote(program_path("orbiteka-script")) + " --notices " + shell_quote(keys));
+    return result.output;
+  };
+  // F R, the one file, W: the backup holds what the builder's keys make.
+  const std::string imported = script("3fr<cr>w");
+  EXPECT_NE(imported.find("Imported form.smi: 4 atoms"), std::string::npos) << imported;
+  ASSERT_EQ(run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                        shell_quote(program_path("orbiteka-convert")) + " TEMP.DAT t.smi")
+                .status,
+            0);
+  const std::string smiles = read_file(dir.path() / "t.smi");
+  EXPECT_EQ(smiles.substr(0, smiles.find('\t')), "C=O");
+
+  // After C the hint key leads through the steps, and at the candidate
+  // prompt names the candidate of the intended orbitals.
+  const std::string hints =
+      script("3fr<cr>c?aC<cr>O<cr>H<cr>H<cr><cr>?h1<cr>7<cr>?b1<cr>2<cr><cr>");
+  for (const char* line :
+       {"next: the atoms: A, then C, O, H, H, each with Enter, and Enter once more",
+        "next: hybridize atom 1 with row 7, sp2 (H)",
+        "next: a sigma bond between atoms 1 and 2, sp2^ with 2p(y) (B)",
+        "Hint: candidate 1 joins sp2^ of atom 1 with 2p(y) of atom 2"}) {
+    EXPECT_NE(hints.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << hints;
+  }
+  // Without an import the key says how to get one, and nothing changes.
+  EXPECT_NE(script("3?").find("No hint: import a molecule with F R first"), std::string::npos);
+  // A file the model cannot build: its reason, and the molecule stays.
+  write_file(dir.path() / "bad.smi", "C[CH2]\n");
+  const std::string bad = script("3ah<cr><cr>fr<cr>");
+  EXPECT_NE(bad.find("bad.smi cannot be built: atom 2: the carbon atom has an unpaired electron"),
+            std::string::npos)
+      << bad;
+}
+
+}  // namespace
+}  // namespace orbiteka
