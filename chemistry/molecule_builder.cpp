@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -42,6 +43,12 @@ std::string BuildRefusal::text() const {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Two sigma bonds of one atom closer than this (degrees) would put their
+// partners on top of each other.
+constexpr double kFewestDegreesApart = 20.0;
+// Ring closures that miss their bond lengths by less than this (angstrom, all
+// together) are closed.
+constexpr double kClosed = 0.02;
 
 std::string number_text(std::size_t n) {
   return std::to_string(n);
@@ -256,7 +263,11 @@ std::optional<std::vector<std::size_t>> best_subset(
       directions.push_back(own_direction(pool[usable[k]].first));
       if (pool[usable[k]].second != 1) penalty += 0.5;
     }
-    const double score = angle_misfit(sorted_angles(directions), wanted) + penalty;
+    // Two bonds along one direction put their partners on top of each
+    // other: no such set.
+    const std::vector<double> angles = sorted_angles(directions);
+    if (!angles.empty() && angles.front() < kFewestDegreesApart) continue;
+    const double score = angle_misfit(angles, wanted) + penalty;
     if (score + 1e-9 < best_score) {
       best_score = score;
       best = subset;
@@ -355,6 +366,9 @@ std::optional<BuildRefusal> Builder::check_atoms() {
     if (!find_element(caps.back()))
       return BuildRefusal{i + 1, "there is no element " + atom.element + " in the tables"};
   }
+  if (graph.atoms.size() == 1 && graph.bonds.empty())
+    return BuildRefusal{1, "a single atom gets no place: the model places atoms through their "
+                           "bonds"};
   needs.resize(graph.atoms.size());
   std::set<std::pair<std::size_t, std::size_t>> seen;
   for (const GraphBond& bond : graph.bonds) {
@@ -539,7 +553,7 @@ std::optional<BuildRefusal> Builder::choose_rows() {
     if (!best) {
       return BuildRefusal{
           i + 1, "no row of the " + element_word(caps[i]) + " hybrid table gives the atom " +
-                     number_text(wanted_orbitals) + " orbitals for its " +
+                     number_text(wanted_orbitals) + " orbitals, pointing different ways, for its " +
                      number_text(static_cast<std::size_t>(need.sigma)) + " sigma and " +
                      number_text(static_cast<std::size_t>(need.pi)) + " pi bonds"};
     }
@@ -804,35 +818,72 @@ void Builder::close_rings(const MoleculeStore& prepared, std::vector<PlannedBond
       if (orbital == name) return electrons;
     return -1;
   };
-  double best = ring_misfit(prepared, order, tree_size);
-  constexpr int kRounds = 8;
-  for (int round = 0; round < kRounds && best > 0.02; ++round) {
-    bool better = false;
-    for (std::size_t atom = 0; atom < n; ++atom) {
-      if (gone[atom]) continue;
-      std::vector<std::size_t> mine;
-      for (std::size_t k = 0; k < sigma.size(); ++k)
-        if (sigma[k].a == atom || sigma[k].b == atom) mine.push_back(k);
-      for (std::size_t x = 0; x < mine.size(); ++x) {
-        for (std::size_t y = x + 1; y < mine.size(); ++y) {
-          std::string& ox =
-              sigma[mine[x]].a == atom ? sigma[mine[x]].orbital_a : sigma[mine[x]].orbital_b;
-          std::string& oy =
-              sigma[mine[y]].a == atom ? sigma[mine[y]].orbital_a : sigma[mine[y]].orbital_b;
-          if (electrons_of(atom, ox) != electrons_of(atom, oy)) continue;
-          std::swap(ox, oy);
-          auto [tried, size] = tree_order(sigma, ionic);
-          const double misfit = ring_misfit(prepared, tried, size);
-          if (misfit + 1e-6 < best) {
-            best = misfit;
-            better = true;
-          } else {
+  // Hill climbing from the assignment as it is, then from shuffled ones
+  // (a fixed sequence, so a build is always planned alike), keeping the
+  // best; rings of the usual sizes close within a few rounds.
+  const auto climb = [&](std::vector<PlannedBond>& bonds) {
+    auto [start, start_size] = tree_order(bonds, ionic);
+    double best = ring_misfit(prepared, start, start_size);
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds && best > kClosed; ++round) {
+      bool better = false;
+      for (std::size_t atom = 0; atom < n; ++atom) {
+        if (gone[atom]) continue;
+        std::vector<std::size_t> mine;
+        for (std::size_t k = 0; k < bonds.size(); ++k)
+          if (bonds[k].a == atom || bonds[k].b == atom) mine.push_back(k);
+        for (std::size_t x = 0; x < mine.size(); ++x) {
+          for (std::size_t y = x + 1; y < mine.size(); ++y) {
+            std::string& ox = bonds[mine[x]].a == atom ? bonds[mine[x]].orbital_a
+                                                       : bonds[mine[x]].orbital_b;
+            std::string& oy = bonds[mine[y]].a == atom ? bonds[mine[y]].orbital_a
+                                                       : bonds[mine[y]].orbital_b;
+            if (electrons_of(atom, ox) != electrons_of(atom, oy)) continue;
             std::swap(ox, oy);
+            auto [tried, size] = tree_order(bonds, ionic);
+            const double misfit = ring_misfit(prepared, tried, size);
+            if (misfit + 1e-6 < best) {
+              best = misfit;
+              better = true;
+            } else {
+              std::swap(ox, oy);
+            }
           }
         }
       }
+      if (!better) break;
     }
-    if (!better) break;
+    return best;
+  };
+  double best = climb(sigma);
+  std::uint32_t seed = 12345;
+  const auto next_random = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  constexpr int kRestarts = 24;
+  for (int restart = 0; restart < kRestarts && best > kClosed; ++restart) {
+    std::vector<PlannedBond> tried = sigma;
+    // Shuffle what each ring atom gives its bonds, among orbitals of as
+    // many electrons.
+    for (std::size_t atom = 0; atom < n; ++atom) {
+      if (gone[atom]) continue;
+      std::vector<std::string*> mine;
+      for (PlannedBond& bond : tried) {
+        if (bond.a == atom) mine.push_back(&bond.orbital_a);
+        if (bond.b == atom) mine.push_back(&bond.orbital_b);
+      }
+      for (std::size_t k = mine.size(); k > 1; --k) {
+        const std::size_t j = next_random() % k;
+        if (electrons_of(atom, *mine[k - 1]) == electrons_of(atom, *mine[j]))
+          std::swap(*mine[k - 1], *mine[j]);
+      }
+    }
+    const double misfit = climb(tried);
+    if (misfit + 1e-6 < best) {
+      best = misfit;
+      sigma = tried;
+    }
   }
 }
 
