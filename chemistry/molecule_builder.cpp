@@ -366,9 +366,6 @@ std::optional<BuildRefusal> Builder::check_atoms() {
     if (!find_element(caps.back()))
       return BuildRefusal{i + 1, "there is no element " + atom.element + " in the tables"};
   }
-  if (graph.atoms.size() == 1 && graph.bonds.empty())
-    return BuildRefusal{1, "a single atom gets no place: the model places atoms through their "
-                           "bonds"};
   needs.resize(graph.atoms.size());
   std::set<std::pair<std::size_t, std::size_t>> seen;
   for (const GraphBond& bond : graph.bonds) {
@@ -714,6 +711,42 @@ std::optional<BuildRefusal> Builder::prepare_atoms(BuildPlan& plan, MoleculeStor
   return std::nullopt;
 }
 
+// The atom in the middle of the molecule: halfway along a longest path of
+// bonds (found by two searches, each from the farthest atom of the one
+// before), so that the tree grown from it reaches least far into space.
+std::size_t centre_atom_of(std::size_t n, const std::vector<PlannedBond>& bonds) {
+  std::vector<std::vector<std::size_t>> around(n);
+  for (const PlannedBond& bond : bonds) {
+    around[bond.a].push_back(bond.b);
+    around[bond.b].push_back(bond.a);
+  }
+  const auto farthest = [&](std::size_t from, std::vector<std::size_t>& parent) {
+    std::vector<int> depth(n, -1);
+    parent.assign(n, n);
+    std::queue<std::size_t> next;
+    depth[from] = 0;
+    next.push(from);
+    std::size_t last = from;
+    while (!next.empty()) {
+      last = next.front();
+      next.pop();
+      for (const std::size_t other : around[last]) {
+        if (depth[other] >= 0) continue;
+        depth[other] = depth[last] + 1;
+        parent[other] = last;
+        next.push(other);
+      }
+    }
+    return std::make_pair(last, depth[last]);
+  };
+  std::vector<std::size_t> parent;
+  const std::size_t end = farthest(0, parent).first;
+  const auto [other_end, length] = farthest(end, parent);
+  std::size_t middle = other_end;
+  for (int step = 0; step < length / 2; ++step) middle = parent[middle];
+  return middle;
+}
+
 std::pair<std::vector<PlannedBond>, std::size_t> Builder::tree_order(
     const std::vector<PlannedBond>& sigma, const std::vector<PlannedBond>& ionic) const {
   const std::size_t n = graph.atoms.size();
@@ -728,8 +761,9 @@ std::pair<std::vector<PlannedBond>, std::size_t> Builder::tree_order(
   std::vector<PlannedBond> order;
   std::vector<bool> reached(n, false), used(bonds.size(), false);
   std::queue<std::size_t> next;
-  reached[0] = true;
-  next.push(0);
+  const std::size_t root = centre_atom_of(n, bonds);
+  reached[root] = true;
+  next.push(root);
   while (!next.empty()) {
     const std::size_t atom = next.front();
     next.pop();
@@ -926,8 +960,8 @@ BuildResult Builder::simulate(const std::vector<PlannedBond>& sigma,
               : place_bonded_atom(store, a2, bond.orbital_b, a1, bond.orbital_a, bond.mark);
       if (outcome == PlaceOutcome::failed)
         return refuse(bond.b + 1,
-                      "the atom could not be placed: it would lie outside the "
-                      "model's space");
+                      "the molecule is too large for the model's space: the atom would lie "
+                      "beyond its edge");
     }
     std::string keys =
         "b" + number_text(bond.a + 1) + "<cr>" + number_text(bond.b + 1) + "<cr>" + bond.key;
@@ -967,6 +1001,8 @@ BuildResult plan_build(const MolecularGraph& graph) {
   if (auto refusal = builder.check_atoms()) return refuse(refusal->atom, refusal->why);
   if (auto refusal = builder.join_ions()) return refuse(refusal->atom, refusal->why);
   if (auto refusal = builder.choose_rows()) return refuse(refusal->atom, refusal->why);
+  if (graph.atoms.size() == 1)
+    return refuse(1, "a single atom gets no place: the model places atoms through their bonds");
   std::vector<PlannedBond> sigma, pi, ionic;
   if (auto refusal = builder.choose_orbitals(sigma, pi, ionic))
     return refuse(refusal->atom, refusal->why);
