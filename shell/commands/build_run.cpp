@@ -7,7 +7,10 @@
 namespace orbiteka {
 
 std::optional<MoleculeStore> run_build_keys(const std::string& keys, std::string* why) {
-  KeyScript script = parse_key_script("3" + keys);
+  // The text monitor: the molecule and the file come out as on the graphics
+  // monitors (the commands a build types draw nothing that the store
+  // keeps), without the pixels of every listing scrolled.
+  KeyScript script = parse_key_script("4" + keys);
   if (!script.error.empty()) {
     if (why) *why = "unknown key " + script.error;
     return std::nullopt;

@@ -11,7 +11,8 @@
 namespace orbiteka {
 
 // The store after the keys (in key-script notation, starting at the command
-// prompt of a program started on the sixteen-colour 640 x 350 monitor). The
+// prompt; the program runs on the text monitor, where the atom, ion, hybrid,
+// bond and file commands leave the store and the files as on the others). The
 // keys must not reach a file: the program runs in the current folder.
 // nullopt, with the reason in `why`, when the keys do not parse or the
 // program ends before they run out.
