@@ -20,6 +20,7 @@
 #include <set>
 #include <string_view>
 
+#include "chemistry/bond_placement.h"
 #include "chemistry/bonding.h"
 #include "chemistry/hybridization.h"
 #include "chemistry/ionization.h"
@@ -950,19 +951,13 @@ BuildResult Builder::simulate(const std::vector<PlannedBond>& sigma,
                                     bond.orbital_a + " and " + bond.orbital_b +
                                     " is not among the candidates");
     }
-    if (!make_chosen_bond(store, *number))
+    const auto made = make_chosen_bond(store, *number);
+    if (!made)
       return refuse(bond.a + 1, "the bond to atom " + number_text(bond.b + 1) + " failed");
-    for (int call = 0; call < 3; ++call) {
-      const bool first_from_a = call < 2;
-      const PlaceOutcome outcome =
-          first_from_a
-              ? place_bonded_atom(store, a1, bond.orbital_a, a2, bond.orbital_b, bond.mark)
-              : place_bonded_atom(store, a2, bond.orbital_b, a1, bond.orbital_a, bond.mark);
-      if (outcome == PlaceOutcome::failed)
-        return refuse(bond.b + 1,
-                      "the molecule is too large for the model's space: the atom would lie "
-                      "beyond its edge");
-    }
+    if (place_bond(store, *made).failed)
+      return refuse(bond.b + 1,
+                    "the molecule is too large for the model's space: the atom would lie "
+                    "beyond its edge");
     std::string keys =
         "b" + number_text(bond.a + 1) + "<cr>" + number_text(bond.b + 1) + "<cr>" + bond.key;
     for (int k = 0; k < pauses; ++k) keys += "<sp>";
