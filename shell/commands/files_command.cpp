@@ -6,14 +6,11 @@
 #include <string_view>
 
 #include "geometry/molecule_editing.h"
-<<<<<<< HEAD
-#include "scene/screen/monitors.h"
-=======
 #include "geometry/atom_entry.h"
->>>>>>> main
 #include "shell/commands/commands.h"
 #include "shell/file_picker.h"
 #include "shell/molecule_files.h"
+#include "scene/screen/monitors.h"
 #include "shell/screen_layout.h"
 #include "store/molecule_file.h"
 
