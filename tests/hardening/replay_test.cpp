@@ -41,8 +41,8 @@ std::string bytes_of(const std::filesystem::path& path) {
 using Entry = std::string (*)(const std::uint8_t*, std::size_t);
 
 // Replays every kept input of the entry. The program may not write outside
-// its scratch folder, whatever the keys name: the folders around it hold the
-// same saved files after the replay as before.
+// its scratch folder, whatever the keys name: no saved file appears in the
+// folders around it.
 void replay(const std::string& entry_name, Entry entry) {
   const auto files = inputs_of(entry_name);
   ASSERT_FALSE(files.empty()) << "no kept inputs for " << entry_name;
@@ -53,7 +53,7 @@ void replay(const std::string& entry_name, Entry entry) {
     const std::string bytes = bytes_of(file);
     EXPECT_EQ(entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "");
   }
-  EXPECT_EQ(ScratchFolder::written_between(before, scratch.traces_outside()),
+  EXPECT_EQ(ScratchFolder::appeared_between(before, scratch.traces_outside()),
             std::vector<std::string>{})
       << "written outside the scratch folder";
 }

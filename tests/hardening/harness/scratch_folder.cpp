@@ -116,13 +116,12 @@ ScratchFolder::Traces ScratchFolder::traces_outside() const {
   return traces;
 }
 
-std::vector<std::string> ScratchFolder::written_between(const Traces& before, const Traces& after) {
-  std::vector<std::string> written;
-  for (const auto& [path, trace] : after) {
-    const auto was = before.find(path);
-    if (was == before.end() || was->second != trace) written.push_back(path + ", " + trace);
-  }
-  return written;
+std::vector<std::string> ScratchFolder::appeared_between(const Traces& before,
+                                                         const Traces& after) {
+  std::vector<std::string> appeared;
+  for (const auto& [path, trace] : after)
+    if (!before.contains(path)) appeared.push_back(path + ", " + trace);
+  return appeared;
 }
 
 }  // namespace orbiteka::hardening

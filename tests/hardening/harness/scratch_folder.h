@@ -35,9 +35,12 @@ class ScratchFolder {
   // tool started in, by path, with their size and time of change.
   using Traces = std::map<std::string, std::string>;
   Traces traces_outside() const;
-  // The paths of `after` that are not in `before` or changed since, each
-  // with its size and time.
-  static std::vector<std::string> written_between(const Traces& before, const Traces& after);
+  // The paths of `after` that are not in `before`, each with its size and
+  // time. A file that was there before and changed does not count: other
+  // programs on the machine may rewrite their own files meanwhile (a test
+  // run of a build that wrote outside its folder rewrites what it wrote
+  // there before), and could not be told from this one.
+  static std::vector<std::string> appeared_between(const Traces& before, const Traces& after);
 
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     }
   }
   const std::vector<std::string> written =
-      ScratchFolder::written_between(outside, scratch.traces_outside());
+      ScratchFolder::appeared_between(outside, scratch.traces_outside());
   for (const std::string& file : written)
     std::printf("FAULT: written outside the scratch folder: %s\n", file.c_str());
   if (!written.empty()) return 1;
