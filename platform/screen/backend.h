@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace orbiteka {
 
@@ -47,6 +49,31 @@ struct KeyEvent {
   }
 };
 
+// What a side panel beside the PC screen shows (the lesson the student
+// follows): lines of text, each with what it is, so that a backend can set
+// the current step apart, and the line to keep in view. The backend wraps
+// and scrolls it to the room it has; a backend without room drops it.
+struct SidePanel {
+  enum class Style : std::uint8_t {
+    heading,  // the lesson's title, the panel's own headings
+    text,     // the lesson's prose
+    keys,     // a step's keys, not yet done
+    current,  // the current step's keys
+    done,     // a step's keys, ticked
+    quoted,   // a screen line a step quotes
+    missing,  // what the screen does not show yet
+    help,     // the panel's keys
+  };
+  struct Line {
+    std::string text;
+    Style style = Style::text;
+    bool operator==(const Line&) const = default;
+  };
+  std::vector<Line> lines;
+  int focus = 0;  // the index of the line to keep in view
+  bool operator==(const SidePanel&) const = default;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -60,6 +87,12 @@ class Backend {
   // panel). It never changes the screen. A backend without such a place
   // drops it.
   virtual void show_notice(std::string_view text) { (void)text; }
+  // Shows the side panel as it is now, until the next call. It never
+  // changes the screen.
+  virtual void show_panel(const SidePanel& panel) { (void)panel; }
+  // Whether the side panel has room to show now (a terminal wide enough, a
+  // window with a panel beside the picture).
+  virtual bool shows_panel() const { return false; }
   // True when the keys ended because a script ran out of them, rather than
   // a user closing the window or the terminal.
   virtual bool input_ran_out() const { return false; }

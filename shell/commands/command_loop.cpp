@@ -10,6 +10,7 @@
 #include "scene/screen/monitors.h"
 #include "shell/commands/commands.h"
 #include "shell/commands/help_viewer.h"
+#include "shell/lesson_watch.h"
 #include "shell/listing.h"
 #include "shell/molecule_files.h"
 #include "shell/pointer_input.h"
@@ -296,6 +297,7 @@ bool run_command_key(Program& program, const Key& key) {
 
 std::optional<int> start_program(Program& program) {
   program.commands = kCommands;
+  program.lessons.load(read_help_lessons(program.io, ORBITEKA_HELP_DIR));
   try {
     insert_startup_records(program.store);
     program.saved_fingerprint = content_fingerprint(program.store);
@@ -333,6 +335,7 @@ int run_command_loop(Program& program, CommandWatcher* watcher) {
 int run_program(Services& services, CommandWatcher* watcher) {
   Program program(services);
   const PointerInput pointer(program);
+  const LessonWatch lessons(program);
   if (const auto ended = start_program(program)) return *ended;
   return run_command_loop(program, watcher);
 }

@@ -20,17 +20,13 @@ namespace {
 static_assert(sizeof(Rgb) == 3, "the window is filled straight from the picture's pixels");
 
 // The PC scan codes of the function keys F1..F10 alone and with Shift, Ctrl
-// and Alt held (F1 is 59, Shift-F1 84, Ctrl-F1 94, Alt-F1 104).
+// and Alt held.
 std::uint8_t function_key_scan(int number, Uint16 mods) {
-  int base = scan::kF1;
-  if (mods & KMOD_ALT) {
-    base = 104;
-  } else if (mods & KMOD_CTRL) {
-    base = 94;
-  } else if (mods & KMOD_SHIFT) {
-    base = 84;
-  }
-  return static_cast<std::uint8_t>(base + number - 1);
+  const KeyHeld held = (mods & KMOD_ALT)     ? KeyHeld::alt
+                       : (mods & KMOD_CTRL)  ? KeyHeld::ctrl
+                       : (mods & KMOD_SHIFT) ? KeyHeld::shift
+                                             : KeyHeld::none;
+  return orbiteka::function_key_scan(number, held);
 }
 
 // The PC key for a key press that sends no text: the editing and cursor keys,
@@ -79,7 +75,7 @@ std::optional<KeyEvent> key_of(const SDL_Keysym& key) {
     case SDLK_F11:
       return KeyEvent::of_extended(scan::kF11);
     case SDLK_F12:
-      return KeyEvent::of_extended(134);
+      return KeyEvent::of_extended(scan::kF12);
     default:
       break;
   }

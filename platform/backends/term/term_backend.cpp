@@ -169,10 +169,10 @@ std::optional<KeyEvent> key_of_function(wint_t key) {
   // gives them the scan codes 84 and 94. F11 is taken as scan::kF11.
   if (key >= static_cast<wint_t>(KEY_F(1)) && key <= static_cast<wint_t>(KEY_F(36))) {
     const int n = static_cast<int>(key - KEY_F(0));
-    if (n <= 10) return KeyEvent::of_extended(static_cast<std::uint8_t>(scan::kF1 + n - 1));
+    if (n <= 10) return KeyEvent::of_extended(function_key_scan(n, KeyHeld::none));
     if (n == 11) return KeyEvent::of_extended(scan::kF11);
-    if (n >= 13 && n <= 22) return KeyEvent::of_extended(static_cast<std::uint8_t>(84 + n - 13));
-    if (n >= 25 && n <= 34) return KeyEvent::of_extended(static_cast<std::uint8_t>(94 + n - 25));
+    if (n >= 13 && n <= 22) return KeyEvent::of_extended(function_key_scan(n - 12, KeyHeld::shift));
+    if (n >= 25 && n <= 34) return KeyEvent::of_extended(function_key_scan(n - 24, KeyHeld::ctrl));
   }
   return std::nullopt;
 }
