@@ -165,6 +165,7 @@ SidePanel LessonTracker::panel() const {
   }
   if (m_list_shown) {
     add("Lessons: F7 F8 choose, F6 goes back", Style::heading);
+    panel.pinned = 1;
     for (std::size_t i = 0; i < m_book.lessons.size(); ++i) {
       const std::size_t count = m_ticked[i].size();
       const std::size_t done = static_cast<std::size_t>(
@@ -177,10 +178,11 @@ SidePanel LessonTracker::panel() const {
     return panel;
   }
   const Lesson& lesson = m_book.lessons[m_lesson];
-  add("Lesson " + number_of(m_lesson, m_book.lessons.size()), Style::help);
+  add(number_of(m_lesson, m_book.lessons.size()) + " in the lesson list (F6)", Style::help);
+  panel.pinned = 2;  // with the lesson's title
   std::size_t step_index = 0;
   const auto add_section = [&](const HelpSection& section) {
-    bool blank = false;
+    bool blank = false, prose_before = false;
     for (std::size_t i = 0; i < section.lines.size(); ++i) {
       const std::string_view content = trim(section.lines[i]);
       if (i == 0) {
@@ -192,6 +194,14 @@ SidePanel LessonTracker::panel() const {
         continue;
       }
       if (blank && !panel.lines.empty()) add("", Style::text);
+      // The lines of a paragraph run on as one, for the panel to wrap to
+      // its own width; indented lines (tables, keys, quotes) stand alone.
+      const bool prose = section.lines[i][0] != ' ';
+      if (prose && !blank && prose_before && panel.lines.back().style == Style::text) {
+        panel.lines.back().text += " " + std::string(content);
+        continue;
+      }
+      prose_before = prose;
       blank = false;
       if (content.substr(0, 5) == "Keys:") {
         const bool is_current = step_index == m_step;

@@ -13,8 +13,10 @@ LessonWatch::~LessonWatch() {
 void LessonWatch::before_key(const PcScreen& screen) {
   Services& io = m_program.io;
   const auto ticked = m_program.lessons.look(screen);
-  if (!io.panel_shown()) return;
-  if (ticked) io.notice(*ticked);
+  // Ticks are told only where the panel shows; the panel itself goes to the
+  // backend whenever it changes, so that it is up to date when room for it
+  // comes (a terminal made wider).
+  if (ticked && io.panel_shown()) io.notice(*ticked);
   SidePanel panel = m_program.lessons.panel();
   if (m_any_shown && panel == m_shown) return;
   io.show_panel(panel);

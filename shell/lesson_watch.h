@@ -1,7 +1,7 @@
 // Keeps the program's lesson tracker in step with the keys and the screen
 // while it lives: after every key the current step is compared with the
-// screen, the panel shown anew when it changed, and a ticked step told in
-// a notice where the panel shows.
+// screen, the panel handed to the backend anew when it changed, and a
+// ticked step told in a notice where the panel shows.
 #pragma once
 
 #include "shell/program.h"

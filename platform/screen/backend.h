@@ -70,7 +70,8 @@ struct SidePanel {
     bool operator==(const Line&) const = default;
   };
   std::vector<Line> lines;
-  int focus = 0;  // the index of the line to keep in view
+  int focus = 0;   // the index of the line to keep in view
+  int pinned = 0;  // how many lines from the first stay at the top as the rest scrolls
   bool operator==(const SidePanel&) const = default;
 };
 

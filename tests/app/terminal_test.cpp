@@ -463,5 +463,96 @@ TEST_F(TerminalRun, NoticesOnTheRowUnderTheScreenAndUndo) {
   EXPECT_NE(read_file(m_dir.path() / "LASTRUN.DAT").find("chemical(a(2,\"H\""), std::string::npos);
 }
 
+// The lesson panel: at 120 columns and more, the lesson stands to the right
+// of the screen; typing lesson 2's keys ticks its steps, a wrong key names
+// the line the screen lacks, F7 and F8 go to the lessons before and after;
+// at 80 columns the screen shows alone, as the script runner shows it.
+TEST_F(TerminalRun, TheLessonPanelBesideTheScreenAt120Columns) {
+  ASSERT_EQ(tmux("resize-window -x 120 -y 26").status, 0);
+  start_orbiteka();
+  // The columns right of the screen, its rows run together and each run of
+  // blanks as one, so that a line the panel wraps reads as one.
+  const auto collapsed = [](const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    return out;
+  };
+  const auto panel = [&] {
+    std::string text;
+    for (const std::string& row : pane()) {
+      const std::u32string wide = utf32_of(row);
+      for (std::size_t i = 81; i < wide.size(); ++i) text += wide[i] < 128 ? char(wide[i]) : '?';
+      text += " ";
+    }
+    return collapsed(text);
+  };
+  const auto panel_shows = [&](const std::string& text) {
+    const bool shown =
+        poll_until([&] { return panel().find(collapsed(text)) != std::string::npos; }, kTimeout);
+    EXPECT_TRUE(shown) << "the panel does not show " << text << ":\n"
+                       << tmux("capture-pane -p").output;
+    return shown;
+  };
+  panel_shows("GETTING STARTED");
+  tmux("send-keys 3");
+  panel_shows("LESSON 1  HYDROGEN, H2");
+  tmux("send-keys F8");
+  panel_shows("LESSON 2  METHANE, CH4");
+  panel_shows("> Keys: C");
+  struct Step {
+    const char* keys;  // for tmux send-keys
+    const char* ticked;
+  };
+  const Step steps[] = {
+      {"c", "v Keys: C"},
+      {"a c Enter h Enter h Enter h Enter h Enter Enter",
+       "v Keys: A  C Enter  H Enter  H Enter  H Enter"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys);
+    tmux(std::string("send-keys ") + step.keys);
+    panel_shows(step.ticked);
+  }
+  panel_shows("> Keys: D");
+  // V instead of D: the listing is not there, and the panel says so.
+  tmux("send-keys v");
+  panel_shows("Not on the screen yet:");
+  panel_shows("2s2,2p(x)1,2p(y)1,");
+  EXPECT_TRUE(pane_shows("Step 2 of 12 done"));
+  tmux("send-keys d");
+  panel_shows("v Keys: D");
+  panel_shows("> Keys: H  1 Enter");
+  // Below 120 columns the screen stands alone, centred as ever, and the
+  // lesson goes on being followed; back at 120 the panel is up to date.
+  ASSERT_EQ(tmux("resize-window -x 100 -y 26").status, 0);
+  ASSERT_TRUE(poll_until([&] { return !pane_shows("Keys:"); }, kTimeout))
+      << tmux("capture-pane -p").output;
+  tmux("send-keys h 1 Enter");
+  ASSERT_EQ(tmux("resize-window -x 120 -y 26").status, 0);
+  panel_shows("v Keys: H  1 Enter");
+  tmux("send-keys F7");
+  panel_shows("LESSON 1  HYDROGEN, H2");
+  tmux("send-keys F8 F8");
+  panel_shows("LESSON 3  WATER FROM P ORBITALS");
+  ASSERT_EQ(tmux("resize-window -x 80 -y 25").status, 0);
+  const CommandResult script =
+      run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
+                  shell_quote(program_path("orbiteka-script")) + " " +
+                  shell_quote("3cac<cr>h<cr>h<cr>h<cr>h<cr><cr>vdh1<cr>"));
+  const std::vector<std::string> want = split_lines(script.output);
+  ASSERT_EQ(want.size(), 25u);
+  const auto same_screen = [&] {
+    const std::vector<std::string> seen = pane();
+    if (seen.size() < want.size()) return false;
+    for (std::size_t row = 0; row < want.size(); ++row)
+      if (!shows_row(seen[row], want[row])) return false;
+    return true;
+  };
+  EXPECT_TRUE(poll_until(same_screen, kTimeout)) << tmux("capture-pane -p").output;
+  tmux("send-keys 5 Enter q");
+  expect_terminal_restored("after q");
+}
+
 }  // namespace
 }  // namespace orbiteka::testing

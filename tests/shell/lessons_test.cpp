@@ -299,9 +299,10 @@ TEST_F(LessonPanel, ThePanelKeysChangeNeitherTheMoleculeNorTheScreen) {
 }
 
 TEST_F(LessonPanel, WithoutRoomForThePanelNoStepIsTold) {
-  const Seen seen = run_with_panel("3" + keys_of(lesson_2(), 3), false);
+  const Seen seen = run_with_panel("3<f8>" + keys_of(lesson_2(), 3), false);
   EXPECT_TRUE(seen.notices.empty()) << seen.notices.front();
-  EXPECT_TRUE(seen.panel.lines.empty());
+  // The panel is kept up to date for when room for it comes.
+  EXPECT_EQ(seen.panel.lines.at(1).text, "LESSON 2  METHANE, CH4");
 }
 
 TEST_F(LessonPanel, ABrokenTutorialInTheFolderShowsNoLessonAndChangesNothing) {

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/backends/term/term_picture.h"
 #include "platform/base/cp437.h"
@@ -318,7 +320,8 @@ bool TermBackend::draw(const PcScreen& screen) {
     return false;
   }
   const int top = (lines - PcScreen::kRows) / 2;
-  const int left = (cols - PcScreen::kCols) / 2;
+  const bool panel = cols >= kPanelColumns;
+  const int left = panel ? 0 : (cols - PcScreen::kCols) / 2;
   m_top = top;
   m_left = left;
   const TermPicture picture = term_picture(screen);
@@ -349,6 +352,7 @@ bool TermBackend::draw(const PcScreen& screen) {
     }
   }
   if (lines > PcScreen::kRows) draw_notice_row(top + PcScreen::kRows, cols);
+  if (panel) draw_panel(PcScreen::kCols + 1, lines, cols);
   // The graphics screens show no text cursor, as on the adapter.
   if (screen.input_cursor() && !screen.in_graphics()) {
     curs_set(1);
@@ -423,6 +427,7 @@ void TermBackend::show_notice(std::string_view text) {
   const int row = (lines - PcScreen::kRows) / 2 + PcScreen::kRows;
   if (lines > PcScreen::kRows && cols >= PcScreen::kCols) {
     draw_notice_row(row, cols);
+    if (cols >= kPanelColumns) draw_panel(PcScreen::kCols + 1, lines, cols);
     refresh();
     return;
   }
@@ -434,9 +439,12 @@ void TermBackend::show_notice(std::string_view text) {
 
 void TermBackend::draw_notice_row(int row, int cols) {
   move(row, 0);
-  clrtoeol();
+  // Only the columns under the screen: the panel, where it shows, goes on
+  // beside them.
+  for (int col = 0; col < std::min(cols, cols >= kPanelColumns ? PcScreen::kCols : cols); ++col)
+    mvaddch(row, col, ' ');
   if (m_notice.empty()) return;
-  const int left = (cols - PcScreen::kCols) / 2;
+  const int left = cols >= kPanelColumns ? 0 : (cols - PcScreen::kCols) / 2;
   const std::string shown = m_notice.substr(0, PcScreen::kCols);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(shown[i]);
@@ -449,6 +457,98 @@ void TermBackend::draw_notice_row(int row, int cols) {
       mvaddch(row, left + static_cast<int>(i),
               static_cast<chtype>(byte < 0x80 ? byte : '?') | A_BOLD);
     }
+  }
+}
+
+void TermBackend::show_panel(const SidePanel& panel) {
+  m_panel = panel;
+}
+
+bool TermBackend::shows_panel() const {
+  int lines = 0;
+  int cols = 0;
+  getmaxyx(stdscr, lines, cols);
+  return lines >= PcScreen::kRows && cols >= kPanelColumns;
+}
+
+void TermBackend::draw_panel(int left, int lines, int cols) {
+  const int width = cols - left - 1;
+  if (width < 8 || lines <= 0) return;
+  // The lines wrapped at blanks to the width, with the row each begins on.
+  struct Row {
+    std::string text;
+    SidePanel::Style style;
+  };
+  std::vector<Row> rows;
+  int focus_row = 0, pinned_rows = 0;
+  for (std::size_t i = 0; i < m_panel.lines.size(); ++i) {
+    const SidePanel::Line& line = m_panel.lines[i];
+    if (static_cast<int>(i) == m_panel.focus) focus_row = static_cast<int>(rows.size());
+    if (static_cast<int>(i) == m_panel.pinned) pinned_rows = static_cast<int>(rows.size());
+    std::string_view rest = line.text;
+    bool first = true;
+    while (first || !rest.empty()) {
+      first = false;
+      std::size_t take = std::min(rest.size(), static_cast<std::size_t>(width));
+      if (take < rest.size()) {
+        const std::size_t blank = rest.substr(0, take + 1).find_last_of(' ');
+        if (blank != std::string_view::npos && blank > 0) take = blank;
+      }
+      rows.push_back({std::string(rest.substr(0, take)), line.style});
+      rest.remove_prefix(take);
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+  }
+  // The pinned rows stay at the top; the rest scrolls only as far as it
+  // takes to bring the focus into view, a third of the way down.
+  const int count = static_cast<int>(rows.size());
+  const int pinned = std::min({pinned_rows, count, lines - 1});
+  const int room = lines - pinned;
+  int first_row = pinned;
+  if (focus_row >= pinned + room * 2 / 3)
+    first_row = std::clamp(focus_row - room / 3, pinned, std::max(pinned, count - room));
+  for (int row = 0; row < lines; ++row) {
+    move(row, left - 1);
+    clrtoeol();
+    const int index = row < pinned ? row : first_row + row - pinned;
+    if (index >= count) continue;
+    const Row& shown = rows[static_cast<std::size_t>(index)];
+    using Style = SidePanel::Style;
+    attr_t attrs = A_NORMAL;
+    int fg = 7, bg = 0;
+    switch (shown.style) {
+      case Style::heading:
+        attrs = A_BOLD;
+        fg = 15;
+        break;
+      case Style::current:
+        attrs = A_BOLD | (m_colours > 0 ? A_NORMAL : A_REVERSE);
+        fg = 15;
+        bg = 1;
+        break;
+      case Style::done:
+        fg = 10;
+        break;
+      case Style::quoted:
+        fg = 11;
+        break;
+      case Style::missing:
+        attrs = A_BOLD;
+        fg = 14;
+        break;
+      case Style::keys:
+        fg = 15;
+        break;
+      case Style::text:
+      case Style::help:
+        break;
+    }
+    const short pair = m_colours > 0 ? pair_for(fg, bg) : 0;
+    std::string text = shown.text;
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+    mvaddnstr(row, left, text.c_str(), width);
+    mvchgat(row, left, static_cast<int>(text.size()), attrs, pair, nullptr);
   }
 }
 
