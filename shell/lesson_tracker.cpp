@@ -212,8 +212,11 @@ SidePanel LessonTracker::panel() const {
         ++step_index;
       } else if (content.substr(0, 1) == "|") {
         add("    " + std::string(content), Style::quoted);
-      } else {
+      } else if (prose) {
         add(std::string(content), Style::text);
+      } else {  // a table keeps its columns
+        const std::string& line = section.lines[i];
+        add(line.substr(0, line.find_last_not_of(' ') + 1), Style::text);
       }
       // What the current step still waits for, under its keys and quotes.
       const bool next_is_quote =

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/screen/side_panel.h"
 
 namespace orbiteka {
 
@@ -47,32 +47,6 @@ struct KeyEvent {
     event.y = y;
     return event;
   }
-};
-
-// What a side panel beside the PC screen shows (the lesson the student
-// follows): lines of text, each with what it is, so that a backend can set
-// the current step apart, and the line to keep in view. The backend wraps
-// and scrolls it to the room it has; a backend without room drops it.
-struct SidePanel {
-  enum class Style : std::uint8_t {
-    heading,  // the lesson's title, the panel's own headings
-    text,     // the lesson's prose
-    keys,     // a step's keys, not yet done
-    current,  // the current step's keys
-    done,     // a step's keys, ticked
-    quoted,   // a screen line a step quotes
-    missing,  // what the screen does not show yet
-    help,     // the panel's keys
-  };
-  struct Line {
-    std::string text;
-    Style style = Style::text;
-    bool operator==(const Line&) const = default;
-  };
-  std::vector<Line> lines;
-  int focus = 0;   // the index of the line to keep in view
-  int pinned = 0;  // how many lines from the first stay at the top as the rest scrolls
-  bool operator==(const SidePanel&) const = default;
 };
 
 class Backend {

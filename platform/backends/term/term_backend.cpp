@@ -474,75 +474,16 @@ bool TermBackend::shows_panel() const {
 void TermBackend::draw_panel(int left, int lines, int cols) {
   const int width = cols - left - 1;
   if (width < 8 || lines <= 0) return;
-  // The lines wrapped at blanks to the width, with the row each begins on.
-  struct Row {
-    std::string text;
-    SidePanel::Style style;
-  };
-  std::vector<Row> rows;
-  int focus_row = 0, pinned_rows = 0;
-  for (std::size_t i = 0; i < m_panel.lines.size(); ++i) {
-    const SidePanel::Line& line = m_panel.lines[i];
-    if (static_cast<int>(i) == m_panel.focus) focus_row = static_cast<int>(rows.size());
-    if (static_cast<int>(i) == m_panel.pinned) pinned_rows = static_cast<int>(rows.size());
-    std::string_view rest = line.text;
-    bool first = true;
-    while (first || !rest.empty()) {
-      first = false;
-      std::size_t take = std::min(rest.size(), static_cast<std::size_t>(width));
-      if (take < rest.size()) {
-        const std::size_t blank = rest.substr(0, take + 1).find_last_of(' ');
-        if (blank != std::string_view::npos && blank > 0) take = blank;
-      }
-      rows.push_back({std::string(rest.substr(0, take)), line.style});
-      rest.remove_prefix(take);
-      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    }
-  }
-  // The pinned rows stay at the top; the rest scrolls only as far as it
-  // takes to bring the focus into view, a third of the way down.
-  const int count = static_cast<int>(rows.size());
-  const int pinned = std::min({pinned_rows, count, lines - 1});
-  const int room = lines - pinned;
-  int first_row = pinned;
-  if (focus_row >= pinned + room * 2 / 3)
-    first_row = std::clamp(focus_row - room / 3, pinned, std::max(pinned, count - room));
+  const std::vector<PanelRow> rows = lay_out_panel(m_panel, width, lines);
   for (int row = 0; row < lines; ++row) {
     move(row, left - 1);
     clrtoeol();
-    const int index = row < pinned ? row : first_row + row - pinned;
-    if (index >= count) continue;
-    const Row& shown = rows[static_cast<std::size_t>(index)];
-    using Style = SidePanel::Style;
-    attr_t attrs = A_NORMAL;
-    int fg = 7, bg = 0;
-    switch (shown.style) {
-      case Style::heading:
-        attrs = A_BOLD;
-        fg = 15;
-        break;
-      case Style::current:
-        attrs = A_BOLD | (m_colours > 0 ? A_NORMAL : A_REVERSE);
-        fg = 15;
-        bg = 1;
-        break;
-      case Style::done:
-        fg = 10;
-        break;
-      case Style::quoted:
-        fg = 11;
-        break;
-      case Style::missing:
-        attrs = A_BOLD;
-        fg = 14;
-        break;
-      case Style::keys:
-        fg = 15;
-        break;
-      case Style::text:
-      case Style::help:
-        break;
-    }
+    if (row >= static_cast<int>(rows.size())) continue;
+    const PanelRow& shown = rows[static_cast<std::size_t>(row)];
+    const PanelColours colours = panel_colours(shown.style);
+    attr_t attrs = colours.bold ? A_BOLD : A_NORMAL;
+    if (m_colours == 0 && colours.bg != 0) attrs |= A_REVERSE;
+    const int fg = colours.fg, bg = colours.bg;
     const short pair = m_colours > 0 ? pair_for(fg, bg) : 0;
     std::string text = shown.text;
     for (char& c : text)
