@@ -923,6 +923,10 @@ var orbitekaPage = (function () {
     show: show, nextKey: nextKey, quiet: quiet, breathe: breathe, filesChanged: filesChanged,
     storeFiles: storeFiles,
     notice: notice, savePicture: savePicture, ended: ended_,
-    setUnsaved: function (yes) { unsaved = !!yes; }
+    setUnsaved: function (yes) { unsaved = !!yes; },
+    // The lesson panel's text (web/lesson_panel.js draws it), and its
+    // buttons' keys.
+    lessonPanel: function (text) { orbitekaLessonPanel.show(text); },
+    press: give
   };
 })();

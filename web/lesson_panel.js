@@ -1,0 +1,122 @@
+// The lesson panel of the web page: the lesson of the tutorial the student
+// follows, drawn in the page's side panel (under the notices) from the text
+// the program hands over after each key (platform/backends/web/web_backend.cpp,
+// WebBackend::show_panel): the lesson's title and text, its steps with the
+// current one set apart and kept in view, ticked ones marked, and what the
+// screen does not show yet. Its buttons press the panel's keys (F6 the
+// lesson list, F7 and F8 the lesson before and after, Shift-F7 and
+// Shift-F8 the step, Shift-F6 an exercise's answer) through the page's key
+// queue, as the keyboard would; what they do is the program's. On a phone
+// the panel folds away behind one button. emcc puts this script in front of
+// page.js (--pre-js), which calls show() and gives the keys.
+var orbitekaLessonPanel = (function () {
+  'use strict';
+
+  // The kinds of line, in the order of SidePanel::Style.
+  var STYLES = ['heading', 'text', 'keys', 'current', 'done', 'quoted', 'missing', 'help'];
+  // A window this narrow is a phone's: the panel starts folded.
+  var PHONE = '(max-width: 600px)';
+  var SHIFT = 4;  // as page.js numbers the modifiers
+  var BUTTONS = [
+    ['Lessons', 'F6', 0, 'The lesson list (F6)'],
+    ['\u25c0 Lesson', 'F7', 0, 'The lesson before (F7)'],
+    ['Lesson \u25b6', 'F8', 0, 'The next lesson (F8)'],
+    ['\u25c0 Step', 'F7', SHIFT, 'The step before (Shift-F7)'],
+    ['Step \u25b6', 'F8', SHIFT, 'The next step (Shift-F8)'],
+    ['Answer', 'F6', SHIFT, 'Show or fold the answer (Shift-F6)']
+  ];
+  var CSS = [
+    '#lesson { border-top: 1px solid #363; padding-top: .3em; }',
+    '#lesson-tools { display: flex; flex-wrap: wrap; gap: .3em; margin-bottom: .3em; }',
+    '#lesson-tools button { min-height: 36px; }',
+    '#lesson-lines { max-height: 45vh; overflow-y: auto; font-family: monospace; ',
+    '  font-size: .85em; white-space: pre-wrap; }',
+    'body[data-layout="under"] #lesson-lines { max-height: 14em; }',
+    '#lesson-lines p { margin: 0; min-height: 1.1em; }',
+    '#lesson-lines .heading { font-weight: bold; color: #fff; }',
+    '#lesson-lines .text, #lesson-lines .help { color: #bbb; }',
+    '#lesson-lines .keys { color: #fff; }',
+    '#lesson-lines .current { color: #fff; background: #00a; font-weight: bold; }',
+    '#lesson-lines .done { color: #5f5; }',
+    '#lesson-lines .quoted { color: #5ff; }',
+    '#lesson-lines .missing { color: #ff5; font-weight: bold; }',
+    '#lesson[data-folded="yes"] #lesson-body { display: none; }'
+  ].join('\n');
+
+  var root = null, lines = null;
+
+  function make(tag, attributes, text) {
+    var made = document.createElement(tag);
+    Object.keys(attributes).forEach(function (name) { made.setAttribute(name, attributes[name]); });
+    if (text) made.textContent = text;
+    return made;
+  }
+
+  // The panel's part of the page, made the first time the program shows it.
+  function build() {
+    var style = make('style', {});
+    style.textContent = CSS;
+    document.head.appendChild(style);
+    root = make('section', {id: 'lesson', 'aria-label': 'Lesson'});
+    var fold = make('button', {id: 'lesson-fold', type: 'button', 'aria-controls': 'lesson-body'},
+        'Lesson');
+    var body = make('div', {id: 'lesson-body'});
+    var tools = make('div', {id: 'lesson-tools', role: 'group', 'aria-label': 'Lesson keys'});
+    BUTTONS.forEach(function (button) {
+      var made = make('button', {type: 'button', title: button[3], 'aria-label': button[3]},
+          button[0]);
+      // The focus stays where it was (the screen), as with the key pad.
+      made.addEventListener('mousedown', function (event) { event.preventDefault(); });
+      made.addEventListener('click', function () { orbitekaPage.press(button[1], button[2]); });
+      tools.appendChild(made);
+    });
+    lines = make('div', {id: 'lesson-lines', role: 'region', 'aria-label': 'Lesson text',
+                         'aria-live': 'off'});
+    body.appendChild(tools);
+    body.appendChild(lines);
+    root.appendChild(fold);
+    root.appendChild(body);
+    var folded = window.matchMedia && window.matchMedia(PHONE).matches;
+    setFolded(folded);
+    fold.addEventListener('click', function () { setFolded(root.dataset.folded !== 'yes'); });
+    var notices = document.getElementById('notices');
+    var side = document.getElementById('side');
+    if (notices && notices.parentNode === side) {
+      side.insertBefore(root, notices.nextSibling);
+    } else {
+      side.appendChild(root);
+    }
+  }
+
+  function setFolded(folded) {
+    root.dataset.folded = folded ? 'yes' : 'no';
+    var fold = document.getElementById('lesson-fold') || root.querySelector('#lesson-fold');
+    fold.setAttribute('aria-expanded', folded ? 'false' : 'true');
+    fold.textContent = folded ? 'Lesson \u25be' : 'Lesson \u25b4';
+  }
+
+  // The program's panel text: "FOCUS PINNED", then one line per panel
+  // line, its kind's number, a blank and its text.
+  function show(text) {
+    if (!root) build();
+    var rows = text.split('\n');
+    var head = rows.shift().split(' ');
+    var focus = Number(head[0]) || 0;
+    lines.textContent = '';
+    var focused = null;
+    rows.forEach(function (row, index) {
+      if (row === '' && index === rows.length - 1) return;
+      var space = row.indexOf(' ');
+      var kind = STYLES[Number(row.slice(0, space))] || 'text';
+      var line = make('p', {'class': kind}, row.slice(space + 1));
+      if (index === focus) focused = line;
+      lines.appendChild(line);
+    });
+    // The current step a third of the way down, where the lesson is longer
+    // than the room.
+    if (focused) lines.scrollTop = Math.max(0, focused.offsetTop - lines.offsetTop -
+                                               lines.clientHeight / 3);
+  }
+
+  return {show: show};
+})();
