@@ -17,13 +17,14 @@ var orbitekaLessonPanel = (function () {
   // A window this narrow is a phone's: the panel starts folded.
   var PHONE = '(max-width: 600px)';
   var SHIFT = 4;  // as page.js numbers the modifiers
+  // [id, label, key, modifiers, what it does]
   var BUTTONS = [
-    ['Lessons', 'F6', 0, 'The lesson list (F6)'],
-    ['\u25c0 Lesson', 'F7', 0, 'The lesson before (F7)'],
-    ['Lesson \u25b6', 'F8', 0, 'The next lesson (F8)'],
-    ['\u25c0 Step', 'F7', SHIFT, 'The step before (Shift-F7)'],
-    ['Step \u25b6', 'F8', SHIFT, 'The next step (Shift-F8)'],
-    ['Answer', 'F6', SHIFT, 'Show or fold the answer (Shift-F6)']
+    ['lesson-list', 'Lessons', 'F6', 0, 'The lesson list (F6)'],
+    ['lesson-previous', '\u25c0 Lesson', 'F7', 0, 'The lesson before (F7)'],
+    ['lesson-next', 'Lesson \u25b6', 'F8', 0, 'The next lesson (F8)'],
+    ['step-previous', '\u25c0 Step', 'F7', SHIFT, 'The step before (Shift-F7)'],
+    ['step-next', 'Step \u25b6', 'F8', SHIFT, 'The next step (Shift-F8)'],
+    ['lesson-answer', 'Answer', 'F6', SHIFT, 'Show or fold the answer (Shift-F6)']
   ];
   var CSS = [
     '#lesson { border-top: 1px solid #363; padding-top: .3em; }',
@@ -63,11 +64,11 @@ var orbitekaLessonPanel = (function () {
     var body = make('div', {id: 'lesson-body'});
     var tools = make('div', {id: 'lesson-tools', role: 'group', 'aria-label': 'Lesson keys'});
     BUTTONS.forEach(function (button) {
-      var made = make('button', {type: 'button', title: button[3], 'aria-label': button[3]},
-          button[0]);
+      var made = make('button', {id: button[0], type: 'button', title: button[4],
+                                 'aria-label': button[4]}, button[1]);
       // The focus stays where it was (the screen), as with the key pad.
       made.addEventListener('mousedown', function (event) { event.preventDefault(); });
-      made.addEventListener('click', function () { orbitekaPage.press(button[1], button[2]); });
+      made.addEventListener('click', function () { orbitekaPage.press(button[2], button[3]); });
       tools.appendChild(made);
     });
     lines = make('div', {id: 'lesson-lines', role: 'region', 'aria-label': 'Lesson text',

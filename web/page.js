@@ -433,6 +433,9 @@ var orbitekaPage = (function () {
     pad.addEventListener('mousedown', function (event) {
       if (event.target.closest('button')) event.preventDefault();
     });
+    // The alphabet page and Q in the corner (web/key_pad_letters.js).
+    orbitekaLetterPad.extend(pad, give, function () { return unsaved; },
+        function () { return shownText.split('\n')[24] || ''; });
   }
 
   function showPad(yes) {

@@ -77,7 +77,7 @@ for (const [device, viewport] of [['desktop', DESKTOP], ['tablet', TABLET]]) {
     const type = device === 'desktop' ? typeKeys : tapKeys;
     await type(page, '3');
     assert.deepEqual(await panelLines(page, 'heading'), ['LESSON 1  HYDROGEN, H2']);
-    await page.click('#lesson-tools button[title^="The next lesson"]');
+    await page.click('#lesson-next');
     await settled(page);
     assert.deepEqual(await panelLines(page, 'heading'), ['LESSON 2  METHANE, CH4']);
     const steps = lessonSteps('LESSON 2  METHANE, CH4');
@@ -106,10 +106,10 @@ for (const [device, viewport] of [['desktop', DESKTOP], ['tablet', TABLET]]) {
     }
     // The lesson buttons leave the screen as it is.
     const before = await canvasPicture(page);
-    await page.click('#lesson-tools button[title^="The lesson before"]');
+    await page.click('#lesson-previous');
     await settled(page);
     const heading = (await panelLines(page, 'heading'))[0];
-    await page.click('#lesson-tools button[title^="The next lesson"]');
+    await page.click('#lesson-next');
     await settled(page);
     assert.notEqual((await panelLines(page, 'heading'))[0], heading);
     assert.ok((await canvasPicture(page)).data.equals(before.data), 'a lesson button changed the screen');
@@ -168,3 +168,51 @@ for (const [name, elements, bonds] of [
     await page.close();
   });
 }
+
+// The pad's alphabet page types a file name and a molecule name; Q stands
+// in the pad's corner and asks before it quits an unsaved molecule.
+test('tablet: the alphabet page names a file, and Q in the corner asks first', async () => {
+  const folder = fs.mkdtempSync(path.join(work, 'letters-'));
+  const place = chartPlaces(folder);
+  const page = await openPage(browser, server.url, TABLET);
+  await tapKeys(page, '3a');
+  for (const element of ['O', 'H', 'H']) {
+    const at = place(element);
+    const point = await screenPoint(page, at.x, at.y);
+    await page.touchscreen.tap(point.x, point.y);
+    await settled(page);
+  }
+  await tapKeys(page, '<cr>fw');
+  await page.tap('#pad-page');
+  assert.equal(await page.$eval('#pad button[data-key="d"]', (key) => key.offsetParent === null), true,
+      'the command keys show beside the letters');
+  const letters = async (word) => {
+    for (const letter of word) await page.tap(`#pad .pad-letter[data-key="${letter}"]`);
+  };
+  await letters('water');
+  await page.tap('#pad button[data-key="Enter"]');
+  await letters('water');
+  await page.tap('#pad button[data-key="Enter"]');
+  await settled(page);
+  await page.tap('#pad-page');
+  assert.ok((await pageFiles(page))['WATER.DAT'], 'the letters wrote no WATER.DAT');
+  assert.equal(await page.$('#pad button[data-key="q"]'), null, 'Q is still among the command keys');
+  // Cleared, the molecule is unsaved: Q asks, and No keeps the program.
+  await tapKeys(page, 'c');
+  const asked = [];
+  const answer = (dialog) => {
+    asked.push(dialog.message());
+    return asked.length === 1 ? dialog.dismiss() : dialog.accept();
+  };
+  page.on('dialog', answer);
+  await page.tap('#pad-quit');
+  await settled(page);
+  assert.equal(asked.length, 1, 'Q did not ask');
+  assert.notEqual(await page.evaluate(() => document.body.dataset.program), 'ended');
+  await page.tap('#pad-quit');
+  await settled(page);
+  assert.equal(asked.length, 2);
+  assert.equal(await page.evaluate(() => document.body.dataset.program), 'ended');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

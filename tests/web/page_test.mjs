@@ -638,7 +638,11 @@ test('a file the program cannot read gives a notice that names the line', async 
   const printed = execFileSync(script, ['--notices', '3r'], {cwd: folder, encoding: 'latin1'})
       .split('\n').slice(25).filter((line) => line);
   assert.deepEqual(printed, ['TEMP.DAT line 4: not a molecule file record']);
-  assert.deepEqual(await page.$$eval('#notices p', (shown) => shown.map((line) => line.textContent)), printed);
+  // The page's panel shows the lesson too, whose ticks the script runner
+  // (without a panel) does not tell: the program's other notices are the same.
+  const lesson = /^(Step \d+ of \d+ done: |.* done; on to |.* done: that was the last lesson)/;
+  assert.deepEqual(await page.$$eval('#notices p', (shown) => shown.map((line) => line.textContent)
+      .filter((text) => !lesson.test(text))), printed);
   await assertSamePicture(page, '3r', folder, 'broken-read');
   // The browser's storage, which the tests share, keeps no broken file.
   await page.evaluate(() => {
