@@ -17,7 +17,8 @@ var orbitekaLetterPad = (function () {
   var CSS = [
     '#pad[data-page="commands"] .pad-letter { display: none; }',
     '#pad[data-page="letters"] button[data-key]:not(.pad-letter):not(.pad-shared) { display: none; }',
-    '#pad .pad-quit { order: 999; }',
+    // Q at the end of the pad's last row, its far corner from A.
+    '#pad .pad-quit { order: 999; grid-column-end: -1; }',
     '#pad .pad-page { order: 998; }'
   ].join('\n');
   // The named keys the alphabet page keeps beside its letters.

@@ -28,23 +28,26 @@ var orbitekaLessonPanel = (function () {
   ];
   var CSS = [
     '#lesson { border-top: 1px solid #363; padding-top: .3em; }',
-    '#lesson-tools { display: flex; flex-wrap: wrap; gap: .3em; margin-bottom: .3em; }',
-    '#lesson-tools button { min-height: 36px; }',
+    '#lesson-tools { display: flex; flex-wrap: wrap; gap: .25em; margin: .3em 0; }',
+    '#lesson-tools button { min-height: 36px; padding: .1em .4em; font-size: .85em; }',
+    '#lesson-head { font-family: monospace; font-size: .85em; white-space: pre-wrap; }',
+    '#lesson-head p { margin: 0; }',
     '#lesson-lines { max-height: 45vh; overflow-y: auto; font-family: monospace; ',
     '  font-size: .85em; white-space: pre-wrap; }',
     'body[data-layout="under"] #lesson-lines { max-height: 14em; }',
     '#lesson-lines p { margin: 0; min-height: 1.1em; }',
-    '#lesson-lines .heading { font-weight: bold; color: #fff; }',
-    '#lesson-lines .text, #lesson-lines .help { color: #bbb; }',
-    '#lesson-lines .keys { color: #fff; }',
-    '#lesson-lines .current { color: #fff; background: #00a; font-weight: bold; }',
-    '#lesson-lines .done { color: #5f5; }',
-    '#lesson-lines .quoted { color: #5ff; }',
-    '#lesson-lines .missing { color: #ff5; font-weight: bold; }',
+    '#lesson .heading { font-weight: bold; color: #fff; }',
+    '#lesson .text, #lesson .help { color: #bbb; }',
+    '#lesson .keys { color: #fff; }',
+    '#lesson .current { color: #fff; background: #00a; font-weight: bold; }',
+    '#lesson .done { color: #5f5; }',
+    '#lesson .quoted { color: #5ff; }',
+    '#lesson .missing { color: #ff5; font-weight: bold; }',
     '#lesson[data-folded="yes"] #lesson-body { display: none; }'
   ].join('\n');
 
-  var root = null, lines = null;
+  var root = null, head = null, lines = null;
+  var focused = null;  // the line to keep in view
 
   function make(tag, attributes, text) {
     var made = document.createElement(tag);
@@ -71,15 +74,21 @@ var orbitekaLessonPanel = (function () {
       made.addEventListener('click', function () { orbitekaPage.press(button[2], button[3]); });
       tools.appendChild(made);
     });
+    // The pinned lines (the lesson's title) stay above the lines that scroll.
+    head = make('div', {id: 'lesson-head'});
     lines = make('div', {id: 'lesson-lines', role: 'region', 'aria-label': 'Lesson text',
                          'aria-live': 'off'});
     body.appendChild(tools);
+    body.appendChild(head);
     body.appendChild(lines);
     root.appendChild(fold);
     root.appendChild(body);
     var folded = window.matchMedia && window.matchMedia(PHONE).matches;
     setFolded(folded);
-    fold.addEventListener('click', function () { setFolded(root.dataset.folded !== 'yes'); });
+    fold.addEventListener('click', function () {
+      setFolded(root.dataset.folded !== 'yes');
+      keepInView();
+    });
     var notices = document.getElementById('notices');
     var side = document.getElementById('side');
     if (notices && notices.parentNode === side) {
@@ -96,27 +105,33 @@ var orbitekaLessonPanel = (function () {
     fold.textContent = folded ? 'Lesson \u25be' : 'Lesson \u25b4';
   }
 
+  // The current step a third of the way down, where the lesson is longer
+  // than the room (nothing to do while the panel is folded).
+  function keepInView() {
+    if (!focused || root.dataset.folded === 'yes') return;
+    lines.scrollTop = Math.max(0, focused.offsetTop - lines.offsetTop - lines.clientHeight / 3);
+  }
+
   // The program's panel text: "FOCUS PINNED", then one line per panel
   // line, its kind's number, a blank and its text.
   function show(text) {
     if (!root) build();
     var rows = text.split('\n');
-    var head = rows.shift().split(' ');
-    var focus = Number(head[0]) || 0;
+    var first = rows.shift().split(' ');
+    var focus = Number(first[0]) || 0;
+    var pinned = Number(first[1]) || 0;
+    head.textContent = '';
     lines.textContent = '';
-    var focused = null;
+    focused = null;
     rows.forEach(function (row, index) {
       if (row === '' && index === rows.length - 1) return;
       var space = row.indexOf(' ');
       var kind = STYLES[Number(row.slice(0, space))] || 'text';
       var line = make('p', {'class': kind}, row.slice(space + 1));
       if (index === focus) focused = line;
-      lines.appendChild(line);
+      (index < pinned ? head : lines).appendChild(line);
     });
-    // The current step a third of the way down, where the lesson is longer
-    // than the room.
-    if (focused) lines.scrollTop = Math.max(0, focused.offsetTop - lines.offsetTop -
-                                               lines.clientHeight / 3);
+    keepInView();
   }
 
   return {show: show};

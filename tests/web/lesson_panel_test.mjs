@@ -64,11 +64,11 @@ function lessonSteps(heading) {
 }
 
 async function panelLines(page, kind) {
-  return page.$$eval(`#lesson-lines p.${kind}`, (lines) => lines.map((line) => line.textContent));
+  return page.$$eval(`#lesson p.${kind}`, (lines) => lines.map((line) => line.textContent));
 }
 
 async function panelText(page) {
-  return page.$eval('#lesson-lines', (lines) => lines.textContent);
+  return page.$eval('#lesson-body', (body) => body.textContent);
 }
 
 for (const [device, viewport] of [['desktop', DESKTOP], ['tablet', TABLET]]) {
@@ -77,6 +77,8 @@ for (const [device, viewport] of [['desktop', DESKTOP], ['tablet', TABLET]]) {
     const type = device === 'desktop' ? typeKeys : tapKeys;
     await type(page, '3');
     assert.deepEqual(await panelLines(page, 'heading'), ['LESSON 1  HYDROGEN, H2']);
+    // The title stays in view above the lines that scroll.
+    assert.match(await page.$eval('#lesson-head', (head) => head.textContent), /LESSON 1 {2}HYDROGEN/);
     await page.click('#lesson-next');
     await settled(page);
     assert.deepEqual(await panelLines(page, 'heading'), ['LESSON 2  METHANE, CH4']);
