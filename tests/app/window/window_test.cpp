@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "geometry/atom_entry.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/png/png_file.h"
 #include "platform/render/panel_picture.h"
@@ -835,6 +836,41 @@ TEST_F(WindowRun, TheLessonPanelBesideThePicture) {
     std::filesystem::copy_file(dir.path() / "lesson-panel.png", keep,
                                std::filesystem::copy_options::overwrite_existing);
   type("q");
+  EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
+
+namespace orbiteka::testing {
+namespace {
+
+// A click on an element of the Atom command's chart types its symbol and
+// Enter: water's atoms clicked on the chart, in a 640x480 window, give the
+// picture the typed symbols give the script runner.
+TEST_F(WindowRun, ClicksOnTheChartTypeTheSymbols) {
+  TempDir dir;
+  auto [orbiteka, window, want] = start_showing(dir, "chart-start", "3 a", "3a");
+  ASSERT_FALSE(window.empty());
+  resize(window, 640, 480);
+  expect_window_shows(orbiteka->pid(), *want, dir, "chart-start-resized", 640, 480);
+  // The middle of an element's box: text column `col`, row `row`.
+  const auto click = [&](int col, int row) {
+    const int x = col * 8 + 4, y = (row * 14 + 7) * 480 / 350;
+    return " mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+           " click 1 sleep 0.2";
+  };
+  // O in the chart's second row of the p block, H in its first row.
+  const int o_col = 1 + static_cast<int>(periodic_chart()[3].find("\xB3 O \xB3")) + 2;
+  const int h_col = 1 + static_cast<int>(periodic_chart()[1].find("\xB3 H \xB3")) + 2;
+  ASSERT_EQ(x_command("xdotool" + click(o_col, 7) + click(h_col, 5) + click(h_col, 5) +
+                      " key Return sleep 0.2 key d")
+                .status,
+            0);
+  const std::optional<Image> listed = script_picture(dir, "3aO<cr>H<cr>H<cr><cr>d");
+  ASSERT_TRUE(listed);
+  expect_window_shows(orbiteka->pid(), *listed, dir, "chart-water", 640, 480);
+  x_command("xdotool key q");
   EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
 }
 
