@@ -20,7 +20,8 @@ std::string_view trim(std::string_view text) {
 // Whether a typed key is the key a step names: letters in either case.
 bool same_key(const KeyEvent& typed, const KeyEvent& named) {
   if (typed.type != KeyEvent::Type::key || named.type != KeyEvent::Type::key) return false;
-  if (typed.code == 0 || named.code == 0) return typed.code == named.code && typed.scan == named.scan;
+  if (typed.code == 0 || named.code == 0)
+    return typed.code == named.code && typed.scan == named.scan;
   return fold_to_lower(typed.code) == fold_to_lower(named.code);
 }
 
@@ -168,8 +169,8 @@ SidePanel LessonTracker::panel() const {
     panel.pinned = 1;
     for (std::size_t i = 0; i < m_book.lessons.size(); ++i) {
       const std::size_t count = m_ticked[i].size();
-      const std::size_t done = static_cast<std::size_t>(
-          std::count(m_ticked[i].begin(), m_ticked[i].end(), true));
+      const std::size_t done =
+          static_cast<std::size_t>(std::count(m_ticked[i].begin(), m_ticked[i].end(), true));
       if (i == m_lesson) panel.focus = static_cast<int>(panel.lines.size());
       add((i == m_lesson ? "> " : "  ") + m_book.lessons[i].body.heading + "  (" +
               std::to_string(done) + "/" + std::to_string(count) + ")",
@@ -207,8 +208,9 @@ SidePanel LessonTracker::panel() const {
         const bool is_current = step_index == m_step;
         const bool done = ticked(m_lesson, step_index);
         if (is_current) panel.focus = static_cast<int>(panel.lines.size());
-        add(std::string(is_current ? "> " : done ? "v " : "  ") + std::string(content),
-            is_current ? Style::current : done ? Style::done : Style::keys);
+        const Style style = is_current ? Style::current : done ? Style::done : Style::keys;
+        const std::string_view mark = is_current ? "> " : done ? "v " : "  ";
+        add(std::string(mark) + std::string(content), style);
         ++step_index;
       } else if (content.substr(0, 1) == "|") {
         add("    " + std::string(content), Style::quoted);
@@ -222,8 +224,8 @@ SidePanel LessonTracker::panel() const {
       const bool next_is_quote =
           i + 1 < section.lines.size() && trim(section.lines[i + 1]).substr(0, 1) == "|";
       if (step_index == m_step + 1 && !next_is_quote &&
-          (content.substr(0, 5) == "Keys:" || content.substr(0, 1) == "|") &&
-          m_pressed > 0 && !m_missing.empty())
+          (content.substr(0, 5) == "Keys:" || content.substr(0, 1) == "|") && m_pressed > 0 &&
+          !m_missing.empty())
         add("Not on the screen yet: " + m_missing, Style::missing);
     }
   };

@@ -53,8 +53,8 @@ std::string numbers_as_marks(std::string_view text) {
                       is_digit(text[at + 1]) && (at == 0 || !is_word_char(text[at - 1]));
     if (sign || is_digit(text[at])) {
       at += sign ? 1 : 0;
-      while (at < text.size() && (is_digit(text[at]) ||
-                                  (text[at] == '.' && at + 1 < text.size() && is_digit(text[at + 1]))))
+      while (at < text.size() && (is_digit(text[at]) || (text[at] == '.' && at + 1 < text.size() &&
+                                                         is_digit(text[at + 1]))))
         ++at;
       while (!out.empty() && out.back() == ' ') out.pop_back();
       out += '#';
@@ -82,11 +82,24 @@ struct NamedKey {
   std::string_view name, script;
 };
 constexpr std::array<NamedKey, 18> kNamedKeys = {{
-    {"Enter", "<cr>"}, {"Esc", "<esc>"},   {"Space", "<sp>"}, {"Up", "<up>"},
-    {"Down", "<down>"}, {"Left", "<left>"}, {"Right", "<right>"}, {"PgUp", "<pgup>"},
-    {"PgDn", "<pgdn>"}, {"Home", "<home>"}, {"End", "<end>"},   {"F1", "<f1>"},
-    {"F2", "<f2>"},     {"F3", "<f3>"},     {"F4", "<f4>"},     {"F5", "<f5>"},
-    {"F9", "<f9>"},     {"F10", "<f10>"},
+    {"Enter", "<cr>"},
+    {"Esc", "<esc>"},
+    {"Space", "<sp>"},
+    {"Up", "<up>"},
+    {"Down", "<down>"},
+    {"Left", "<left>"},
+    {"Right", "<right>"},
+    {"PgUp", "<pgup>"},
+    {"PgDn", "<pgdn>"},
+    {"Home", "<home>"},
+    {"End", "<end>"},
+    {"F1", "<f1>"},
+    {"F2", "<f2>"},
+    {"F3", "<f3>"},
+    {"F4", "<f4>"},
+    {"F5", "<f5>"},
+    {"F9", "<f9>"},
+    {"F10", "<f10>"},
 }};
 
 // A word that names a key but none the program takes: F and a number not
@@ -94,8 +107,7 @@ constexpr std::array<NamedKey, 18> kNamedKeys = {{
 bool names_unknown_key(std::string_view word) {
   if (starts_with(word, "Ctrl-") || starts_with(word, "Shift-") || starts_with(word, "Alt-"))
     return true;
-  return word.size() >= 2 && word[0] == 'F' &&
-         std::all_of(word.begin() + 1, word.end(), is_digit);
+  return word.size() >= 2 && word[0] == 'F' && std::all_of(word.begin() + 1, word.end(), is_digit);
 }
 
 void add_typed(std::string& script, std::string_view text) {
@@ -227,9 +239,8 @@ LessonBook read_lessons(std::optional<std::string_view> tutorial,
     }
   }
   // An exercise without its answer has nothing to follow.
-  std::erase_if(book.lessons, [](const Lesson& lesson) {
-    return lesson.body.steps.empty() && !lesson.answer;
-  });
+  std::erase_if(book.lessons,
+                [](const Lesson& lesson) { return lesson.body.steps.empty() && !lesson.answer; });
   return book;
 }
 

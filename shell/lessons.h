@@ -36,8 +36,8 @@ struct LessonStep {
 // A heading (a line starting in the first column, with capitals and no small
 // letters) and the lines up to the next one.
 struct HelpSection {
-  std::string heading;  // empty for the lines before the first heading
-  int first_line = 1;   // 1-based line of the heading
+  std::string heading;             // empty for the lines before the first heading
+  int first_line = 1;              // 1-based line of the heading
   std::vector<std::string> lines;  // the heading first
   std::vector<LessonStep> steps;
 };

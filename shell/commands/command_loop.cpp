@@ -306,8 +306,7 @@ extern "C" {
 // while starting (an invalid monitor choice, Ctrl-Break), else 0.
 int orbiteka_start_catching(orbiteka::Program* program, int* exit_code);
 // Runs the command loop until the program ends; its exit code.
-int orbiteka_command_loop_catching(orbiteka::Program* program,
-                                   orbiteka::CommandWatcher* watcher);
+int orbiteka_command_loop_catching(orbiteka::Program* program, orbiteka::CommandWatcher* watcher);
 }
 
 int orbiteka_start_catching(orbiteka::Program* program, int* exit_code) {
@@ -328,8 +327,7 @@ int orbiteka_start_catching(orbiteka::Program* program, int* exit_code) {
   return 0;
 }
 
-int orbiteka_command_loop_catching(orbiteka::Program* program,
-                                   orbiteka::CommandWatcher* watcher) {
+int orbiteka_command_loop_catching(orbiteka::Program* program, orbiteka::CommandWatcher* watcher) {
   using namespace orbiteka;
   try {
     for (;;) {

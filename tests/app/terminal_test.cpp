@@ -536,10 +536,9 @@ TEST_F(TerminalRun, TheLessonPanelBesideTheScreenAt120Columns) {
   tmux("send-keys F8 F8");
   panel_shows("LESSON 3  WATER FROM P ORBITALS");
   ASSERT_EQ(tmux("resize-window -x 80 -y 25").status, 0);
-  const CommandResult script =
-      run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
-                  shell_quote(program_path("orbiteka-script")) + " " +
-                  shell_quote("3cac<cr>h<cr>h<cr>h<cr>h<cr><cr>vdh1<cr>"));
+  const CommandResult script = run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
+                                           shell_quote(program_path("orbiteka-script")) + " " +
+                                           shell_quote("3cac<cr>h<cr>h<cr>h<cr>h<cr><cr>vdh1<cr>"));
   const std::vector<std::string> want = split_lines(script.output);
   ASSERT_EQ(want.size(), 25u);
   const auto same_screen = [&] {

@@ -33,8 +33,8 @@ TEST(SidePanel, WrapsAtBlanksAndCutsLongWords) {
                  {"", Style::text},
                  {"abcdefghijkl", Style::text}};
   const std::vector<PanelRow> rows = lay_out_panel(panel, 10, 20);
-  EXPECT_EQ(texts(rows), (std::vector<std::string>{"Keys: A  C", "Enter  H", "Enter", "",
-                                                   "abcdefghij", "kl"}));
+  EXPECT_EQ(texts(rows),
+            (std::vector<std::string>{"Keys: A  C", "Enter  H", "Enter", "", "abcdefghij", "kl"}));
   EXPECT_EQ(rows[1].style, Style::current);
 }
 
@@ -47,11 +47,17 @@ TEST(SidePanel, KeepsThePinnedLinesAndTheFocusInView) {
   };
   const Case cases[] = {
       {"all fits", numbered(3, 2, 1), 5, {"line 0", "line 1", "line 2"}},
-      {"focus near the top: no scroll", numbered(20, 2, 1), 4,
+      {"focus near the top: no scroll",
+       numbered(20, 2, 1),
+       4,
        {"line 0", "line 1", "line 2", "line 3"}},
-      {"focus further down: a third of the way", numbered(20, 10, 1), 4,
+      {"focus further down: a third of the way",
+       numbered(20, 10, 1),
+       4,
        {"line 0", "line 9", "line 10", "line 11"}},
-      {"focus at the end: the last rows", numbered(20, 19, 2), 5,
+      {"focus at the end: the last rows",
+       numbered(20, 19, 2),
+       5,
        {"line 0", "line 1", "line 17", "line 18", "line 19"}},
       {"one row: the focus line", numbered(20, 19, 2), 1, {"line 19"}},
       {"no room", numbered(20, 19, 2), 0, {}},

@@ -203,8 +203,8 @@ TEST_F(LessonPanel, TypingLessonTwoTicksEachStepInOrder) {
   const Seen seen = run_with_panel(to_lesson_2 + keys_of(lesson, lesson.steps.size()));
   std::vector<std::string> want = {"GETTING STARTED done; on to LESSON 1  HYDROGEN, H2"};
   for (std::size_t i = 0; i + 1 < lesson.steps.size(); ++i)
-    want.push_back("Step " + std::to_string(i + 1) + " of " +
-                   std::to_string(lesson.steps.size()) + " done: " + lesson.steps[i].keys_text);
+    want.push_back("Step " + std::to_string(i + 1) + " of " + std::to_string(lesson.steps.size()) +
+                   " done: " + lesson.steps[i].keys_text);
   want.push_back(lesson.heading + " done; on to LESSON 3  WATER FROM P ORBITALS");
   EXPECT_EQ(seen.notices, want);
   EXPECT_EQ(seen.panel.lines.at(1).text, "LESSON 3  WATER FROM P ORBITALS");
@@ -231,8 +231,7 @@ TEST_F(LessonPanel, AWrongKeyTicksNothingAndThePanelNamesTheMissingLine) {
   // The step's own key after the slip still ticks it.
   const Seen mended = run_with_panel(before + "vd");
   ASSERT_EQ(mended.notices.size(), right.notices.size() + 1);
-  EXPECT_EQ(mended.notices.back(),
-            "Step 3 of " + std::to_string(lesson.steps.size()) + " done: D");
+  EXPECT_EQ(mended.notices.back(), "Step 3 of " + std::to_string(lesson.steps.size()) + " done: D");
 }
 
 TEST_F(LessonPanel, LessonsAndStepsMoveOnTheirKeysAlone) {
@@ -313,8 +312,7 @@ TEST_F(LessonPanel, ABrokenTutorialInTheFolderShowsNoLessonAndChangesNothing) {
   EXPECT_TRUE(broken.notices.empty());
   const std::string text = panel_text(broken.panel);
   EXPECT_NE(text.find("No lesson to show"), std::string::npos) << text;
-  EXPECT_NE(text.find("ORBA.TUT line 2: keys that name an unknown key"), std::string::npos)
-      << text;
+  EXPECT_NE(text.find("ORBA.TUT line 2: keys that name an unknown key"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST_F(Pointer, ClicksBondMethaneWithoutTypingANumber) {
 // A click on the middle of an element's box of the Atom command's chart
 // (found in the chart itself: the letters between two box lines).
 std::string click_on_chart(const std::string& symbol) {
-  const std::string box = "\xB3" + (symbol.size() == 1 ? " " + symbol + " " : " " + symbol) + "\xB3";
+  const std::string box =
+      "\xB3" + (symbol.size() == 1 ? " " + symbol + " " : " " + symbol) + "\xB3";
   for (int line = 0; line < kChartLines; ++line) {
     const std::string& text = periodic_chart()[static_cast<std::size_t>(line)];
     const std::size_t at = text.find(box);
