@@ -209,7 +209,7 @@ LessonBook read_lessons(std::optional<std::string_view> tutorial,
                         std::optional<std::string_view> examples) {
   LessonBook book;
   if (!tutorial) {
-    book.problem = "the tutorial ORBA.TUT is not there";
+    book.problem = "the tutorial ORBA.TUT is not there or cannot be read";
     return book;
   }
   HelpText lessons = parse_help_text(*tutorial);

@@ -218,3 +218,24 @@ test('tablet: the alphabet page names a file, and Q in the corner asks first', a
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// A hundred taps a second on the pad and the lesson buttons: every key
+// reaches the program, nothing breaks, and keys that mean nothing at the
+// command prompt (Esc, the panel's) leave the screen as it was.
+test('tablet: a hundred quick taps leave the screen as it was', async () => {
+  const page = await openPage(browser, server.url, TABLET);
+  await tapKeys(page, '3');
+  const before = await canvasPicture(page);
+  const taps = [];
+  for (let i = 0; i < 100; ++i) {
+    const target = ['#pad button[data-key="Escape"]', '#step-next', '#lesson-next',
+      '#lesson-previous', '#step-previous'][i % 5];
+    taps.push(page.$eval(target, (button) => button.click()));
+  }
+  await Promise.all(taps);
+  await settled(page);
+  assert.ok((await canvasPicture(page)).data.equals(before.data), 'the taps changed the screen');
+  assert.match(await panelText(page), /LESSON/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
