@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "geometry/atom_entry.h"
 #include "tests/app/app_run.h"
 
 namespace orbiteka::testing {
@@ -63,11 +64,13 @@ class TerminalRun : public ::testing::Test {
   // first; the terminal settings before and after go to files, its exit
   // status too. The markers are echoed with quotes inside so that the
   // typed command line itself never shows them.
-  void start_orbiteka(const std::string& first_text = "Select Monitor :") {
+  // With `term`, orbiteka runs with TERM set to it.
+  void start_orbiteka(const std::string& first_text = "Select Monitor :",
+                      const std::string& term = "") {
     type_line(
         "clear; rm -f stty-*.txt status.txt orbiteka.pid; stty -a > stty-before.txt; "
         "sh -c 'echo $$ > orbiteka.pid; exec " +
-        program_path("orbiteka") +
+        (term.empty() ? std::string() : "env TERM=" + term + " ") + program_path("orbiteka") +
         "'; echo $? > status.txt; stty -a > stty-after.txt; echo shell-is\"-\"back");
     ASSERT_TRUE(poll_until([&] { return pane_shows(first_text); }, kTimeout))
         << "the pane does not show " << first_text << ":\n"
@@ -550,6 +553,59 @@ TEST_F(TerminalRun, TheLessonPanelBesideTheScreenAt120Columns) {
   };
   EXPECT_TRUE(poll_until(same_screen, kTimeout)) << tmux("capture-pane -p").output;
   tmux("send-keys 5 Enter q");
+  expect_terminal_restored("after q");
+}
+
+// Where the terminal reports the mouse (xterm's SGR reports, which tmux
+// passes on as typed), a click on an element of the Atom command's chart
+// types its symbol and Enter: water's atoms clicked, then listed, read as
+// the script runner's typed symbols.
+TEST_F(TerminalRun, ClicksOnTheChartTypeTheSymbols) {
+  start_orbiteka("Select Monitor :", "xterm-256color");
+  tmux("send-keys 3 a");
+  ASSERT_TRUE(poll_until([&] { return pane_shows("Selected Atoms"); }, kTimeout));
+  // A press and a release at text column `col`, row `row` (1-based in the report).
+  // Each waits until the program has taken it, seen as one more line on
+  // the screen with the symbol.
+  int typed = 0;
+  const auto click = [&](int col, int row) {
+    for (const char end : {'M', 'm'})
+      tmux("send-keys -l " + shell_quote("\x1b[<0;" + std::to_string(col + 1) + ";" +
+                                         std::to_string(row + 1) + end));
+    ++typed;
+    const auto symbols = [&] {
+      int count = 0;
+      for (const std::string& line : pane())
+        count += line.find("\u2551  O ") != std::string::npos ||
+                 line.find("\u2551  H ") != std::string::npos;
+      return count;
+    };
+    EXPECT_TRUE(poll_until([&] { return symbols() >= typed; }, kTimeout))
+        << tmux("capture-pane -p").output;
+  };
+  // The boxes of O (the chart's fourth line) and H (its second), as the
+  // screen shows the chart from row 4 and column 1.
+  const int o_col = 1 + static_cast<int>(periodic_chart()[3].find("\xB3 O \xB3")) + 2;
+  const int h_col = 1 + static_cast<int>(periodic_chart()[1].find("\xB3 H \xB3")) + 2;
+  click(o_col, 7);
+  click(h_col, 5);
+  click(h_col, 5);
+  tmux("send-keys Enter d");
+  const CommandResult script =
+      run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
+                  shell_quote(program_path("orbiteka-script")) + " " +
+                  shell_quote("3aO<cr>H<cr>H<cr><cr>d"));
+  const std::vector<std::string> want = split_lines(script.output);
+  ASSERT_EQ(want.size(), 25u);
+  const auto same_screen = [&] {
+    const std::vector<std::string> seen = pane();
+    if (seen.size() < want.size()) return false;
+    for (std::size_t row = 0; row < want.size(); ++row)
+      if (!shows_row(seen[row], want[row])) return false;
+    return true;
+  };
+  EXPECT_TRUE(poll_until(same_screen, kTimeout)) << tmux("capture-pane -p").output;
+  tmux("send-keys q");
   expect_terminal_restored("after q");
 }
 
