@@ -876,3 +876,30 @@ TEST_F(WindowRun, ClicksOnTheChartTypeTheSymbols) {
 
 }  // namespace
 }  // namespace orbiteka::testing
+
+namespace orbiteka::testing {
+namespace {
+
+// Where a window of a size puts the picture and whether the panel shows:
+// beside the picture from 280 pixels of room on, else the picture alone.
+TEST(WindowLayout, ThePanelRightOfThePictureWhereThereIsRoom) {
+  struct Case {
+    int width, height;
+    bool panel;
+    int picture_width;
+  };
+  const Case cases[] = {
+      {640, 480, false, 640},  {919, 480, false, 919}, {920, 480, true, 640},
+      {1728, 864, true, 1152}, {1200, 600, true, 800}, {800, 600, false, 800},
+      {1, 1, false, 1},        {320, 240, false, 320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const WindowLayout layout = window_layout(c.width, c.height);
+    EXPECT_EQ(layout.panel, c.panel);
+    EXPECT_EQ(layout.picture_area, (Frame{0, 0, c.picture_width, c.height}));
+  }
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
