@@ -152,13 +152,24 @@ TEST(Lessons, TheTutorialAndTheExercisesOfTheExamples) {
   }
 }
 
+// The notices of the lesson among the program's: a step ticked, a lesson
+// done.
+std::vector<std::string> lesson_notices(const std::vector<std::string>& all) {
+  std::vector<std::string> lesson;
+  for (const std::string& notice : all)
+    if (notice.rfind("Step ", 0) == 0 || notice.find(" done; on to ") != std::string::npos ||
+        notice.find(" done: that was the last lesson") != std::string::npos)
+      lesson.push_back(notice);
+  return lesson;
+}
+
 // The real program on the headless screen with a panel beside it.
 class LessonPanel : public ScriptRun {
  protected:
   struct Seen {
     PcScreen screen;
     SidePanel panel;
-    std::vector<std::string> notices;
+    std::vector<std::string> notices;  // the lesson's: the ticks and the lessons done
     std::string saved;  // TEMP.DAT after the keys, when they wrote it
   };
   Seen run_with_panel(const std::string& keys, bool panel = true) {
@@ -171,7 +182,7 @@ class LessonPanel : public ScriptRun {
     run_program(services);
     EXPECT_TRUE(backend.last_screen().has_value()) << "the program ended before the keys";
     Seen seen{backend.last_screen() ? *backend.last_screen() : services.screen(), backend.panel(),
-              backend.notices(), file_text("TEMP.DAT")};
+              lesson_notices(backend.notices()), file_text("TEMP.DAT")};
     std::filesystem::remove(m_dir / "TEMP.DAT");
     return seen;
   }
