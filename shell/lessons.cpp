@@ -66,13 +66,24 @@ std::string numbers_as_marks(std::string_view text) {
   return out;
 }
 
+// Whether the text before `at` in the row is a help file's quote mark ("|"
+// or "|~" and blanks): a help file paged on the screen (F2) shows its
+// quoted lines, which are then not what the program shows.
+bool after_quote_mark(std::string_view row, std::size_t at) {
+  const std::size_t mark = row.substr(0, at).find_last_not_of(' ');
+  if (mark == std::string_view::npos) return false;
+  if (row[mark] == '|') return true;
+  return row[mark] == '~' && mark > 0 && row[mark - 1] == '|';
+}
+
 bool shows_exactly(std::string_view row, std::string_view quoted) {
   if (quoted.empty()) return true;
   for (std::size_t at = row.find(quoted); at != std::string_view::npos;
        at = row.find(quoted, at + 1)) {
     const std::size_t end = at + quoted.size();
     if ((at == 0 || !is_word_char(row[at - 1]) || !is_word_char(quoted.front())) &&
-        (end == row.size() || !is_word_char(row[end]) || !is_word_char(quoted.back())))
+        (end == row.size() || !is_word_char(row[end]) || !is_word_char(quoted.back())) &&
+        !after_quote_mark(row, at))
       return true;
   }
   return false;

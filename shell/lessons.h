@@ -64,7 +64,8 @@ std::optional<std::string> key_script_of(std::string_view words);
 
 // Whether a screen row shows the quoted text: the whole row, or a part of it
 // that is not part of a longer word or number ("1  sigma" is not in
-// "11  sigma"). A loose quote matches whatever numbers the row has in
+// "11  sigma") nor a help file's own quote of it ("  | 1)  H", the tutorial
+// paged with F2). A loose quote matches whatever numbers the row has in
 // place of its own, with the blanks that pad them.
 bool row_shows(std::string_view row, const QuotedLine& quoted);
 

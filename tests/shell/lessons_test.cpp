@@ -116,6 +116,10 @@ TEST(Lessons, QuotedLinesAgainstScreenRows) {
       {" 11  sigma bond 1(sp2'1) and 2(sp2'1)", "1  sigma bond", false, false},
       {" 1)  CL[ -1] 3p(z)2", "1)  C", false, false},
       {"Water", "Water", false, true},
+      // The tutorial paged on the screen quotes the line: not the program's.
+      {"\xB3  | 1)  H     1s1,", "1)  H     1s1,", false, false},
+      {"\xB3  |~ [  0,  0]", "[  0,  0]", true, false},
+      {"\xB3 1)  H     1s1,", "1)  H     1s1,", false, true},
       {"", "Water", false, false},
       // Exact quotes keep their numbers.
       {"  1  sigma bond 1(sp3~1) and 2(1s1)  [270,-19]", "[  0, 90]", false, false},
@@ -243,6 +247,19 @@ TEST_F(LessonPanel, AWrongKeyTicksNothingAndThePanelNamesTheMissingLine) {
   const Seen mended = run_with_panel(before + "vd");
   ASSERT_EQ(mended.notices.size(), right.notices.size() + 1);
   EXPECT_EQ(mended.notices.back(), "Step 3 of " + std::to_string(lesson.steps.size()) + " done: D");
+}
+
+// The tutorial paged with F2 shows the step's quoted lines as the tutorial
+// quotes them: that is not the program showing them, even with the step's
+// key typed (D, here the key that turns F2's first page).
+TEST_F(LessonPanel, TheTutorialPagedOnTheScreenTicksNothing) {
+  const Seen paged = run_with_panel("3ah<cr>h<cr><cr><f2>d<sp><sp><sp>");
+  ASSERT_NE(paged.screen.screen_text().find("| 1)  H     1s1,"), std::string::npos)
+      << paged.screen.screen_text();
+  EXPECT_EQ(paged.notices.back(), "Step 1 of 4 done: A  H Enter  H Enter  Enter");
+  EXPECT_EQ(line_of(paged.panel, SidePanel::Style::current), "> Keys: D");
+  EXPECT_EQ(line_of(paged.panel, SidePanel::Style::missing),
+            "Not on the screen yet: 1)  H     1s1,");
 }
 
 TEST_F(LessonPanel, LessonsAndStepsMoveOnTheirKeysAlone) {
