@@ -15,6 +15,7 @@
 
 #include "geometry/coordinates.h"
 #include "geometry/views.h"
+#include "geometry/virtual_space.h"
 #include "scene/orbital_view.h"
 
 namespace orbiteka {
@@ -30,8 +31,6 @@ constexpr int kCentreColumn = 14400;
 constexpr int kDividerBottom = 27000;
 constexpr int kGridColour = 1;
 constexpr int kDividerColour = 2;
-// Text cells in virtual units.
-constexpr double kCellRows = 1280, kCellColumns = 400;
 
 // Ten times the radius, rounded halves up, kept inside the program's
 // 16-bit integers.
@@ -64,7 +63,7 @@ bool view_known(const MoleculeStore& store) {
 // the one describe_atom draws at.
 AtomSpot specified_spot(const SceneFrame& frame, Int16 atom_no, ViewPoint p, int size) {
   AtomSpot spot{atom_no,
-                {26880 - 1.3 * p.v, double(p.h)},
+                {kRowOfZero - kRowsPerUnit * p.v, double(p.h)},
                 std::max(180.0 * size, kCellRows / 2),
                 std::max(130.0 * size, kCellColumns / 2)};
   if (zoomed(frame)) {
