@@ -219,6 +219,7 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
     orbital.cell_height_px = frame.cell_height_px;
     orbital.fit = fit;
     orbital.zoom_steps = frame.zoom_steps;
+    orbital.light = frame.light;
     OrbitalScene scene = describe_orbital_view(store, orbital, collection.after, room);
     out.items = std::move(scene.items);
     if (spots) *spots = std::move(scene.atoms);

@@ -66,6 +66,9 @@ struct SceneFrame {
   int cell_height_px = 8;
   ViewStyle style = ViewStyle::specified;
   int zoom_steps = 0;  // sqrt(2) to this power about the window's centre
+  // The orbital view's light style (a white ground); the specified picture
+  // keeps its own colours.
+  bool light = false;
 };
 
 // One molecule of the scene: the store's own, or one group's.

@@ -71,6 +71,8 @@ struct Program {
   // store and never in it, so no saved file shows them.
   ViewStyle view_style = ViewStyle::specified;
   int zoom_steps = 0;
+  // The orbital view's light style: a white ground for projectors and paper.
+  bool light_style = false;
   // Where the last drawing of the molecule put each atom in the work
   // window, back to front, for the mouse; empty when the window shows none.
   std::vector<AtomSpot> drawn_atoms;

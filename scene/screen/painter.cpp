@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "geometry/lobe_outline.h"
@@ -123,7 +124,7 @@ class Raster {
   // rounds is hidden by the cover (see RunCover::hides), the place of the
   // lobe: none of them, painted beneath the cover, would change anything.
   // Else a place after k.
-  std::size_t hidden_group(const DrawList& list, std::size_t begin, std::size_t k,
+  std::size_t hidden_group(std::span<const DrawItem> list, std::size_t begin, std::size_t k,
                            const RunCover& cover) const {
     const std::size_t none = k + 1;
     if (!std::holds_alternative<DrawRound>(list[k]) || k == begin) return none;
@@ -584,7 +585,7 @@ constexpr std::size_t kBeneathFrom = 8;
 // does. A crowded molecule hides most of its shapes behind nearer ones: a
 // shape whose pixels and cells the nearer ones have all set already is not
 // worked out at all, and every pixel is set once.
-void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, std::size_t end,
+void paint_beneath(PcScreen& screen, std::span<const DrawItem> list, std::size_t begin, std::size_t end,
                    Raster& raster, std::vector<ScreenRun>& runs, RunCover& cover) {
   cover.clear();
   Raster::Box box{};
@@ -748,6 +749,10 @@ void paint(Services& io, const DrawList& list) {
 }
 
 void paint(Services& io, const DrawList& list, PaintRoom& room) {
+  paint(io, std::span<const DrawItem>(list), room);
+}
+
+void paint(Services& io, std::span<const DrawItem> list, PaintRoom& room) {
   Raster raster(io.screen(), monitor_of(io) == Monitor::two_colour ? 1 : 15, room);
   ItemPainter painter(io, room, raster);
   std::unique_ptr<RunCover>& cover = room.cover;

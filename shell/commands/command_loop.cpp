@@ -233,6 +233,7 @@ constexpr Command kCommands[] = {
     {Key::of_fkey(10), "", grid_marks_command},
     // How the molecule is shown, never the molecule itself.
     {Key::of_fkey(5), "", switch_view_style},
+    {Key::of_fkey(6), "", switch_light_style},
     {letter('+'), "", zoom_in},
     {letter('-'), "", zoom_out},
     {letter('0'), "", zoom_to_fit},

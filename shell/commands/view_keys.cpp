@@ -1,5 +1,6 @@
 // The keys that change how the molecule is shown and nothing else: F5
-// switches between the specified picture and the orbital view, + and -
+// switches between the specified picture and the orbital view, F6 between
+// the orbital view's dark and light styles, + and -
 // zoom by sqrt(2) about the window's centre, 0 goes back to the fit (or the
 // specified scale). None of them changes the store: the picture is drawn
 // again, and what a refresh does to the store is not done.
@@ -7,6 +8,7 @@
 
 #include "platform/base/number_format.h"
 #include "scene/orbital_view.h"
+#include "scene/screen/painter.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
 #include "shell/screen_layout.h"
@@ -62,6 +64,21 @@ bool switch_view_style(Program& program) {
                         ? "Orbital view: lobes, electrons and bonds (+ - zoom, 0 fit, F5 back)"
                         : "Standard picture (F5 for the orbital view)");
   redraw_keeping_store(program);
+  return true;
+}
+
+bool switch_light_style(Program& program) {
+  program.light_style = !program.light_style;
+  const bool orbital = program.view_style == ViewStyle::orbital;
+  if (!program.light_style)
+    program.io.notice(orbital ? "Orbital view: dark style (F6 light)"
+                              : "Orbital view will be dark (F5 shows it, F6 light)");
+  else if (monitor_of(program.io) == Monitor::two_colour)
+    program.io.notice("Light style: the two-colour monitor keeps its colours (F6 dark)");
+  else
+    program.io.notice(orbital ? "Orbital view: light style, a white ground (F6 dark)"
+                              : "Orbital view will be light (F5 shows it, F6 dark)");
+  if (orbital) redraw_keeping_store(program);
   return true;
 }
 
