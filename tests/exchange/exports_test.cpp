@@ -348,9 +348,9 @@ TEST(Exports, WorksheetPicturesShowWhatTheProgramShows) {
   };
   const Case cases[] = {
       {"ETHYLENE.DAT", "", "", {1, 4}},  // hydrogen blue, carbon red
-      // Ammonia's top view: the nitrogen magenta, the lone pair's lobe dark
-      // grey with its two yellow electrons.
-      {"AMMONIA.DAT", "<down>v<f5>", " --orbital --view Top", {1, 5, 8, 14}},
+      // Ammonia's top view: the hydrogens light blue, the nitrogen magenta,
+      // the lone pair's lobe green.
+      {"AMMONIA.DAT", "<down>v<f5>", " --orbital --view Top", {9, 5, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
