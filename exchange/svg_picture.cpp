@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "platform/base/cp437.h"
 #include "platform/base/number_format.h"
@@ -214,8 +215,15 @@ std::string svg_picture(const DrawList& list, const std::vector<SvgText>& texts,
   out += "<rect width=\"" + num(width) + "\" height=\"" + num(height) + "\" fill=\"" +
          palette.background + "\"/>\n";
   out += "<g font-family=\"monospace\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
+  // A ground the picture is drawn on lies under the texts too, as the
+  // program paints it before it writes the name.
+  std::span<const DrawItem> items = list;
+  if (!items.empty() && std::holds_alternative<DrawFill>(items.front())) {
+    std::visit(w, items.front());
+    items = items.subspan(1);
+  }
   for (const SvgText& t : texts) w.text(t.row, t.col, t.text, t.colour);
-  for (const DrawItem& item : list) std::visit(w, item);
+  for (const DrawItem& item : items) std::visit(w, item);
   out += "</g>\n</svg>\n";
   return out;
 }

@@ -89,8 +89,9 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
 
   const Symbol title = molecule_name(store);
   const ViewStyle style = options.orbital ? ViewStyle::orbital : ViewStyle::specified;
-  const Scene scene =
-      describe_scene(store, FolderGroupFiles(files, folder), frame_of(io, style, 0));
+  SceneFrame frame = frame_of(io, style, 0);
+  frame.light = options.orbital && options.light;
+  const Scene scene = describe_scene(store, FolderGroupFiles(files, folder), frame);
   if (scene.unread_file) return std::nullopt;
   PaintRoom room;
   paint_scene_molecules(

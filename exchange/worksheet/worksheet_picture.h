@@ -21,6 +21,7 @@ struct WorksheetOptions {
   bool numbers = false;             // atom numbers in place of discs
   int scale = 2;                    // output pixels per picture unit
   bool orbital = false;             // the orbital view instead of the specified picture
+  bool light = false;               // the orbital view's light style (a white ground)
 };
 
 struct WorksheetPicture {
