@@ -297,8 +297,8 @@ TEST(Exports, ErrorsSayWhyInOneLineAndLeaveNoFile) {
       {h2 + " out.png --monitor 4", 2,
        "orbiteka-convert: unknown monitor \"4\": 1, 2 or 3 (see --help)", "out.png"},
       {h2 + " out.sdf --grid", 2,
-       "orbiteka-convert: --view, --monitor, --grid, --numbers, --orbital and --scale are for png "
-       "and svg (see --help)",
+       "orbiteka-convert: --view, --monitor, --grid, --numbers, --orbital, --light and --scale are "
+       "for png and svg (see --help)",
        "out.sdf"},
       {h2 + " nowhere/out.sdf", 1, "orbiteka-convert: cannot write nowhere/out.sdf", ""},
       {h2 + " nowhere/out.png", 1, "orbiteka-convert: cannot write nowhere/out.png", ""},
