@@ -11,6 +11,7 @@ namespace orbiteka {
 SceneFrame current_frame(const Program& program) {
   SceneFrame frame = frame_of(program.io, program.view_style, program.zoom_steps);
   frame.light = program.light_style;
+  frame.zoom_centre = program.drawn_zoom_centre;
   return frame;
 }
 
@@ -33,6 +34,7 @@ void paint_scene(Program& program, Scene& scene) {
   if (scene.kind == Scene::Kind::nothing) return;
   program.drawn_atoms.clear();
   program.drawn_placement.reset();
+  program.drawn_zoom_centre = scene.zoom_centre;
   // Each group shows what reading its file shows: the status line names
   // the file, both bars are redrawn, the name field is blanked.
   paint_scene_molecules(

@@ -80,6 +80,10 @@ struct Program {
   // molecule, for what is drawn over it (the Move command's cross); none
   // when the window shows no such drawing.
   std::optional<ViewPlacement> drawn_placement;
+  // The point the last drawing of the molecule in the specified picture was
+  // zoomed about, for what is drawn over it (the Move command's cross, the
+  // grid marks); none when it was not zoomed or drew groups.
+  std::optional<VirtualPoint> drawn_zoom_centre;
   // The lists the orbital view is described in, kept from one drawing to
   // the next.
   OrbitalRoom orbital_room;

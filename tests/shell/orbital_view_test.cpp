@@ -95,6 +95,67 @@ TEST_F(OrbitalKeys, SwitchingBackGivesTheSpecifiedPictureAgain) {
   }
 }
 
+// Zooming the specified picture keeps the molecule where it was and fills
+// every disc solid: the centre of the lit pixels stays put, and each of the
+// carbon's rows from its top to its bottom holds its red, without the gaps
+// between chords spread apart.
+TEST_F(OrbitalKeys, ZoomedSpecifiedPictureStaysInPlaceWithSolidDiscs) {
+  constexpr int kCarbon = 4;
+  // The centre of the box round the work window's lit pixels (below the
+  // name's row), and whether the carbon's rows are whole.
+  struct Seen {
+    double x = 0, y = 0;
+    bool solid = true;
+    int rows = 0;
+  };
+  const auto seen = [](const PcScreen& screen) {
+    Seen out;
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1, first = -1, last = -1;
+    std::vector<bool> red_rows(static_cast<std::size_t>(screen.height_px()));
+    for (int y = 6 * screen.cell_height_px(); y < 23 * screen.cell_height_px(); ++y)
+      for (int x = 8; x < 73 * 8; ++x) {
+        const int colour = screen.pixel(x, y);
+        if (colour == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        if (colour == kCarbon) {
+          red_rows[static_cast<std::size_t>(y)] = true;
+          if (first < 0) first = y;
+          last = y;
+        }
+      }
+    out.x = (left + right) / 2.0;
+    out.y = (top + bottom) / 2.0;
+    for (int y = first; first >= 0 && y <= last; ++y) {
+      out.solid = out.solid && red_rows[static_cast<std::size_t>(y)];
+      ++out.rows;
+    }
+    return out;
+  };
+  std::filesystem::copy_file(kExamples / "METHANE.DAT", m_dir / "TEMP.DAT",
+                             std::filesystem::copy_options::overwrite_existing);
+  const Seen plain = seen(run("3r"));
+  // Zoomed far in, the molecule runs out of the window: only its discs
+  // are looked at.
+  for (const auto& [keys, in_window] : {std::pair<const char*, bool>{"+", true},
+                                        {"+++", true},
+                                        {"++++++", false},
+                                        {"-", true},
+                                        {"--", true},
+                                        {"++-", true}}) {
+    SCOPED_TRACE(keys);
+    const Seen zoomed = seen(run(std::string("3r") + keys));
+    if (in_window) {
+      EXPECT_NEAR(zoomed.x, plain.x, 4);
+      EXPECT_NEAR(zoomed.y, plain.y, 4);
+    }
+    EXPECT_TRUE(zoomed.solid) << zoomed.rows << " rows";
+    EXPECT_GT(zoomed.rows, 0);
+  }
+}
+
 // The centre of the pixels of `colour` that `after` has and `before` had
 // not, in pixels; the count too.
 struct Spot {
