@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "usage: orbiteka-convert [--format NAME] MOLECULE.DAT OUT.EXT\n"
     "       orbiteka-convert MOLECULE.DAT OUT.png|OUT.svg [--view Fnt|Top|Rht|Lft|Bot|Bak]\n"
     "                        [--monitor 1|2|3] [--grid] [--numbers] [--orbital] [--light]\n"
-    "                        [--scale N]\n"
+    "                        [--as-shown] [--scale N]\n"
     "       orbiteka-convert --list-formats\n"
     "Writes the molecule in the format its extension names (xyz, mol, sdf, pdb,\n"
     "cml, smi or any other that Open Babel writes; --format NAME names one):\n"
@@ -40,7 +40,9 @@ constexpr const char* kUsage =
     "orbital view (lobes with their electrons, a line per bond, fitted to the\n"
     "window) for the picture the program shows, --light the orbital view in its\n"
     "light style (on white, for projectors and paper; F6 in the program),\n"
-    "--scale the size (default 2:\n"
+    "--as-shown the picture at the program's own scale and place (otherwise\n"
+    "the molecule is fitted to four fifths of the picture), --scale the size\n"
+    "(default 2:\n"
     "1168 pixels across).\n";
 
 constexpr int kLargestScale = 16;
@@ -93,6 +95,11 @@ int main(int argc, char** argv) {
     if (arg == "--orbital" || arg == "--light") {
       picture.orbital = true;
       picture.light = picture.light || arg == "--light";
+      picture_option = true;
+      continue;
+    }
+    if (arg == "--as-shown") {
+      picture.as_shown = true;
       picture_option = true;
       continue;
     }
@@ -157,7 +164,8 @@ int main(int argc, char** argv) {
     return usage_error("unknown format \"" + *format + "\" (--list-formats shows them)");
   if (!is_picture(*format) && picture_option)
     return usage_error(
-        "--view, --monitor, --grid, --numbers, --orbital, --light and --scale are for png and svg");
+        "--view, --monitor, --grid, --numbers, --orbital, --light, --as-shown and --scale are for "
+        "png and svg");
 
   Files files;
   const StructureResult read = read_structure(files, in_name);

@@ -210,12 +210,13 @@ std::vector<VirtualPoint> lobe_corners(const DrawLobe& lobe) {
 
 namespace {
 
-// The items of a list scaled by `factor` about `centre` (see zoom_draw_list).
+// The items of a list scaled by `factor` about `from`, which moves to `to`
+// (see place_draw_list).
 struct Zoom {
   double factor;
-  VirtualPoint centre;
-  double row(double r) const { return centre.row + factor * (r - centre.row); }
-  double col(double c) const { return centre.col + factor * (c - centre.col); }
+  VirtualPoint from, to;
+  double row(double r) const { return to.row + factor * (r - from.row); }
+  double col(double c) const { return to.col + factor * (c - from.col); }
   static int clamp_int(double v) {
     return static_cast<int>(std::clamp(std::floor(v + 0.5), -1.0e9, 1.0e9));
   }
@@ -258,7 +259,11 @@ struct Zoom {
 }  // namespace
 
 void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre) {
-  const Zoom zoom{factor, centre};
+  place_draw_list(list, factor, centre, centre);
+}
+
+void place_draw_list(DrawList& list, double factor, VirtualPoint from, VirtualPoint to) {
+  const Zoom zoom{factor, from, to};
   for (DrawItem& item : list) std::visit(zoom, item);
 }
 

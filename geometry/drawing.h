@@ -134,6 +134,9 @@ struct AtomSpot {
 // ends, disc centres and sizes, shapes and texts move; an atom number moves
 // to the text cell nearest its new place.
 void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre);
+// The same with the point `from` moved to `to`: each point p goes to
+// to + factor * (p - from).
+void place_draw_list(DrawList& list, double factor, VirtualPoint from, VirtualPoint to);
 
 // Adds atom `number` of size s at the model point: its number at the text
 // cell on the text monitor or with the numbering switch on (then in the

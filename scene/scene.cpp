@@ -402,6 +402,32 @@ void zoom_for_frame(DrawList& list, const SceneFrame& frame) {
   zoom_draw_list(list, zoom_factor(frame.zoom_steps), window_centre(frame));
 }
 
+void fit_scene(Scene& scene, const SceneFrame& frame, double share) {
+  double top = 1e300, bottom = -1e300, left = 1e300, right = -1e300;
+  const auto add = [&](double row, double col, double half_rows, double half_cols) {
+    top = std::min(top, row - half_rows);
+    bottom = std::max(bottom, row + half_rows);
+    left = std::min(left, col - half_cols);
+    right = std::max(right, col + half_cols);
+  };
+  for (SceneMolecule& molecule : scene.molecules)
+    for (DrawItem& item : molecule.items) {
+      if (const auto* disc = std::get_if<DrawDisc>(&item); disc && disc->size > 0) item = solid_disc(*disc);
+      if (const auto* round = std::get_if<DrawRound>(&item))
+        add(round->row, round->col, round->half_rows, round->half_cols);
+      if (const auto* lobe = std::get_if<DrawLobe>(&item))
+        for (const VirtualPoint& corner : lobe_corners(*lobe)) add(corner.row, corner.col, 0, 0);
+    }
+  if (!(bottom > top) || !(right > left)) return;
+  const double rows = double(frame.height_px) * frame.rows_per_pixel;
+  const double cols = double(frame.width_px) * frame.columns_per_pixel;
+  // A row is 1 / 1.3 of a column long: the extent's height in columns.
+  const double factor = share * std::min(cols / (right - left), rows / (bottom - top));
+  const VirtualPoint from{(top + bottom) / 2, (left + right) / 2};
+  const VirtualPoint to{rows / 2, cols / 2};
+  for (SceneMolecule& molecule : scene.molecules) place_draw_list(molecule.items, factor, from, to);
+}
+
 std::optional<VirtualPoint> molecule_centre(const MoleculeStore& store) {
   if (!view_known(store)) return std::nullopt;
   const ShownView view(store);

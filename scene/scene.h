@@ -158,6 +158,12 @@ DrawList describe_grid_marks();
 // a solid ellipse of the disc's extent (a ring its outline), which its
 // chords, spread apart by the zoom, no longer are.
 void zoom_for_frame(DrawList& list, const SceneFrame& frame);
+// The scene's drawing, every molecule of it, scaled and moved so that the
+// extent of its atoms (their discs, and the orbital view's shapes) spans
+// `share` of the window's width or height, whichever is reached first,
+// centred in the window; discs become solid ellipses, as zoomed. Nothing
+// when the scene draws no atom. A worksheet picture fits its molecule so.
+void fit_scene(Scene& scene, const SceneFrame& frame, double share);
 // The centre of the extent of the store's atoms in the specified picture
 // at its own scale, in virtual units; none when no atom can be shown.
 std::optional<VirtualPoint> molecule_centre(const MoleculeStore& store);
