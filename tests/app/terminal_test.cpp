@@ -284,9 +284,10 @@ TEST_F(TerminalRun, HelpOverADrawingReadsAsOnTheTextMonitor) {
 // colour: every blank cell of the work window that holds pixels of the
 // case's colour shows braille dots in the terminal's form of that colour.
 // Methane's bonds are white lines over the coloured atoms, from the front
-// and from the top. In the orbital view ammonia's lone pair, a grey lobe
-// with two yellow dots above the nitrogen when seen from the top, fills its
-// cells' background, and its electrons show as yellow braille.
+// and from the top. In the orbital view ammonia's lone pair, a green lobe
+// with a light green edge above the nitrogen when seen from the top, fills
+// its cells' background, and its edge shows as light green braille where
+// no white electron or bond, nor the nitrogen, shares the cell.
 TEST_F(TerminalRun, LinesAndDotsShowInBrailleInTheirColour) {
   struct Case {
     const char* name;
