@@ -464,12 +464,7 @@ void Describer::bonds() {
     // From rim to rim: the line does not cross the discs and their symbols.
     const double ra = disc_of(a), rb = disc_of(b);
     bool covalent = false;
-    int pis = 0;
-    for (std::size_t k = pair; k < i; ++k) {
-      if (ends[k].ionic()) continue;
-      covalent = true;
-      if (ends[k].record->orbital.mark == kPiMark) pis += pis < 2 ? 1 : 0;
-    }
+    for (std::size_t k = pair; k < i; ++k) covalent = covalent || !ends[k].ionic();
     // The pi bonds' lobes, beside the line, whatever its length: seen along
     // the bond they still show round it.
     for (std::size_t k = pair, nth = 0; k < i && nth < 2; ++k) {
