@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/cp437.h"
 #include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
@@ -25,7 +26,7 @@ constexpr const char* kUsage =
     "--aspect it is 640x480 instead, the 4:3 shape of the PC's monitor that\n"
     "the window shows. With --notices the notices the program gave (the\n"
     "one-line messages a window shows in its title) follow the 25 rows, one\n"
-    "line each.\n"
+    "line each, in UTF-8 like the rows.\n"
     "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
     "<down> <left> <right> <f1>..<f10> <home> <end> <pgup> <pgdn> <ins> <del>\n"
     "<break>, <^z> <^y> (Ctrl-Z, Ctrl-Y), and <lt> for a literal '<'. The mouse:\n"
@@ -106,7 +107,9 @@ int main(int argc, char** argv) {
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();
   if (print_notices)
-    for (const std::string& notice : backend.notices()) std::cout << notice << "\n";
+    // Notices are in the PC's character set, as the rows are; both are
+    // printed as UTF-8.
+    for (const std::string& notice : backend.notices()) std::cout << cp437_to_utf8(notice) << "\n";
   if (!png_path.empty()) {
     Image picture = render_screen(shown);
     if (true_shape) picture = fit_four_by_three(picture, kShapedWidth, kShapedHeight);
