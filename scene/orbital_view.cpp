@@ -36,6 +36,9 @@ constexpr double kPiInset = 0.12;
 // in units of the disc's radius (the larger).
 constexpr double kRingGapPx = 2.5;
 constexpr double kRingGap = 0.14;
+// A turned view's depth cue: the nearest atom this share larger, the
+// farthest this share smaller.
+constexpr double kDepthCue = 0.15;
 
 // The colours of the orbital view (see OrbitalColours). On the sixteen
 // colours a green orbital with white (dark style) or black (light style)
@@ -303,6 +306,8 @@ class Describer {
   // The atoms, each by its first position record; false when none can be
   // shown.
   bool place(std::span<const AtomLocation* const> places);
+  // The atoms turned by the view's own turn about their centre.
+  void turn();
   // Where the atoms go in the window: fitted and zoomed, or at the
   // specified picture's scale and place.
   ViewPlacement fit();
@@ -327,14 +332,27 @@ class Describer {
     Piece& piece = m_lists.pieces.back();
     piece.count = static_cast<std::uint32_t>(m_lists.items.size()) - piece.first;
   }
+  // A model direction as the view shows it, turned by the view's own turn.
+  Vector3 view_direction(Vector3 w) const { return turned(m_view.project_direction(w)); }
+  Vector3 turned(Vector3 w) const {
+    const double h = w.x * m_cos_across + w.z * m_sin_across;
+    const double d = -w.x * m_sin_across + w.z * m_cos_across;
+    return {h, w.y * m_cos_up + d * m_sin_up, -w.y * m_sin_up + d * m_cos_up};
+  }
+  bool is_turned() const { return m_frame.turn_across != 0 || m_frame.turn_up != 0; }
   const Placed* placed(Int16 atom_no) const {
     const std::size_t slot = slot_of(atom_no);
     const std::int32_t i = slot < m_lists.index.size() ? m_lists.index[slot] : -1;
     return i < 0 ? nullptr : &m_lists.atoms[static_cast<std::size_t>(i)];
   }
-  // An atom's disc radius in plane units.
+  // An atom's disc radius in plane units; in a turned view a nearer atom's
+  // a little larger and a farther one's a little smaller.
   double disc_of(const Placed& a) const {
-    return std::max(kAtomScale * a.radius * m_unit * m_map.scale, 1.5 * m_px);
+    return std::max(kAtomScale * a.radius * m_unit * m_map.scale * depth_cue(a), 1.5 * m_px);
+  }
+  double depth_cue(const Placed& a) const {
+    if (!is_turned() || !(m_depth_half > 0)) return 1;
+    return 1 + kDepthCue * std::clamp((a.d - m_depth_mid) / m_depth_half, -1.0, 1.0);
   }
   // Electrons as dots of radius `dot`, side by side across the direction
   // (ux, uy) about the point (x, y), `apart` from each other.
@@ -362,6 +380,11 @@ class Describer {
   const double m_px;    // a pixel in plane units
   ViewPlacement m_map;
   FreeLobeFinder m_finder;
+  const double m_sin_across = std::sin(m_frame.turn_across);
+  const double m_cos_across = std::cos(m_frame.turn_across);
+  const double m_sin_up = std::sin(m_frame.turn_up), m_cos_up = std::cos(m_frame.turn_up);
+  // The middle and half the range of the atoms' depths, for the depth cue.
+  double m_depth_mid = 0, m_depth_half = 0;
 };
 
 bool Describer::place(std::span<const AtomLocation* const> places) {
@@ -388,6 +411,31 @@ bool Describer::place(std::span<const AtomLocation* const> places) {
                      at, first});
   }
   return !atoms.empty();
+}
+
+void Describer::turn() {
+  if (!is_turned()) return;
+  std::vector<Placed>& atoms = m_lists.atoms;
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (const Placed& a : atoms) {
+    const double at[3] = {a.h, a.v, a.d};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], at[k]);
+      hi[k] = std::max(hi[k], at[k]);
+    }
+  }
+  const double ch = (lo[0] + hi[0]) / 2, cv = (lo[1] + hi[1]) / 2, cd = (lo[2] + hi[2]) / 2;
+  double near = -1e300, far = 1e300;
+  for (Placed& a : atoms) {
+    const Vector3 w = turned({a.h - ch, a.v - cv, a.d - cd});
+    a.h = ch + w.x;
+    a.v = cv + w.y;
+    a.d = cd + w.z;
+    near = std::max(near, a.d);
+    far = std::min(far, a.d);
+  }
+  m_depth_mid = (near + far) / 2;
+  m_depth_half = (near - far) / 2;
 }
 
 ViewPlacement Describer::fit() {
@@ -514,7 +562,7 @@ void Describer::pi_lobes(const Placed& a, const Placed& b, const Chemical& recor
   }
   const double size = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
   if (!(size > 1e-9)) return;
-  const Vector3 w = m_view.project_direction({axis.x / size, axis.y / size, axis.z / size});
+  const Vector3 w = view_direction({axis.x / size, axis.y / size, axis.z / size});
   const double r = std::min(disc_of(a), disc_of(b));
   const double ax = m_map.x(a.h), ay = m_map.y(a.v), bx = m_map.x(b.h), by = m_map.y(b.v);
   const double sx = ax + (bx - ax) * kPiInset, sy = ay + (by - ay) * kPiInset;
@@ -556,7 +604,7 @@ void Describer::taken_directions(const Placed& a, std::vector<std::pair<double, 
   });
   for (const FreeLobe& lobe : m_lists.lobes) {
     if (lobe.shape == LobeShape::ring) continue;
-    const Vector3 w = m_view.project_direction(lobe.axis);
+    const Vector3 w = view_direction(lobe.axis);
     const double l = std::hypot(w.x, w.y);
     if (l < 0.3) continue;
     out.push_back({w.x / l, -w.y / l});
@@ -614,7 +662,7 @@ void Describer::orbitals() {
       const int halves = lobe.shape == LobeShape::two_halves ? 2 : 1;
       // A p orbital's electrons go on the half nearer the viewer, drawn
       // once: a pair is a pair, not two single electrons.
-      const Vector3 axis = m_view.project_direction(lobe.axis);
+      const Vector3 axis = view_direction(lobe.axis);
       const int with_dots = halves == 2 && axis.z < 0 ? 1 : 0;
       for (int k = 0; k < halves; ++k) {
         const double sign = k == 0 ? 1 : -1;
@@ -707,6 +755,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   if (!room) own = std::make_unique<OrbitalRoom::Lists>();
   Describer describe(store, frame, view, room ? *room->m_lists : *own);
   if (!describe.place(places)) return scene;
+  describe.turn();
   scene.placement = describe.fit();
   describe.ground();
   describe.bonds();

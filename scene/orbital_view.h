@@ -36,6 +36,11 @@ struct OrbitalFrame {
   // The light style: a white ground (the sixteen-colour monitors only; the
   // two-colour monitor keeps its own two colours).
   bool light = false;
+  // The view's own turn, in radians, about the molecule's centre: first
+  // about the screen's upright axis (positive turns the front towards the
+  // right), then about its level axis (positive turns the front upwards). It belongs to the view, like the zoom: no record changes. A
+  // turned picture shows the nearer atoms a little larger.
+  double turn_across = 0, turn_up = 0;
 };
 
 // The colours of the orbital view on a monitor in a style: the ground, bond

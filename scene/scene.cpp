@@ -237,6 +237,8 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
     orbital.fit = fit;
     orbital.zoom_steps = frame.zoom_steps;
     orbital.light = frame.light;
+    orbital.turn_across = frame.turn_across;
+    orbital.turn_up = frame.turn_up;
     OrbitalScene scene = describe_orbital_view(store, orbital, collection.after, room);
     out.items = std::move(scene.items);
     if (spots) *spots = std::move(scene.atoms);

@@ -73,6 +73,8 @@ struct SceneFrame {
   // molecule the refresh last drew, so that zooming keeps it in place; the
   // window's centre when none is given (groups).
   std::optional<VirtualPoint> zoom_centre;
+  // The orbital view's own turn (see OrbitalFrame).
+  double turn_across = 0, turn_up = 0;
 };
 
 // One molecule of the scene: the store's own, or one group's.

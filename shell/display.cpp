@@ -12,6 +12,8 @@ SceneFrame current_frame(const Program& program) {
   SceneFrame frame = frame_of(program.io, program.view_style, program.zoom_steps);
   frame.light = program.light_style;
   frame.zoom_centre = program.drawn_zoom_centre;
+  frame.turn_across = program.turn_across;
+  frame.turn_up = program.turn_up;
   return frame;
 }
 

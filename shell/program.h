@@ -75,6 +75,9 @@ struct Program {
   int zoom_steps = 0;
   // The orbital view's light style: a white ground for projectors and paper.
   bool light_style = false;
+  // The orbital view's own turn in radians (see OrbitalFrame), kept like
+  // the zoom.
+  double turn_across = 0, turn_up = 0;
   // Where the last drawing of the molecule put each atom in the work
   // window, back to front, for the mouse; empty when the window shows none.
   std::vector<AtomSpot> drawn_atoms;

@@ -270,6 +270,10 @@ constexpr Command kCommands[] = {
     // How the molecule is shown, never the molecule itself.
     {Key::of_fkey(5), "", switch_view_style},
     {Key::of_fkey(6), "", switch_light_style},
+    {letter('4'), "", turn_left},
+    {letter('6'), "", turn_right},
+    {letter('8'), "", turn_up},
+    {letter('2'), "", turn_down},
     {letter('+'), "", zoom_in},
     {letter('-'), "", zoom_out},
     {letter('0'), "", zoom_to_fit},
