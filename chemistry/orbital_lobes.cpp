@@ -91,22 +91,31 @@ const AtomFrame& FreeLobeFinder::frame_for(const Location& at) {
 
 void FreeLobeFinder::own_axes(Int16 atom_no, const Location& at) {
   m_own.clear();
-  const bool at_start = frame_for(at).at_start();
-  // The span of the atom's hybrid lobes, bonded or free: its p orbitals
-  // stand in the room the lobes leave. first_of_atom with a test that never
-  // holds visits every record of the atom in list order.
-  std::vector<Vector3> basis;
-  bool any_p = false;
+  // The atom's records, and whether it has a p orbital whose axis its
+  // lobes decide. first_of_atom with a test that never holds visits every
+  // record of the atom in list order.
+  bool any_p = false, any_lobe = false;
   m_store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
     const std::string_view name = record.orbital.name.view();
     if (is_ion_record(name)) return false;
-    const Vector3 own = own_direction(at_start, name);
-    m_own.push_back({&record, own});
-    if (is_lobe_name(name)) extend(basis, own);
+    m_own.push_back({&record, {}, false});
     any_p = any_p || is_p_orbital(name);
+    any_lobe = any_lobe || is_lobe_name(name);
     return false;
   });
-  if (!any_p || basis.empty()) return;
+  if (!any_p || !any_lobe) return;
+  // The span of the atom's hybrid lobes, bonded or free: its p orbitals
+  // stand in the room the lobes leave.
+  const bool at_start = frame_for(at).at_start();
+  std::vector<Vector3>& basis = m_basis;
+  basis.clear();
+  for (Own& own : m_own) {
+    const std::string_view name = own.record->orbital.name.view();
+    if (!is_lobe_name(name) && !is_p_orbital(name)) continue;
+    own.axis = own_direction(at_start, name);
+    own.known = true;
+    if (is_lobe_name(name)) extend(basis, own.axis);
+  }
   // Each p orbital in turn: its own axis without the parts along the lobes
   // and the p orbitals before it, or, where nothing of it is left, the
   // frame's axis that reaches furthest out of them.
@@ -133,7 +142,6 @@ void FreeLobeFinder::own_axes(Int16 atom_no, const Location& at) {
 void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLobe>& lobes) {
   lobes.clear();
   own_axes(atom_no, at);
-  const AtomFrame& frame = *m_frame;
   for (const Own& own : m_own) {
     const Chemical& record = *own.record;
     const Orbital& o = record.orbital;
@@ -142,11 +150,14 @@ void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLob
     const bool lobe = is_lobe_name(name);
     if (o.electrons <= 0 && !lobe) continue;
     if (!lobe && below_valence_shell(record.element.view(), name)) continue;
+    // The frame only for an atom that shows an orbital.
+    const AtomFrame& frame = frame_for(at);
+    const Vector3 direction = own_direction(frame.at_start(), name);
     FreeLobe free;
     free.name = o.name;
     free.electrons = o.electrons;
-    free.direction = frame.turn(own_direction(frame.at_start(), name));
-    free.axis = frame.turn(own.axis);
+    free.direction = frame.turn(direction);
+    free.axis = own.known ? frame.turn(own.axis) : free.direction;
     if (is_atomic_orbital_of(name, 's', '9'))
       free.shape = LobeShape::ring;
     else if (is_p_orbital(name))
@@ -159,9 +170,9 @@ void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLob
 
 Vector3 FreeLobeFinder::axis_of(Int16 atom_no, const Location& at, std::string_view orbital) {
   own_axes(atom_no, at);
-  const AtomFrame& frame = *m_frame;
+  const AtomFrame& frame = frame_for(at);
   for (const Own& own : m_own)
-    if (own.record->orbital.name.view() == orbital) return frame.turn(own.axis);
+    if (own.known && own.record->orbital.name.view() == orbital) return frame.turn(own.axis);
   return frame.turn(own_direction(frame.at_start(), orbital));
 }
 

@@ -77,16 +77,19 @@ class FreeLobeFinder {
   struct Own {
     const Chemical* record;
     Vector3 axis;
+    bool known;  // whether the axis is worked out (a lobe's or a p orbital's)
   };
   Vector3 own_direction(bool at_start, std::string_view name);
   const AtomFrame& frame_for(const Location& at);
-  // The atom's orbital records in list order with their own-frame axes,
-  // into m_own.
+  // The atom's orbital records in list order into m_own, with the
+  // own-frame axes of its lobes and p orbitals when it has both (those of
+  // the others are their own directions, worked out when they are shown).
   void own_axes(Int16 atom_no, const Location& at);
 
   const MoleculeStore& m_store;
   std::vector<Known> m_known;
   std::vector<Own> m_own;
+  std::vector<Vector3> m_basis;
   // The last atom's frame: the next atom turned the same way (as the atoms
   // of a molecule built from one start often are) takes it as it is.
   std::unique_ptr<AtomFrame> m_frame;

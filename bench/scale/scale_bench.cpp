@@ -230,13 +230,15 @@ double span_fill_ms(int atoms, const std::function<void()>& prepare) {
       20, 200);
 }
 
-// The pixel spans of every shape of the orbital view of the store on the
-// 640x350 screen's work window, as the plainest painter would set them,
-// overdraw included: each round's rim ellipse and then its fill, each
-// lobe's polygon, row by row, the pixels whose centres lie inside.
-std::vector<Span> orbital_spans(const MoleculeStore& store, Files& files) {
-  constexpr int kTop = 4 * 14, kLeft = 8, kRows = 19 * 14, kCols = 73 * 8;
-  constexpr double kRowsPerPixel = 92, kColsPerPixel = 50;
+// The orbital view's work window on the 640x350 screen.
+constexpr int kOrbitalTop = 4 * 14, kOrbitalLeft = 8, kOrbitalRows = 19 * 14,
+              kOrbitalCols = 73 * 8;
+constexpr double kOrbitalRowsPerPixel = 92, kOrbitalColsPerPixel = 50;
+
+// The orbital view of the store, as the F5 row draws it.
+DrawList orbital_drawing(const MoleculeStore& store, Files& files) {
+  constexpr int kRows = kOrbitalRows, kCols = kOrbitalCols;
+  constexpr double kRowsPerPixel = kOrbitalRowsPerPixel, kColsPerPixel = kOrbitalColsPerPixel;
   SceneFrame frame;
   frame.monitor = Monitor::sixteen_colour;
   frame.width_px = kCols;
@@ -245,8 +247,18 @@ std::vector<Span> orbital_spans(const MoleculeStore& store, Files& files) {
   frame.columns_per_pixel = static_cast<int>(kColsPerPixel);
   frame.cell_height_px = 14;
   frame.style = ViewStyle::orbital;
-  const DrawList drawing = describe_scene(store, FolderGroupFiles(files, ""), frame).drawing();
-  std::vector<Span> spans;
+  return describe_scene(store, FolderGroupFiles(files, ""), frame).drawing();
+}
+
+// The pixel spans of every shape of the drawing, as the plainest painter
+// sets them, overdraw included: each round's rim ellipse and then its
+// fill, each lobe's polygon, row by row, the pixels whose centres lie
+// inside, every edge tried at every row.
+void plain_spans(const DrawList& drawing, std::vector<Span>& spans) {
+  constexpr int kTop = kOrbitalTop, kLeft = kOrbitalLeft, kRows = kOrbitalRows,
+                kCols = kOrbitalCols;
+  constexpr double kRowsPerPixel = kOrbitalRowsPerPixel, kColsPerPixel = kOrbitalColsPerPixel;
+  spans.clear();
   const auto add = [&](int y, double from, double to) {
     const int x0 = std::max(static_cast<int>(std::ceil(from - 0.5)), 0);
     const int x1 = std::min(static_cast<int>(std::floor(to - 0.5)), kCols - 1);
@@ -294,16 +306,18 @@ std::vector<Span> orbital_spans(const MoleculeStore& store, Files& files) {
       }
     }
   }
-  return spans;
 }
 
-// The time to set the spans, as span_fill_ms does for the discs.
-double orbital_fill_ms(const std::vector<Span>& spans, const std::function<void()>& prepare) {
+// The time to work out the drawing's spans plainly and set them: the
+// orbital view's limit, as span_fill_ms is the refresh's.
+double orbital_fill_ms(const DrawList& drawing, const std::function<void()>& prepare) {
   std::vector<unsigned char> frame(640 * 350);
+  std::vector<Span> spans;
   return best_of(
       prepare,
       [&] {
         const double start = cpu_ms();
+        plain_spans(drawing, spans);
         for (const Span& s : spans)
           std::memset(&frame[static_cast<std::size_t>(s.y) * 640 + s.x], kCarbonColour,
                       static_cast<std::size_t>(s.length));
@@ -604,7 +618,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%d atoms...\n", atoms);
     Session session(atoms);
     limit[s] = span_fill_ms(atoms, [&session] { session.sweep_caches(); });
-    orbital_limit[s] = orbital_fill_ms(orbital_spans(session.store(), session.files()),
+    orbital_limit[s] = orbital_fill_ms(orbital_drawing(session.store(), session.files()),
                                        [&session] { session.sweep_caches(); });
     // Three passes over all the commands, each keeping the best of its
     // runs: a command's runs are spread over the whole table's time, so a
