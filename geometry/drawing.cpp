@@ -7,8 +7,8 @@
 
 #include "geometry/coordinates.h"
 #include "geometry/lobe_outline.h"
-#include "geometry/virtual_space.h"
 #include "geometry/views.h"
+#include "geometry/virtual_space.h"
 
 namespace orbiteka {
 

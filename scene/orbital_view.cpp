@@ -55,9 +55,8 @@ constexpr std::array<int, 16> kDarkFill = {7, 9, 2, 3, 12, 5, 6, 7, 7, 9, 10, 11
 constexpr std::array<int, 16> kLightFill = {0, 1, 2, 3, 4, 5, 6, 8, 8, 1, 2, 3, 4, 5, 6, 8};
 // Whether black reads better than white on a colour (the WCAG contrast of
 // the PC palette's colours).
-constexpr std::array<bool, 16> kBlackReads = {false, false, true,  true,  false, false,
-                                              false, true,  false, false, true,  true,
-                                              true,  true,  true,  true};
+constexpr std::array<bool, 16> kBlackReads = {false, false, true, true, false, false, false, true,
+                                              false, false, true, true, true,  true,  true,  true};
 
 // The darker partner of a colour, for an atom's rim on the dark ground.
 int darker(int colour) {
@@ -296,7 +295,8 @@ class Describer {
         m_frame(frame),
         m_view(view),
         m_lists(lists),
-        m_colours(orbital_colours(frame.monitor, frame.light && frame.monitor != Monitor::two_colour)),
+        m_colours(
+            orbital_colours(frame.monitor, frame.light && frame.monitor != Monitor::two_colour)),
         m_light(frame.light && frame.monitor != Monitor::two_colour),
         m_halved((view.flags() & kExpandView) != 0 && !frame.fit),
         m_unit(kUnitsPerAngstrom * (m_halved ? 0.5 : 1.0)),
@@ -359,8 +359,8 @@ class Describer {
   void dots(int electrons, double x, double y, double ux, double uy, double apart, double dot) {
     for (int e = 0; e < std::min(electrons, 2); ++e) {
       const double off = electrons == 2 ? (e == 0 ? -0.5 : 0.5) * apart : 0;
-      m_lists.items.push_back(
-          round_at(virtual_of(x - off * uy, y + off * ux), dot, m_colours.electron, m_colours.electron));
+      m_lists.items.push_back(round_at(virtual_of(x - off * uy, y + off * ux), dot,
+                                       m_colours.electron, m_colours.electron));
     }
   }
   void pi_lobes(const Placed& a, const Placed& b, const Chemical& record, int nth);
@@ -624,14 +624,20 @@ void Describer::ring(const Placed& a, const FreeLobe& s, double dot) {
   std::vector<std::pair<double, double>>& taken = m_lists.taken;
   taken_directions(a, taken);
   constexpr double kSqrtHalf = 0.70710678118654752;
-  constexpr std::array<std::pair<double, double>, 8> kAround = {
-      {{kSqrtHalf, -kSqrtHalf}, {0, -1}, {-kSqrtHalf, -kSqrtHalf}, {1, 0}, {-1, 0},
-       {kSqrtHalf, kSqrtHalf}, {0, 1}, {-kSqrtHalf, kSqrtHalf}}};
+  constexpr std::array<std::pair<double, double>, 8> kAround = {{{kSqrtHalf, -kSqrtHalf},
+                                                                 {0, -1},
+                                                                 {-kSqrtHalf, -kSqrtHalf},
+                                                                 {1, 0},
+                                                                 {-1, 0},
+                                                                 {kSqrtHalf, kSqrtHalf},
+                                                                 {0, 1},
+                                                                 {-kSqrtHalf, kSqrtHalf}}};
   std::pair<double, double> best = kAround[0];
   double best_room = -2;
   for (const auto& d : kAround) {
     double room = 2;  // the least of 1 - cosine to any direction taken
-    for (const auto& t : taken) room = std::min(room, 1 - (d.first * t.first + d.second * t.second));
+    for (const auto& t : taken)
+      room = std::min(room, 1 - (d.first * t.first + d.second * t.second));
     if (room > best_room + 1e-9) {
       best_room = room;
       best = d;

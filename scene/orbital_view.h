@@ -38,8 +38,8 @@ struct OrbitalFrame {
   bool light = false;
   // The view's own turn, in radians, about the molecule's centre: first
   // about the screen's upright axis (positive turns the front towards the
-  // right), then about its level axis (positive turns the front upwards). It belongs to the view, like the zoom: no record changes. A
-  // turned picture shows the nearer atoms a little larger.
+  // right), then about its level axis (positive turns the front upwards). It belongs to the view,
+  // like the zoom: no record changes. A turned picture shows the nearer atoms a little larger.
   double turn_across = 0, turn_up = 0;
 };
 

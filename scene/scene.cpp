@@ -414,7 +414,8 @@ void fit_scene(Scene& scene, const SceneFrame& frame, double share) {
   };
   for (SceneMolecule& molecule : scene.molecules)
     for (DrawItem& item : molecule.items) {
-      if (const auto* disc = std::get_if<DrawDisc>(&item); disc && disc->size > 0) item = solid_disc(*disc);
+      if (const auto* disc = std::get_if<DrawDisc>(&item); disc && disc->size > 0)
+        item = solid_disc(*disc);
       if (const auto* round = std::get_if<DrawRound>(&item))
         add(round->row, round->col, round->half_rows, round->half_cols);
       if (const auto* lobe = std::get_if<DrawLobe>(&item))

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "geometry/drawing.h"
-#include "scene/scene.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
+#include "scene/scene.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
 #include "shell/screen_layout.h"
@@ -231,8 +231,7 @@ double span_fill_ms(int atoms, const std::function<void()>& prepare) {
 }
 
 // The orbital view's work window on the 640x350 screen.
-constexpr int kOrbitalTop = 4 * 14, kOrbitalLeft = 8, kOrbitalRows = 19 * 14,
-              kOrbitalCols = 73 * 8;
+constexpr int kOrbitalTop = 4 * 14, kOrbitalLeft = 8, kOrbitalRows = 19 * 14, kOrbitalCols = 73 * 8;
 constexpr double kOrbitalRowsPerPixel = 92, kOrbitalColsPerPixel = 50;
 
 // The orbital view of the store, as the F5 row draws it.

@@ -256,7 +256,8 @@ class Raster {
       int from = 0, to = 0;
       if (row_hidden(y) || !ellipse_row(cx, cy, rx, ry, y, from, to)) continue;
       int in_from = 0, in_to = -1;
-      if (!inner || !ellipse_row(cx, cy, inner_rx, inner_ry, y, in_from, in_to) || in_from > in_to) {
+      if (!inner || !ellipse_row(cx, cy, inner_rx, inner_ry, y, in_from, in_to) ||
+          in_from > in_to) {
         span(y, from, to, colour);
         continue;
       }
@@ -585,8 +586,8 @@ constexpr std::size_t kBeneathFrom = 8;
 // does. A crowded molecule hides most of its shapes behind nearer ones: a
 // shape whose pixels and cells the nearer ones have all set already is not
 // worked out at all, and every pixel is set once.
-void paint_beneath(PcScreen& screen, std::span<const DrawItem> list, std::size_t begin, std::size_t end,
-                   Raster& raster, std::vector<ScreenRun>& runs, RunCover& cover) {
+void paint_beneath(PcScreen& screen, std::span<const DrawItem> list, std::size_t begin,
+                   std::size_t end, Raster& raster, std::vector<ScreenRun>& runs, RunCover& cover) {
   cover.clear();
   Raster::Box box{};
   for (std::size_t k = end; k-- > begin;) {

@@ -308,8 +308,12 @@ TEST_F(TerminalRun, LinesAndDotsShowInBrailleInTheirColour) {
        [](const PaneCell& cell) { return cell.white(); }},
       // The lone pair's light green edge as the terminal numbers it: 10 of
       // the sixteen, 83 of 256.
-      {"ammonia's lone pair, orbital view from the top", "AMMONIA.DAT", "3 r F5 Down v",
-       "3r<f5><down>v", 10, 2,
+      {"ammonia's lone pair, orbital view from the top",
+       "AMMONIA.DAT",
+       "3 r F5 Down v",
+       "3r<f5><down>v",
+       10,
+       2,
        [](const PaneCell& cell) { return cell.fg == 10 || cell.fg == 83; },
        {15, 5}},
   };

@@ -373,8 +373,8 @@ TEST(Exports, WorksheetPicturesFitTheMolecule) {
             bottom = std::max(bottom, y);
           }
     ASSERT_GE(right, left);
-    const double share = std::max(double(right - left + 1) / sheet->width,
-                                  double(bottom - top + 1) / sheet->height);
+    const double share =
+        std::max(double(right - left + 1) / sheet->width, double(bottom - top + 1) / sheet->height);
     EXPECT_GE(share, c.least);
     EXPECT_LE(share, c.most);
     if (!c.centred) continue;

@@ -60,7 +60,8 @@ std::vector<int> drawn_electrons(const OrbitalScene& scene, int electron_colour)
   const DrawList& items = scene.items;
   const auto is_atom = [&](const DrawRound& round) {
     return std::any_of(scene.atoms.begin(), scene.atoms.end(), [&](const AtomSpot& spot) {
-      return std::abs(spot.centre.row - round.row) < 1 && std::abs(spot.centre.col - round.col) < 1 &&
+      return std::abs(spot.centre.row - round.row) < 1 &&
+             std::abs(spot.centre.col - round.col) < 1 &&
              std::abs(spot.half_cols - round.half_cols) < 1;
     });
   };
@@ -71,8 +72,8 @@ std::vector<int> drawn_electrons(const OrbitalScene& scene, int electron_colour)
     if (in_orbital && !dots.empty()) {
       out.push_back(static_cast<int>(dots.size()));
       if (dots.size() == 2) {
-        const double apart = std::hypot(dots[0]->col - dots[1]->col,
-                                        (dots[0]->row - dots[1]->row) / 1.3);
+        const double apart =
+            std::hypot(dots[0]->col - dots[1]->col, (dots[0]->row - dots[1]->row) / 1.3);
         EXPECT_GT(apart, 2 * dots[0]->half_cols) << "a pair's dots overlap";
         EXPECT_LT(apart, 4.5 * dots[0]->half_cols) << "a pair's dots lie apart";
       }
@@ -120,7 +121,8 @@ TEST(OrbitalElectrons, EachAtomShowsItsFreeValenceElectronsAsPairsAndSingles) {
       const auto rows = hybrids_of(element);
       if (!rows.empty() && random() % 2) hybridize(store, atom, rows[random() % rows.size()]);
       const auto ions = ions_of(element);
-      if (!ions.empty() && random() % 3 == 0) ionize(store, atom, ions[random() % ions.size()].charge);
+      if (!ions.empty() && random() % 3 == 0)
+        ionize(store, atom, ions[random() % ions.size()].charge);
       // An orbital or two bonded to an atom that is not drawn.
       const std::vector<Chemical> records = records_of_atom(store, atom);
       for (const Chemical& record : records)
@@ -145,8 +147,7 @@ TEST(OrbitalElectrons, EachAtomShowsItsFreeValenceElectronsAsPairsAndSingles) {
                        (monitor == Monitor::two_colour ? " two-colour" : ""));
           const OrbitalScene scene =
               describe_orbital_view(with_only(store, atom), frame_of(monitor, light));
-          EXPECT_EQ(drawn_electrons(scene, colours.electron),
-                    free_valence_electrons(store, atom));
+          EXPECT_EQ(drawn_electrons(scene, colours.electron), free_valence_electrons(store, atom));
           ++atoms_seen;
         }
       }
@@ -165,11 +166,11 @@ TEST(OrbitalElectrons, KnownAtomsShowTheirPairs) {
     int rings;
   };
   const Case cases[] = {
-      {"O", 0, {1, 1, 2, 2}, 1},   // 2s pair, 2p(x) pair, two single p electrons
-      {"NA", 1, {}, 0},            // Na+: the empty 3s, no 2p shell
-      {"K", 1, {}, 0},             // K+: no 3p shell
-      {"CL", -1, {2, 2, 2, 2}, 1}, // Cl-: four pairs
-      {"H", 0, {1}, 1},            // one electron on the 1s ring
+      {"O", 0, {1, 1, 2, 2}, 1},    // 2s pair, 2p(x) pair, two single p electrons
+      {"NA", 1, {}, 0},             // Na+: the empty 3s, no 2p shell
+      {"K", 1, {}, 0},              // K+: no 3p shell
+      {"CL", -1, {2, 2, 2, 2}, 1},  // Cl-: four pairs
+      {"H", 0, {1}, 1},             // one electron on the 1s ring
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
@@ -183,7 +184,8 @@ TEST(OrbitalElectrons, KnownAtomsShowTheirPairs) {
     store.atomlocation.append_back({1, at, 1});
     store.viewshown.replace({"Fnt"});
     const OrbitalColours colours = orbital_colours(Monitor::sixteen_colour, false);
-    const OrbitalScene scene = describe_orbital_view(store, frame_of(Monitor::sixteen_colour, false));
+    const OrbitalScene scene =
+        describe_orbital_view(store, frame_of(Monitor::sixteen_colour, false));
     EXPECT_EQ(drawn_electrons(scene, colours.electron), c.dots);
     int rings = 0;
     for (const DrawItem& item : scene.items)
@@ -228,8 +230,7 @@ TEST(OrbitalColourPairs, ShapesTextsAndElectronsReadOnBothGrounds) {
                                                   {"empty lobe", c.empty_lobe},
                                                   {"ring", c.ring},
                                                   {"electron", c.electron}};
-    for (const auto& [what, colour] : shapes)
-      EXPECT_GE(contrast(colour, c.ground), 3.0) << what;
+    for (const auto& [what, colour] : shapes) EXPECT_GE(contrast(colour, c.ground), 3.0) << what;
     EXPECT_GE(contrast(c.electron, c.lobe_fill), 3.0) << "electron on its orbital";
     for (int element = 0; element < 16; ++element) {
       SCOPED_TRACE("element colour " + std::to_string(element));
@@ -307,7 +308,8 @@ TEST(OrbitalColourPairs, ThePictureUsesOnlyTheMeasuredColours) {
     const auto among = [](int colour, std::initializer_list<int> colours) {
       return std::find(colours.begin(), colours.end(), colour) != colours.end();
     };
-    const OrbitalScene scene = describe_orbital_view(store, frame_of(Monitor::sixteen_colour, light));
+    const OrbitalScene scene =
+        describe_orbital_view(store, frame_of(Monitor::sixteen_colour, light));
     ASSERT_FALSE(scene.items.empty());
     EXPECT_EQ(std::holds_alternative<DrawFill>(scene.items.front()), light);
     for (const DrawItem& item : scene.items) {

@@ -31,8 +31,8 @@ class OrbitalKeys : public ScriptRun {};
 // Each view key, and the orbital view's own refresh, leaves the saved file
 // byte for byte as it was, on every monitor and with groups too.
 TEST_F(OrbitalKeys, ViewKeysLeaveTheSavedFileAlone) {
-  const char* sequences[] = {"<f5>",   "+",        "-",         "0",        "<f5>++",
-                             "<f5>--0", "<f5><f5>", "+<f5>-",    "<f5>4488", "<f5>6262620",
+  const char* sequences[] = {"<f5>",    "+",        "-",        "0",        "<f5>++",
+                             "<f5>--0", "<f5><f5>", "+<f5>-",   "<f5>4488", "<f5>6262620",
                              "4<f5>6",  "<f5><f6>", "<f6><f5>8"};
   for (const char* molecule : {"AMMONIA", "NACL", "ETHYLENE"}) {
     for (const char monitor : {'3', '1', '4'}) {
@@ -313,10 +313,8 @@ TEST(OrbitalViewScene, AQuarterTurnIsTheNeighbouringView) {
     double across, up;
     const char* view;
   } cases[] = {
-      {"Fnt", kQuarter, 0, "Lft"},
-      {"Fnt", 0, kQuarter, "Bot"},
-      {"Fnt", 4 * kQuarter, 0, "Fnt"},
-      {"Fnt", 2 * kQuarter, 0, "Bak"},
+      {"Fnt", kQuarter, 0, "Lft"},     {"Fnt", 0, kQuarter, "Bot"},
+      {"Fnt", 4 * kQuarter, 0, "Fnt"}, {"Fnt", 2 * kQuarter, 0, "Bak"},
       {"Lft", -kQuarter, 0, "Fnt"},
   };
   for (const auto& c : cases) {
