@@ -14,6 +14,7 @@
 #include "platform/render/render.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
+#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {
@@ -32,7 +33,7 @@ constexpr const char* kUsage =
     "<break>, <^z> <^y> (Ctrl-Z, Ctrl-Y), and <lt> for a literal '<'. The mouse:\n"
     "<click X,Y>, <move X,Y>, <wheelup X,Y>, <wheeldown X,Y> at pixel X,Y of the\n"
     "PC screen (640 wide, 200 or 350 high).\n"
-    "Newlines in a keys file are ignored.\n";
+    "Newlines in a keys file are ignored, and so are its lines that begin with #.\n";
 
 // The --aspect picture: the PC's 640 columns at the monitor's 4:3.
 constexpr int kShapedWidth = 640;
@@ -77,9 +78,9 @@ int main(int argc, char** argv) {
       if (have_keys) return usage_error("give the keys only once");
       std::ifstream in(value, std::ios::binary);
       if (!in) return usage_error("cannot read keys file " + value);
-      std::ostringstream text;
-      text << in.rdbuf();
-      keys_text = text.str();
+      // Lines that begin with "#" are comments.
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind('#', 0) != 0) keys_text += line;
       have_keys = true;
       continue;
     }
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
   ScriptBackend backend(std::move(script.keys));
   Files files;
   Services services(backend, files);
-  run_program(services);
+  run_program(services, nullptr, read_molecule_by_extension);
 
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();

@@ -72,25 +72,33 @@ std::vector<FreeLobe> free_lobes(const MoleculeStore& store, Int16 atom_no, cons
 FreeLobeFinder::FreeLobeFinder(const MoleculeStore& store) : m_store(store) {}
 FreeLobeFinder::~FreeLobeFinder() = default;
 
-Vector3 FreeLobeFinder::own_direction(bool at_start, std::string_view name) {
+Vector3 FreeLobeFinder::own_direction(Directions directions, std::string_view name) {
   // A molecule's orbitals have a handful of names: a short list is enough.
   for (const Known& known : m_known)
-    if (known.at_start == at_start && known.name == name) return known.own;
-  const Vector3 own = own_frame_direction(at_start, kSigmaMark, name);
-  m_known.push_back({std::string(name), at_start, own});
+    if (known.directions == directions && known.name == name) return known.own;
+  const Vector3 own = own_frame_direction(directions, kSigmaMark, name);
+  m_known.push_back({std::string(name), directions, own});
   return own;
 }
 
-const AtomFrame& FreeLobeFinder::frame_for(const Location& at) {
+const AtomFrame& FreeLobeFinder::frame_for(Int16 atom_no, const Location& at) {
+  // The orientation's sines and cosines serve every atom turned the same
+  // way; whether the directions are reversed is each atom's own.
+  const SigmaDirection sigma = [this](std::string_view orbital) {
+    return own_direction(Directions::as_listed, orbital);
+  };
   if (!m_frame)
-    m_frame = std::make_unique<AtomFrame>(at);
-  else if (!m_frame->made_for(at))
-    *m_frame = AtomFrame(at);
+    m_frame = std::make_unique<AtomFrame>(m_store, atom_no, at, Orientation(at), sigma);
+  else if (!m_frame->orientation().made_from(at))
+    *m_frame = AtomFrame(m_store, atom_no, at, Orientation(at), sigma);
+  else
+    *m_frame = AtomFrame(m_store, atom_no, at, m_frame->orientation(), sigma);
   return *m_frame;
 }
 
 void FreeLobeFinder::own_axes(Int16 atom_no, const Location& at) {
   m_own.clear();
+  m_atom_frame = nullptr;
   // The atom's records, and whether it has a p orbital whose axis its
   // lobes decide. first_of_atom with a test that never holds visits every
   // record of the atom in list order.
@@ -106,13 +114,13 @@ void FreeLobeFinder::own_axes(Int16 atom_no, const Location& at) {
   if (!any_p || !any_lobe) return;
   // The span of the atom's hybrid lobes, bonded or free: its p orbitals
   // stand in the room the lobes leave.
-  const bool at_start = frame_for(at).at_start();
+  const Directions directions = atom_frame(atom_no, at).directions();
   std::vector<Vector3>& basis = m_basis;
   basis.clear();
   for (Own& own : m_own) {
     const std::string_view name = own.record->orbital.name.view();
     if (!is_lobe_name(name) && !is_p_orbital(name)) continue;
-    own.axis = own_direction(at_start, name);
+    own.axis = own_direction(directions, name);
     own.known = true;
     if (is_lobe_name(name)) extend(basis, own.axis);
   }
@@ -151,8 +159,8 @@ void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLob
     if (o.electrons <= 0 && !lobe) continue;
     if (!lobe && below_valence_shell(record.element.view(), name)) continue;
     // The frame only for an atom that shows an orbital.
-    const AtomFrame& frame = frame_for(at);
-    const Vector3 direction = own_direction(frame.at_start(), name);
+    const AtomFrame& frame = atom_frame(atom_no, at);
+    const Vector3 direction = own_direction(frame.directions(), name);
     FreeLobe free;
     free.name = o.name;
     free.electrons = o.electrons;
@@ -170,10 +178,10 @@ void FreeLobeFinder::find(Int16 atom_no, const Location& at, std::vector<FreeLob
 
 Vector3 FreeLobeFinder::axis_of(Int16 atom_no, const Location& at, std::string_view orbital) {
   own_axes(atom_no, at);
-  const AtomFrame& frame = frame_for(at);
+  const AtomFrame& frame = atom_frame(atom_no, at);
   for (const Own& own : m_own)
     if (own.known && own.record->orbital.name.view() == orbital) return frame.turn(own.axis);
-  return frame.turn(own_direction(frame.at_start(), orbital));
+  return frame.turn(own_direction(frame.directions(), orbital));
 }
 
 int ion_charge(const MoleculeStore& store, Int16 atom_no) {

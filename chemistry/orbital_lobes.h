@@ -17,6 +17,7 @@
 namespace orbiteka {
 
 class AtomFrame;
+enum class Directions;
 
 // How a free orbital is shown: one lobe along its axis, two halves along
 // its axis and the opposite way (an atomic p or d orbital), or a ring round
@@ -69,7 +70,7 @@ class FreeLobeFinder {
  private:
   struct Known {
     std::string name;
-    bool at_start = false;
+    Directions directions{};
     Vector3 own;  // in the atom's own frame
   };
   // One orbital record of the atom being looked at, with its axis in the
@@ -79,8 +80,13 @@ class FreeLobeFinder {
     Vector3 axis;
     bool known;  // whether the axis is worked out (a lobe's or a p orbital's)
   };
-  Vector3 own_direction(bool at_start, std::string_view name);
-  const AtomFrame& frame_for(const Location& at);
+  Vector3 own_direction(Directions directions, std::string_view name);
+  const AtomFrame& frame_for(Int16 atom_no, const Location& at);
+  // The frame of the atom own_axes last looked at, made once for it.
+  const AtomFrame& atom_frame(Int16 atom_no, const Location& at) {
+    if (!m_atom_frame) m_atom_frame = &frame_for(atom_no, at);
+    return *m_atom_frame;
+  }
   // The atom's orbital records in list order into m_own, with the
   // own-frame axes of its lobes and p orbitals when it has both (those of
   // the others are their own directions, worked out when they are shown).
@@ -90,8 +96,10 @@ class FreeLobeFinder {
   std::vector<Known> m_known;
   std::vector<Own> m_own;
   std::vector<Vector3> m_basis;
+  const AtomFrame* m_atom_frame = nullptr;
   // The last atom's frame: the next atom turned the same way (as the atoms
-  // of a molecule built from one start often are) takes it as it is.
+  // of a molecule built from one start often are) takes its orientation as
+  // it is.
   std::unique_ptr<AtomFrame> m_frame;
 };
 

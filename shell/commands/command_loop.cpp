@@ -278,6 +278,8 @@ constexpr Command kCommands[] = {
     {letter('-'), "", zoom_out},
     {letter('0'), "", zoom_to_fit},
     {letter(static_cast<char>(code::kCtrlY)), "", redo_command},
+    // Tells, never changes.
+    {letter('?'), "", hint_command},
 };
 
 // Whether a key is the one a binding names: its kind, and the letter or
@@ -371,8 +373,10 @@ int run_command_loop(Program& program, CommandWatcher* watcher) {
   }
 }
 
-int run_program(Services& services, CommandWatcher* watcher) {
+int run_program(Services& services, CommandWatcher* watcher,
+                std::function<ImportedMolecule(const std::string&)> import_reader) {
   Program program(services);
+  program.import_reader = std::move(import_reader);
   const PointerInput pointer(program);
   if (const auto ended = start_program(program)) {
     if (program.monitor_refused && watcher) watcher->monitor_refused();
