@@ -51,7 +51,7 @@ constexpr const char* kUsage =
     "--grid the grid marks, --numbers atom numbers for discs, --orbital the\n"
     "orbital view (lobes with their electrons, a line per bond, fitted to the\n"
     "window) for the picture the program shows, --light the orbital view in its\n"
-    "light style (on white, for projectors and paper; F6 in the program),\n"
+    "light style (on white, for projectors and paper; L in the program),\n"
     "--as-shown the picture at the program's own scale and place (otherwise\n"
     "the molecule is fitted to four fifths of the picture), --scale the size\n"
     "(default 2:\n"

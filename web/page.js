@@ -54,8 +54,7 @@ var orbitekaPage = (function () {
     ['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['5', '5'], ['6', '6'], ['7', '7'],
     ['8', '8'], ['9', '9'], ['0', '0'],
     ['F1', 'F1', 'Help'], ['F2', 'F2', 'Lessons'], ['F3', 'F3', 'Examples'],
-    ['F4', 'F4', 'TEMP.DAT'], ['F5', 'F5', 'Orbitals'], ['F6', 'F6', 'Light style'],
-    ['+', '+', 'Zoom in'],
+    ['F4', 'F4', 'TEMP.DAT'], ['F5', 'F5', 'Orbitals'], ['+', '+', 'Zoom in'],
     ['-', '\u2212', 'Zoom out'],
     ['ArrowLeft', '\u2190', 'Left'], ['ArrowUp', '\u2191', 'Up'], ['ArrowDown', '\u2193', 'Down'],
     ['ArrowRight', '\u2192', 'Right'],
@@ -434,6 +433,9 @@ var orbitekaPage = (function () {
     pad.addEventListener('mousedown', function (event) {
       if (event.target.closest('button')) event.preventDefault();
     });
+    // The alphabet page and Q in the corner (web/key_pad_letters.js).
+    orbitekaLetterPad.extend(pad, give, function () { return unsaved; },
+        function () { return shownText.split('\n')[24] || ''; });
   }
 
   function showPad(yes) {
@@ -936,6 +938,10 @@ var orbitekaPage = (function () {
     show: show, nextKey: nextKey, quiet: quiet, breathe: breathe, filesChanged: filesChanged,
     storeFiles: storeFiles,
     notice: notice, savePicture: savePicture, ended: ended_,
-    setUnsaved: function (yes) { unsaved = !!yes; }
+    setUnsaved: function (yes) { unsaved = !!yes; },
+    // The lesson panel's text (web/lesson_panel.js draws it), and its
+    // buttons' keys.
+    lessonPanel: function (text) { orbitekaLessonPanel.show(text); },
+    press: give
   };
 })();

@@ -76,7 +76,7 @@ bool switch_view_style(Program& program);
 bool zoom_in(Program& program);
 bool zoom_out(Program& program);
 bool zoom_to_fit(Program& program);
-// F6: the orbital view's light style (a white ground for projectors and
+// L: the orbital view's light style (a white ground for projectors and
 // paper) and back to the dark one; the picture is drawn again in the
 // orbital view.
 bool switch_light_style(Program& program);

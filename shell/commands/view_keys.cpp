@@ -1,5 +1,5 @@
 // The keys that change how the molecule is shown and nothing else: F5
-// switches between the specified picture and the orbital view, F6 between
+// switches between the specified picture and the orbital view, L between
 // the orbital view's dark and light styles, 4 6 8 and 2 turn the orbital
 // view's molecule, + and -
 // zoom by sqrt(2) about the window's centre, 0 goes back to the fit (or the
@@ -101,13 +101,13 @@ bool switch_light_style(Program& program) {
   program.light_style = !program.light_style;
   const bool orbital = program.view_style == ViewStyle::orbital;
   if (!program.light_style)
-    program.io.notice(orbital ? "Orbital view: dark style (F6 light)"
-                              : "Orbital view will be dark (F5 shows it, F6 light)");
+    program.io.notice(orbital ? "Orbital view: dark style (L light)"
+                              : "Orbital view will be dark (F5 shows it, L light)");
   else if (monitor_of(program.io) == Monitor::two_colour)
-    program.io.notice("Light style: the two-colour monitor keeps its colours (F6 dark)");
+    program.io.notice("Light style: the two-colour monitor keeps its colours (L dark)");
   else
-    program.io.notice(orbital ? "Orbital view: light style, a white ground (F6 dark)"
-                              : "Orbital view will be light (F5 shows it, F6 dark)");
+    program.io.notice(orbital ? "Orbital view: light style, a white ground (L dark)"
+                              : "Orbital view will be light (F5 shows it, L dark)");
   if (orbital) redraw_keeping_store(program);
   return true;
 }

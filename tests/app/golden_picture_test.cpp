@@ -132,7 +132,7 @@ TEST(GoldenPicture, TrueShapeInTwoViews) {
 }
 
 // The orbital view (F5) of eight molecules from the front and the top, on
-// the sixteen-colour 640x350 monitor in the dark and the light style (F6)
+// the sixteen-colour 640x350 monitor in the dark and the light style (L)
 // and on the two-colour 640x200 monitor, at the true shape: every pair as
 // two dots side by side (water from p orbitals: the 2p(x) pair on the half
 // nearer the viewer and the 2s pair on its ring; ammonia's and water sp_5's
@@ -170,7 +170,7 @@ TEST(GoldenPicture, OrbitalViewInTwoViews) {
         SCOPED_TRACE(name);
         TempDir dir;
         if (m.file) std::filesystem::copy_file(kExamples / m.file, dir.path() / "TEMP.DAT");
-        ASSERT_TRUE(picture(dir, std::string(1, monitor) + m.keys + keys + (light ? "<f6>" : ""),
+        ASSERT_TRUE(picture(dir, std::string(1, monitor) + m.keys + keys + (light ? "l" : ""),
                             "--aspect"));
         expect_golden(dir, name);
       }

@@ -402,8 +402,8 @@ TEST(Exports, WorksheetPicturesShowWhatTheProgramShows) {
       // Ammonia's top view: the hydrogens light blue, the nitrogen magenta,
       // the lone pair's lobe green.
       {"AMMONIA.DAT", "<down>v<f5>", " --orbital --view Top", {9, 5, 2}},
-      // The light style (F6): the ground white, the hydrogens blue.
-      {"AMMONIA.DAT", "<down>v<f5><f6>", " --light --view Top", {15, 1, 5, 2}},
+      // The light style (L): the ground white, the hydrogens blue.
+      {"AMMONIA.DAT", "<down>v<f5>l", " --light --view Top", {15, 1, 5, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -33,7 +33,7 @@ class OrbitalKeys : public ScriptRun {};
 TEST_F(OrbitalKeys, ViewKeysLeaveTheSavedFileAlone) {
   const char* sequences[] = {"<f5>",    "+",        "-",        "0",        "<f5>++",
                              "<f5>--0", "<f5><f5>", "+<f5>-",   "<f5>4488", "<f5>6262620",
-                             "4<f5>6",  "<f5><f6>", "<f6><f5>8"};
+                             "4<f5>6",  "<f5>l",    "l<f5>8"};
   for (const char* molecule : {"AMMONIA", "NACL", "ETHYLENE"}) {
     for (const char monitor : {'3', '1', '4'}) {
       // The file W writes after the keys, from the example read with R.
