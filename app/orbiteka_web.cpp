@@ -206,6 +206,14 @@ char* page_text(const std::string& text) {
 
 }  // namespace
 
+// A buffer of `bytes` on the heap for a text the page hands over, given back
+// with orbiteka_free_text. (The page calls these functions straight, not
+// through ccall: while the program waits for a key, ccall would take any
+// call for one that waits too.)
+extern "C" EMSCRIPTEN_KEEPALIVE char* orbiteka_text_buffer(std::size_t bytes) {
+  return static_cast<char*>(std::malloc(bytes));
+}
+
 // The keys that build the molecule of a molfile's text, as the commented key
 // script orbiteka-convert --keys writes for it (saved as STEM.DAT), for the
 // page's panel after an import; or, starting with "!", the one line that

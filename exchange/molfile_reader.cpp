@@ -1,5 +1,6 @@
 #include "exchange/molfile_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -162,7 +163,9 @@ ImportedMolecule read_molfile(std::string_view text) {
     if (has_places) out.position_angstrom = std::array<double, 3>{*x, *y, *z};
     graph.atoms.push_back(std::move(out));
   }
-  bool stereo = false;
+  // The wedges, by the atom they start at: a mark of stereo only at an atom
+  // that can be a stereo centre; drawing programs wedge a CH2's hydrogen too.
+  std::vector<std::size_t> wedged;
   for (std::size_t k = 0; k < bonds; ++k) {
     const std::size_t n = 4 + atoms + k;
     const std::string_view line = lines[n];
@@ -182,7 +185,8 @@ ImportedMolecule read_molfile(std::string_view text) {
     if (*order < 1 || *order > 4)
       return refused(at_line(n) + ": " + bond + " is a query bond (type " + std::to_string(*order) +
                      "), not a bond of a molecule");
-    if (*mark != 0) stereo = true;
+    if (*order == 1 && (*mark == 1 || *mark == 6))
+      wedged.push_back(static_cast<std::size_t>(*first - 1));
     graph.bonds.push_back(
         {static_cast<std::size_t>(*first - 1), static_cast<std::size_t>(*second - 1), *order});
   }
@@ -226,7 +230,17 @@ ImportedMolecule read_molfile(std::string_view text) {
                          std::to_string(5 + j) + ")");
       }
   }
-  if (stereo) read.warnings.push_back("the stereo marks are left out: the model has no stereo");
+  const auto can_be_centre = [&graph](std::size_t atom) {
+    int neighbours = 0, hydrogens = 0;
+    for (const GraphBond& bond : graph.bonds) {
+      if (bond.first != atom && bond.second != atom) continue;
+      ++neighbours;
+      if (graph.atoms[bond.first == atom ? bond.second : bond.first].element == "H") ++hydrogens;
+    }
+    return neighbours >= 3 && hydrogens <= 1;
+  };
+  if (std::any_of(wedged.begin(), wedged.end(), can_be_centre))
+    read.warnings.push_back("the stereo marks are left out: the model has no stereo");
   read.graph = std::move(graph);
   return read;
 }

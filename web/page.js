@@ -923,6 +923,17 @@ var orbitekaPage = (function () {
     show: show, nextKey: nextKey, quiet: quiet, breathe: breathe, filesChanged: filesChanged,
     storeFiles: storeFiles,
     notice: notice, savePicture: savePicture, ended: ended_,
-    setUnsaved: function (yes) { unsaved = !!yes; }
+    setUnsaved: function (yes) { unsaved = !!yes; },
+    // For the page's other panels: a key press typed as the keyboard types
+    // it, a line in the panel, the screen's rows as text, the names of the
+    // folder's files, and a file put into the folder (the promise is kept
+    // once the browser has stored it).
+    give: give, say: say,
+    screenText: function () { return ended ? '' : shownText; },
+    folderNames: function () { return filesIn(DIR); },
+    putFile: function (name, text) {
+      FS.writeFile(DIR + '/' + name, text);
+      return storeFiles();
+    }
   };
 })();

@@ -26,8 +26,8 @@ constexpr const char* kWater = R"(water
 M  END
 )";
 
-// Ethylene in 3-D, with a stereo mark on one bond and the file's records
-// as an SD file ends them.
+// Ethylene in 3-D, with a wedge on a CH2's hydrogen (a drawing's habit, no
+// stereo) and the file's records as an SD file ends them.
 constexpr const char* kEthylene3d = R"(
      RDKit          3D
 
@@ -48,6 +48,23 @@ M  END
 ethylene
 
 $$$$
+)";
+
+// A carbon with four different neighbours, one of them wedged.
+constexpr const char* kChiral = R"(CHFClBr
+
+
+  5  4  0  0  0  0  0  0  0  0999 V2000
+    0.0000    0.0000    0.0000 C   0  0
+    0.0000    1.0000    0.0000 H   0  0
+    1.0000    0.0000    0.0000 F   0  0
+   -1.0000    0.0000    0.0000 Cl  0  0
+    0.0000   -1.0000    0.0000 Br  0  0
+  1  2  1  1
+  1  3  1  0
+  1  4  1  0
+  1  5  1  6
+M  END
 )";
 
 // Ammonium with its charge in the atom block (code 3: +1), and hydroxide
@@ -90,58 +107,60 @@ constexpr const char* kHcn = R"(HCN
 M  END
 )";
 
-struct Atom {
-  std::string element;
-  int charge;
-  bool placed;
-};
-
 struct Case {
   const char* name;
   std::string text;
   std::string title;
-  std::vector<Atom> atoms;
+  // The atoms' elements, each with its charge where it has one: "N+1 H".
+  std::string atoms;
+  bool placed;  // every atom has its place, or none has
   std::vector<GraphBond> bonds;
   std::size_t warnings;
 };
 
+// The atoms of the graph as a case writes them.
+std::string atoms_of(const MolecularGraph& graph) {
+  std::string out;
+  for (const GraphAtom& atom : graph.atoms) {
+    if (!out.empty()) out += ' ';
+    out += atom.element;
+    if (atom.charge != 0) out += (atom.charge > 0 ? "+" : "") + std::to_string(atom.charge);
+  }
+  return out;
+}
+
 TEST(MolfileReader, ReadsAtomsChargesPlacesAndBonds) {
   const std::vector<Case> cases = {
-      {"water, 2-D: no places",
-       kWater,
-       "water",
-       {{"O", 0, false}, {"H", 0, false}, {"H", 0, false}},
-       {{0, 1, 1}, {0, 2, 1}},
-       0},
-      {"ethylene, 3-D, a stereo mark",
+      {"water, 2-D: no places", kWater, "water", "O H H", false, {{0, 1, 1}, {0, 2, 1}}, 0},
+      {"ethylene, 3-D, a wedge that marks no stereo",
        kEthylene3d,
        "",
-       {{"C", 0, true},
-        {"C", 0, true},
-        {"H", 0, true},
-        {"H", 0, true},
-        {"H", 0, true},
-        {"H", 0, true}},
+       "C C H H H H",
+       true,
        {{0, 1, 2}, {0, 2, 1}, {0, 3, 1}, {1, 4, 1}, {1, 5, 1}},
+       0},
+      {"CHFClBr, a wedge at its stereo centre",
+       kChiral,
+       "CHFClBr",
+       "C H F Cl Br",
+       false,
+       {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}},
        1},
       {"ammonium, charge in the atom block",
        kAmmonium,
        "ammonium",
-       {{"N", 1, false}, {"H", 0, false}, {"H", 0, false}, {"H", 0, false}, {"H", 0, false}},
+       "N+1 H H H H",
+       false,
        {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}},
        0},
       {"hydroxide, M  CHG over the block, CR LF",
        kHydroxide,
        "hydroxide",
-       {{"O", -1, false}, {"H", 0, false}},
+       "O-1 H",
+       false,
        {{0, 1, 1}},
        0},
-      {"HCN, a triple bond",
-       kHcn,
-       "HCN",
-       {{"C", 0, false}, {"N", 0, false}, {"H", 0, false}},
-       {{1, 0, 3}, {0, 2, 1}},
-       0},
+      {"HCN, a triple bond", kHcn, "HCN", "C N H", false, {{1, 0, 3}, {0, 2, 1}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,13 +169,9 @@ TEST(MolfileReader, ReadsAtomsChargesPlacesAndBonds) {
     EXPECT_EQ(read.title, c.title);
     EXPECT_EQ(read.warnings.size(), c.warnings);
     const MolecularGraph& graph = *read.graph;
-    ASSERT_EQ(graph.atoms.size(), c.atoms.size());
-    for (std::size_t i = 0; i < c.atoms.size(); ++i) {
-      SCOPED_TRACE("atom " + std::to_string(i + 1));
-      EXPECT_EQ(graph.atoms[i].element, c.atoms[i].element);
-      EXPECT_EQ(graph.atoms[i].charge, c.atoms[i].charge);
-      EXPECT_EQ(graph.atoms[i].position_angstrom.has_value(), c.atoms[i].placed);
-    }
+    EXPECT_EQ(atoms_of(graph), c.atoms);
+    for (const GraphAtom& atom : graph.atoms)
+      EXPECT_EQ(atom.position_angstrom.has_value(), c.placed);
     ASSERT_EQ(graph.bonds.size(), c.bonds.size());
     for (std::size_t k = 0; k < c.bonds.size(); ++k) {
       SCOPED_TRACE("bond " + std::to_string(k + 1));
