@@ -183,8 +183,12 @@ ImportedMolecule read_folder_molecule(const std::string& file) {
   const auto dot = file.rfind('.');
   std::string ext = dot == std::string::npos ? std::string() : file.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "smi") {
+    read.why = "a .smi file comes in through the upload in the page's panel";
+    return read;
+  }
   if (ext != "mol" && ext != "sdf") {
-    read.why = "the page imports a ." + ext + " file through its panel's upload";
+    read.why = "the page reads .mol and .sdf files (and SMILES in its panel), not ." + ext;
     return read;
   }
   constexpr std::size_t kLargestMolfile = std::size_t{16} << 20;

@@ -78,9 +78,11 @@
   }
 
   // Where the program is: 'menu' at the monitor menu, 'commands' at the
-  // command prompt, else 'busy' (in a command, or ended).
+  // command prompt, 'stopped' before it starts or after it ends, else
+  // 'busy' (in a command).
   function programState() {
     var text = orbitekaPage.screenText();
+    if (!text) return 'stopped';
     if (/Select Monitor/.test(text)) return 'menu';
     var rows = text.split('\n');
     if (/Enter Letter for Command/.test(rows[24] || '')) return 'commands';
@@ -124,11 +126,17 @@
   // Writes the molecule as NAME.mol and has the program import it.
   function bringIn(OCL, molecule, stem, what) {
     var state = programState();
+    if (state === 'stopped') {
+      tell('The program is not running: start it (again), then import ' + what + '.');
+      return Promise.resolve();
+    }
     if (state === 'busy') {
       tell('Finish the command on the screen first (Esc goes back), then import ' + what + '.');
       return Promise.resolve();
     }
     molecule.addImplicitHydrogens();
+    // The library may scale a 3-D molecule's places (to bonds of 1.5 on
+    // average, where they are shorter than 1): the angles stay as they were.
     var molfile = molecule.toMolfile();
     var name = importName(stem);
     var fileStem = name.slice(0, name.lastIndexOf('.'));

@@ -925,10 +925,10 @@ var orbitekaPage = (function () {
     notice: notice, savePicture: savePicture, ended: ended_,
     setUnsaved: function (yes) { unsaved = !!yes; },
     // For the page's other panels: a key press typed as the keyboard types
-    // it, a line in the panel, the screen's rows as text, the names of the
-    // folder's files, and a file put into the folder (the promise is kept
-    // once the browser has stored it).
-    give: give, say: say,
+    // it, the screen's rows as text (empty while the program is not
+    // running), the names of the folder's files, and a file put into the
+    // folder (the promise is kept once the browser has stored it).
+    give: give,
     screenText: function () { return ended ? '' : shownText; },
     folderNames: function () { return filesIn(DIR); },
     putFile: function (name, text) {

@@ -756,6 +756,44 @@ test('a SMILES typed into the panel is imported, drawn as F R draws it, and the 
       await page.close();
     });
 
+test('an uploaded .sdf or .smi file is imported as F R imports it, with orbiteka-convert\'s keys shown',
+    {skip: !convert}, async () => {
+      const page = await openPage(browser, server.url);
+      await typeKeys(page, '3');
+      const uploads = {
+        // 3-D water as an SD file holds it, its hydrogens listed.
+        'water3d.sdf': ['', '     RDKit          3D', '',
+          '  3  2  0  0  0  0  0  0  0  0999 V2000',
+          '    0.0000    0.0000    0.1173 O   0  0  0  0  0  0  0  0  0  0  0  0',
+          '    0.0000    0.7572   -0.4692 H   0  0  0  0  0  0  0  0  0  0  0  0',
+          '    0.0000   -0.7572   -0.4692 H   0  0  0  0  0  0  0  0  0  0  0  0',
+          '  1  2  1  0', '  1  3  1  0', 'M  END', '$$$$', ''].join('\n'),
+        // A SMILES with the molecule's name after it.
+        'hcn.smi': 'C#N hydrogen cyanide\n',
+      };
+      const folder = folderWith('uploads', uploads);
+      for (const name of Object.keys(uploads)) {
+        const stem = name.slice(0, name.lastIndexOf('.'));
+        execFileSync(convert, [name, `${stem}.DAT`, '--keys', `${stem}.keys`], {cwd: folder});
+        await (await page.$('#import-file')).uploadFile(path.join(folder, name));
+        await page.waitForFunction((file) => [...document.querySelectorAll('#notices p')]
+            .some((line) => line.textContent.startsWith(`Imported ${file}:`)), {timeout: 20000}, `${stem}.mol`);
+        await settled(page);
+        assert.equal(await page.$eval('#import-keys', (pre) => pre.textContent),
+            fs.readFileSync(path.join(folder, `${stem}.keys`), 'utf8'), `${name}: the keys shown are not orbiteka-convert's`);
+      }
+      // The molecule's name is the one the .smi file gives it.
+      assert.match(await page.$eval('#rows', (rows) => rows.textContent), /hydrogen cyanide/);
+      assertOnlyOwnFiles(page, server.url);
+      await page.evaluate(() => {
+        for (const name of FS.readdir('/orbiteka')) {
+          if (/\.mol$/.test(name)) FS.unlink('/orbiteka/' + name);
+        }
+        return orbitekaPage.storeFiles();
+      });
+      await page.close();
+    });
+
 test('opened as a local file, the import says it needs the page served from a web server', async () => {
   const page = await openPage(browser, pathToFileURL(webBuild).href + '/index.html');
   await page.$eval('#smiles', (field) => { field.value = 'O'; });
