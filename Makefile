@@ -131,7 +131,11 @@ web: deps web/node_modules/.installed
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DORBITEKA_FONT_EMBED=$(abspath $(HOST_BUILD))/platform/orbiteka-font-embed >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
-	cp web/node_modules/openchemlib/dist/openchemlib.js $(WEB_BUILD)/openchemlib.js
+	@if [ -f web/node_modules/openchemlib/dist/openchemlib.js ]; then \
+	  cp web/node_modules/openchemlib/dist/openchemlib.js $(WEB_BUILD)/openchemlib.js; \
+	else \
+	  echo "make web: no OpenChemLib (npm ci in web/ failed): the page's import will say so"; \
+	fi
 
 # Drives the page in headless Chromium: tests/web/page_test.mjs, comparing
 # the canvas with orbiteka-script's picture of the same keys and the saved
@@ -143,9 +147,10 @@ web-test: web tests/web/node_modules/.installed
 
 # The chemistry library the page loads when a student imports a molecule
 # (OpenChemLib), as web/package-lock.json has it.
+# Without the network the page is built all the same, without the library.
 web/node_modules/.installed: web/package.json web/package-lock.json
-	cd web && npm ci --no-audit --no-fund --loglevel=error
-	touch $@
+	@if cd web && npm ci --no-audit --no-fund --loglevel=error; then touch node_modules/.installed; \
+	else echo "make web: npm ci in web/ failed: the page is built without OpenChemLib"; fi
 
 # The test's npm packages, as package-lock.json has them.
 tests/web/node_modules/.installed: tests/web/package.json tests/web/package-lock.json
