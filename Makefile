@@ -144,6 +144,7 @@ web-test: web tests/web/node_modules/.installed
 	cmake --build $(HOST_BUILD) --target orbiteka-script orbiteka-convert orbiteka-scale-bench
 	node tests/web/page_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script $(HOST_BUILD)/orbiteka-convert \
 	  $(HOST_BUILD)/bench/orbiteka-scale-bench
+	node tests/web/lesson_panel_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script
 
 # The chemistry library the page loads when a student imports a molecule
 # (OpenChemLib), as web/package-lock.json has it.

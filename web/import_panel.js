@@ -144,9 +144,9 @@
     return orbitekaPage.putFile(name, molfile).then(function () {
       // The program's own notice tells what came of it.
       tell('Importing ' + what + ' as ' + name + ': the program builds it (F R).');
-      if (state === 'menu') orbitekaPage.give('3', 0);
+      if (state === 'menu') orbitekaPage.press('3', 0);
       var keys = ['f', 'r'].concat(choosingKeys(name));
-      keys.forEach(function (key) { orbitekaPage.give(key, 0); });
+      keys.forEach(function (key) { orbitekaPage.press(key, 0); });
     });
   }
 

@@ -433,6 +433,9 @@ var orbitekaPage = (function () {
     pad.addEventListener('mousedown', function (event) {
       if (event.target.closest('button')) event.preventDefault();
     });
+    // The alphabet page and Q in the corner (web/key_pad_letters.js).
+    orbitekaLetterPad.extend(pad, give, function () { return unsaved; },
+        function () { return shownText.split('\n')[24] || ''; });
   }
 
   function showPad(yes) {
@@ -924,11 +927,14 @@ var orbitekaPage = (function () {
     storeFiles: storeFiles,
     notice: notice, savePicture: savePicture, ended: ended_,
     setUnsaved: function (yes) { unsaved = !!yes; },
-    // For the page's other panels: a key press typed as the keyboard types
-    // it, the screen's rows as text (empty while the program is not
-    // running), the names of the folder's files, and a file put into the
-    // folder (the promise is kept once the browser has stored it).
-    give: give,
+    // The lesson panel's text (web/lesson_panel.js draws it), and its
+    // buttons' keys.
+    lessonPanel: function (text) { orbitekaLessonPanel.show(text); },
+    press: give,
+    // For the import panel (web/import_panel.js): the screen's rows as text
+    // (empty while the program is not running), the names of the folder's
+    // files, and a file put into the folder (the promise is kept once the
+    // browser has stored it).
     screenText: function () { return ended ? '' : shownText; },
     folderNames: function () { return filesIn(DIR); },
     putFile: function (name, text) {
