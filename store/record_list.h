@@ -71,8 +71,7 @@ class RecordList {
     const Int16 atom_no = atom_no_of(record);
     Record* made = m_pool.make(std::move(record));
     if constexpr (HasAtomNo<Record>) {
-      auto& keys = atom_keys(atom_no);
-      keys.insert(keys.begin(), Entry{key, made});
+      atom_keys(atom_no).push_front(Entry{key, made});
     }
     m_index.push_front(IndexEntry{key, made, summary_of(*made)});
     ++m_live;
@@ -121,7 +120,7 @@ class RecordList {
     if (shift == 0) return;
     for (std::size_t i = 0; i < m_index.size(); ++i) m_index[i].key += shift;
     if constexpr (HasAtomNo<Record>)
-      m_by_atom.for_each_keys([shift](std::vector<Entry>& keys) {
+      m_by_atom.for_each_keys([shift](AtomKeys& keys) {
         for (Entry& entry : keys) entry.key += shift;
       });
   }
@@ -190,6 +189,7 @@ class RecordList {
     }
     std::vector<IndexEntry> kept, moved;
     kept.reserve(m_live);
+    [[maybe_unused]] std::conditional_t<HasAtomNo<Record>, AtomSet, NoSummary> touched;
     for (std::size_t i = 0; i < m_index.size(); ++i) {
       const IndexEntry entry = m_index[i];
       if (!entry.record) continue;
@@ -197,28 +197,10 @@ class RecordList {
         kept.push_back(entry);
         continue;
       }
-      const Int16 atom_no = atom_no_of(*entry.record);
+      if constexpr (HasAtomNo<Record>) touched.mark(entry.record->atom_no);
       change(*entry.record);
+      if constexpr (HasAtomNo<Record>) touched.mark(entry.record->atom_no);
       const Key key = end == End::front ? m_next_front-- : m_next_back++;
-      if constexpr (HasAtomNo<Record>) {
-        auto& old_keys = m_by_atom[atom_no];
-        const auto old = key_in(old_keys, entry.key);
-        const Entry now{key, entry.record};
-        // The record stays with its atom and already stands at the end of
-        // the atom's records it goes to (an atom's only record): its entry
-        // changes in place.
-        if (entry.record->atom_no == atom_no &&
-            (end == End::front ? old == old_keys.begin() : old + 1 == old_keys.end())) {
-          *old = now;
-        } else {
-          old_keys.erase(old);
-          auto& keys = atom_keys(entry.record->atom_no);
-          if (end == End::front)
-            keys.insert(keys.begin(), now);
-          else
-            keys.push_back(now);
-        }
-      }
       moved.push_back(IndexEntry{key, entry.record, summary_of(*entry.record)});
     }
     if (moved.empty()) return;
@@ -231,6 +213,18 @@ class RecordList {
       m_index.assign(std::move(kept));
     }
     m_dead = 0;
+    // The entries of every atom a moved record left or joined are made
+    // again from the new index, which is in key order: one pass, however
+    // many of one atom's records moved (moving them one at a time through
+    // the atom's entries took time quadratic in the atom's records).
+    if constexpr (HasAtomNo<Record>) {
+      touched.for_each([&](Int16 atom_no) { m_by_atom[atom_no].clear(); });
+      for (std::size_t i = 0; i < m_index.size(); ++i) {
+        const IndexEntry& entry = m_index[i];
+        if (touched.has(entry.record->atom_no))
+          m_by_atom[entry.record->atom_no].push_back(Entry{entry.key, entry.record});
+      }
+    }
   }
   // Removes every record.
   void clear() {
@@ -502,9 +496,87 @@ class RecordList {
   // The entries of each atom's records, sorted by key: a vector by atom
   // number for the usual numbers 0, 1, 2, ..., a map for negative ones a
   // file may hold.
+  // A set of atom numbers, as bits for all 65,536 of them (8 KB), and the
+  // numbers put in, in the order they first came.
+  class AtomSet {
+   public:
+    void mark(Int16 atom_no) {
+      const auto i = static_cast<std::uint16_t>(atom_no);
+      std::uint64_t& word = m_bits[i / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+      if (word & bit) return;
+      word |= bit;
+      m_numbers.push_back(atom_no);
+    }
+    bool has(Int16 atom_no) const {
+      const auto i = static_cast<std::uint16_t>(atom_no);
+      return (m_bits[i / 64] >> (i % 64)) & 1;
+    }
+    template <class Fn>
+    void for_each(Fn&& fn) const {
+      for (Int16 atom_no : m_numbers) fn(atom_no);
+    }
+
+   private:
+    std::uint64_t m_bits[65536 / 64] = {};
+    std::vector<Int16> m_numbers;
+  };
+
+  // One atom's entries, sorted by key, in a vector with room kept before the
+  // first: an entry put at either end or taken from either end costs the same
+  // however many records the atom has, so requeuing all of one atom's records
+  // (a file may give an atom a million place records) stays linear.
+  class AtomKeys {
+   public:
+    using iterator = Entry*;
+    iterator begin() { return m_entries.data() + m_head; }
+    iterator end() { return m_entries.data() + m_entries.size(); }
+    const Entry* begin() const { return m_entries.data() + m_head; }
+    const Entry* end() const { return m_entries.data() + m_entries.size(); }
+    bool empty() const { return m_head == m_entries.size(); }
+    std::size_t size() const { return m_entries.size() - m_head; }
+    Entry& front() { return m_entries[m_head]; }
+    const Entry& front() const { return m_entries[m_head]; }
+    std::size_t capacity() const { return m_entries.capacity(); }
+    void reserve(std::size_t count) { m_entries.reserve(m_head + count); }
+    void push_back(Entry entry) { m_entries.push_back(entry); }
+    void push_front(Entry entry) {
+      if (m_head == 0) {
+        const std::size_t room = std::max<std::size_t>(4, size());
+        m_entries.insert(m_entries.begin(), room, Entry{0, nullptr});
+        m_head = room;
+      }
+      m_entries[--m_head] = entry;
+    }
+    // Puts the entry before `at`.
+    void insert(iterator at, Entry entry) {
+      if (at == begin()) return push_front(entry);
+      if (at == end()) return push_back(entry);
+      m_entries.insert(m_entries.begin() + (at - m_entries.data()), entry);
+    }
+    void erase(iterator at) {
+      if (at == begin()) {
+        ++m_head;
+        if (empty()) clear();
+        return;
+      }
+      if (at + 1 == end()) return m_entries.pop_back();
+      m_entries.erase(m_entries.begin() + (at - m_entries.data()));
+    }
+    // Empties the list and keeps its room.
+    void clear() {
+      m_entries.clear();
+      m_head = 0;
+    }
+
+   private:
+    std::vector<Entry> m_entries;  // the entries before m_head are spare room
+    std::size_t m_head = 0;
+  };
+
   class AtomIndex {
    public:
-    using Keys = std::vector<Entry>;
+    using Keys = AtomKeys;
     Keys& operator[](Int16 atom_no) {
       if (atom_no < 0) return m_negative[atom_no];
       const auto i = static_cast<std::size_t>(atom_no);
@@ -640,12 +712,12 @@ class RecordList {
       return 0;
   }
   // Where the key stands (or would stand) among an atom's entries.
-  static auto key_in(std::vector<Entry>& keys, Key key) {
+  static auto key_in(AtomKeys& keys, Key key) {
     return std::lower_bound(keys.begin(), keys.end(), key,
                             [](const Entry& e, Key k) { return e.key < k; });
   }
 
-  std::vector<Entry>& atom_keys(Int16 atom_no) {
+  AtomKeys& atom_keys(Int16 atom_no) {
     auto& keys = m_by_atom[atom_no];
     // An atom has nine orbitals or more, and one record of each other kind.
     if (keys.capacity() == 0 && std::is_same_v<Record, Chemical>) keys.reserve(12);
