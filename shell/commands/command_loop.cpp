@@ -317,8 +317,10 @@ int run_command_loop(Program& program, CommandWatcher* watcher) {
       if (!key) {
         if (!program.io.read_ended_by_ctrl_z()) continue;
         key = Key::of_char(code::kCtrlZ);
+        if (watcher) watcher->before_command(program, *key);
         undo_last_step(program);
       } else {
+        if (watcher) watcher->before_command(program, *key);
         run_command_key(program, *key);
       }
       if (watcher) watcher->after_command(program, *key);
