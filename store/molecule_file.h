@@ -30,7 +30,9 @@ struct ParseResult {
 // Parses the file text and appends each record, in file order, to the end of
 // its list in `store`. Stops at the first line that breaks the grammar; the
 // records of the lines before it stay appended. CR bytes are ignored
-// wherever they stand; text after a record's closing parenthesis is ignored.
+// wherever they stand, except that a record's name and parenthesis after a
+// CR (lines that end in CR alone) is a bad line; text after a record's
+// closing parenthesis is ignored.
 ParseResult parse_store_text(std::string_view text, MoleculeStore& store);
 
 // Why a molecule file could not be read.
@@ -40,6 +42,7 @@ struct ReadFault {
     unreadable,  // there, but it cannot be read or is too large
     empty,       // no record at all
     bad_record,  // `line` (from 1) is not a molecule file record
+    cr_line_ends,  // `line` (from 1) ends in CR alone, with a record after it
   };
   Kind kind = Kind::missing;
   std::size_t line = 0;
