@@ -43,6 +43,7 @@ struct ReadFault {
     empty,       // no record at all
     bad_record,  // `line` (from 1) is not a molecule file record
     cr_line_ends,  // `line` (from 1) ends in CR alone, with a record after it
+    too_large,     // its records do not fit in the memory there is
   };
   Kind kind = Kind::missing;
   std::size_t line = 0;
@@ -77,9 +78,11 @@ bool load_molecule_keeping_settings(Files& files, const std::string& file_name,
 void merge_group_file(MoleculeStore& store, MoleculeStore file);
 
 // Reads the named file and appends its records to the store as
-// parse_store_text does. Fails when the file cannot be opened, is empty, or
-// holds a bad line (then `fault`, when given, says which); the records
-// before a bad line stay appended.
+// parse_store_text does. Fails when the file cannot be opened, is empty,
+// holds a bad line (then `fault`, when given, says which), or its records
+// do not fit in the memory there is (too_large; the program goes on); the
+// records before the bad line, or read before memory ran out, stay
+// appended.
 bool load_store(Files& files, const std::string& file_name, MoleculeStore& store,
                 ReadFault* fault = nullptr);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "platform/base/number_format.h"
 
@@ -379,8 +380,10 @@ ParseResult parse_store_text(std::string_view text, MoleculeStore& store) {
   return parser.finish();
 }
 
-bool load_store(Files& files, const std::string& file_name, MoleculeStore& store,
-                ReadFault* fault) {
+namespace {
+
+bool load_store_or_throw(Files& files, const std::string& file_name, MoleculeStore& store,
+                         ReadFault* fault) {
   // The lists that grow with the molecule get their room first, from a
   // count of their lines: a first pass over the file (from the page cache)
   // costs far less than lists that double and copy themselves as they fill.
@@ -416,6 +419,22 @@ bool load_store(Files& files, const std::string& file_name, MoleculeStore& store
   return false;
 }
 
+}  // namespace
+
+bool load_store(Files& files, const std::string& file_name, MoleculeStore& store,
+                ReadFault* fault) {
+  // A file whose records do not fit in the memory there is fails as a read,
+  // never ends the program: the records read so far stay appended, as
+  // before a bad line, and a read into a store of its own (all or nothing)
+  // gives them all back.
+  try {
+    return load_store_or_throw(files, file_name, store, fault);
+  } catch (const std::bad_alloc&) {
+    if (fault) *fault = {ReadFault::Kind::too_large, 0};
+    return false;
+  }
+}
+
 std::string describe_read_fault(const std::string& file_name, const ReadFault& fault) {
   switch (fault.kind) {
     case ReadFault::Kind::missing:
@@ -424,6 +443,8 @@ std::string describe_read_fault(const std::string& file_name, const ReadFault& f
       return file_name + " cannot be read";
     case ReadFault::Kind::empty:
       return file_name + " holds no molecule";
+    case ReadFault::Kind::too_large:
+      return file_name + " is too large to read here";
     case ReadFault::Kind::cr_line_ends:
       return file_name + " line " + std::to_string(fault.line) +
              " ends in CR alone: only CR LF or LF line ends are read";

@@ -66,18 +66,29 @@ class RecordList {
   };
 
   // Puts the record before all others of its kind.
+  // When memory runs out (std::bad_alloc) the list stays as it was.
   Ref insert_front(Record record) {
-    const Key key = m_next_front--;
+    const Key key = m_next_front;
     const Int16 atom_no = atom_no_of(record);
     Record* made = m_pool.make(std::move(record));
-    if constexpr (HasAtomNo<Record>) {
-      atom_keys(atom_no).push_front(Entry{key, made});
+    try {
+      if constexpr (HasAtomNo<Record>) atom_keys(atom_no).push_front(Entry{key, made});
+      try {
+        m_index.push_front(IndexEntry{key, made, summary_of(*made)});
+      } catch (...) {
+        if constexpr (HasAtomNo<Record>) m_by_atom[atom_no].erase(m_by_atom[atom_no].begin());
+        throw;
+      }
+    } catch (...) {
+      m_pool.destroy(made);
+      throw;
     }
-    m_index.push_front(IndexEntry{key, made, summary_of(*made)});
+    --m_next_front;
     ++m_live;
     return Ref{key};
   }
-  // Puts the record after all others of its kind.
+  // Puts the record after all others of its kind; as insert_front when
+  // memory runs out.
   Ref append_back(Record record) { return file_at_back(m_pool.make(std::move(record))); }
 
   // Puts a record after all others of its kind, made in its place by
@@ -87,7 +98,14 @@ class RecordList {
   template <class Fill>
   bool append_back_filled(Fill&& fill) {
     Record* made = m_pool.make_default();
-    if (!fill(*made)) {
+    bool filled = false;
+    try {
+      filled = fill(*made);
+    } catch (...) {
+      m_pool.destroy(made);
+      throw;
+    }
+    if (!filled) {
       m_pool.destroy(made);
       return false;
     }
@@ -411,13 +429,13 @@ class RecordList {
     Pool(Pool&& other) noexcept { *this = std::move(other); }
     Pool& operator=(Pool&& other) noexcept {
       m_chunks = std::move(other.m_chunks);
-      m_free = std::move(other.m_free);
+      m_free = std::exchange(other.m_free, nullptr);
+      m_free_count = std::exchange(other.m_free_count, 0);
       m_next = std::exchange(other.m_next, nullptr);
       m_end = std::exchange(other.m_end, nullptr);
       m_places = std::exchange(other.m_places, 0);
       m_first_places = std::exchange(other.m_first_places, 0);
       other.m_chunks.clear();
-      other.m_free.clear();
       return *this;
     }
     ~Pool() = default;
@@ -428,7 +446,7 @@ class RecordList {
     Record* make_default() { return std::construct_at(&take_place()->record); }
     void destroy(Record* record) {
       std::destroy_at(record);
-      m_free.push_back(reinterpret_cast<Place*>(record));
+      give_back(reinterpret_cast<Place*>(record));
     }
     // Gives up every place; the records in them must have been destroyed.
     // A first chunk of no more than kChunk places is kept and handed out
@@ -445,15 +463,13 @@ class RecordList {
         m_next = m_end = nullptr;
         m_places = 0;
       }
-      if (m_free.capacity() > kChunk)
-        m_free = {};
-      else
-        m_free.clear();
+      m_free = nullptr;
+      m_free_count = 0;
     }
     // Makes sure that `count` more records find places without another
     // chunk: the rest in one chunk of their own.
     void reserve(std::size_t count) {
-      const std::size_t spare = m_free.size() + static_cast<std::size_t>(m_end - m_next);
+      const std::size_t spare = m_free_count + static_cast<std::size_t>(m_end - m_next);
       if (count > spare) add_chunk(count - spare);
     }
 
@@ -462,15 +478,22 @@ class RecordList {
       Place() {}
       ~Place() {}
       Record record;
+      Place* next_free;  // while the place is given back
     };
+    void give_back(Place* place) {
+      std::construct_at(&place->next_free, m_free);
+      m_free = place;
+      ++m_free_count;
+    }
     // A list's chunks grow with it, from kFirstChunk places to kChunk:
     // most lists of a small molecule hold one record or a few.
     static constexpr std::size_t kFirstChunk = 4;
     static constexpr std::size_t kChunk = 256;
     Place* take_place() {
-      if (!m_free.empty()) {
-        Place* place = m_free.back();
-        m_free.pop_back();
+      if (m_free != nullptr) {
+        Place* place = m_free;
+        m_free = place->next_free;
+        --m_free_count;
         return place;
       }
       if (m_next == m_end) add_chunk(std::clamp(m_places, kFirstChunk, kChunk));
@@ -478,7 +501,7 @@ class RecordList {
     }
     void add_chunk(std::size_t places) {
       // The places left in the chunk before are kept for later.
-      while (m_next != m_end) m_free.push_back(m_next++);
+      while (m_next != m_end) give_back(m_next++);
       m_chunks.push_back(std::unique_ptr<Place[]>(new Place[places]));
       m_next = m_chunks.back().get();
       m_end = m_next + places;
@@ -486,7 +509,10 @@ class RecordList {
       m_places += places;
     }
     std::vector<std::unique_ptr<Place[]>> m_chunks;
-    std::vector<Place*> m_free;
+    // The places given back, each holding the next: giving a place back
+    // takes no memory, so removing records never fails.
+    Place* m_free = nullptr;
+    std::size_t m_free_count = 0;
     Place* m_next = nullptr;  // the next unused place of the last chunk
     Place* m_end = nullptr;
     std::size_t m_places = 0;        // in all chunks
@@ -540,6 +566,10 @@ class RecordList {
     std::size_t capacity() const { return m_entries.capacity(); }
     void reserve(std::size_t count) { m_entries.reserve(m_head + count); }
     void push_back(Entry entry) { m_entries.push_back(entry); }
+    void pop_back() {
+      m_entries.pop_back();
+      if (empty()) clear();
+    }
     void push_front(Entry entry) {
       if (m_head == 0) {
         const std::size_t room = std::max<std::size_t>(4, size());
@@ -739,11 +769,24 @@ class RecordList {
     return pos;
   }
 
-  // Files a record just made in the pool as the last of the list.
+  // Files a record just made in the pool as the last of the list; when
+  // memory runs out the record goes back to the pool and the list stays as
+  // it was.
   Ref file_at_back(Record* made) {
-    const Key key = m_next_back++;
-    if constexpr (HasAtomNo<Record>) atom_keys(made->atom_no).push_back(Entry{key, made});
-    m_index.push_back(IndexEntry{key, made, summary_of(*made)});
+    const Key key = m_next_back;
+    try {
+      if constexpr (HasAtomNo<Record>) atom_keys(made->atom_no).push_back(Entry{key, made});
+      try {
+        m_index.push_back(IndexEntry{key, made, summary_of(*made)});
+      } catch (...) {
+        if constexpr (HasAtomNo<Record>) m_by_atom[made->atom_no].pop_back();
+        throw;
+      }
+    } catch (...) {
+      m_pool.destroy(made);
+      throw;
+    }
+    ++m_next_back;
     ++m_live;
     return Ref{key};
   }
