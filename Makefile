@@ -55,10 +55,12 @@ test: deps
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orbiteka-bench orbiteka-scale-bench \
-	  orbiteka-cold-bench orbiteka-script
+	  orbiteka-cold-bench orbiteka-script orbiteka-export-bench orbiteka-convert
 	./$(BENCH_BUILD)/bench/orbiteka-bench
 	./$(BENCH_BUILD)/bench/orbiteka-scale-bench
 	./$(BENCH_BUILD)/bench/orbiteka-cold-bench ./$(BENCH_BUILD)/orbiteka-script \
+	  ./$(BENCH_BUILD)/bench/orbiteka-scale-bench
+	./$(BENCH_BUILD)/bench/orbiteka-export-bench ./$(BENCH_BUILD)/orbiteka-convert \
 	  ./$(BENCH_BUILD)/bench/orbiteka-scale-bench
 
 # Each target starts from its seed corpus in tests/hardening/corpus and keeps

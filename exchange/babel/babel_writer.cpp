@@ -8,6 +8,7 @@
 #include <openbabel/oberror.h>
 
 #include <sstream>
+#include <vector>
 
 namespace orbiteka {
 
@@ -39,6 +40,23 @@ class QuietLog {
   std::ostringstream m_messages;
 };
 
+// Whether the structure has an atom that can be a stereocentre (three
+// neighbours or more) or a double bond that can be cis or trans (each end
+// with a neighbour besides the other).
+bool can_have_stereo(const Structure& structure) {
+  std::vector<int> neighbours(structure.atoms.size(), 0);
+  for (const StructureBond& bond : structure.bonds) {
+    ++neighbours[bond.first];
+    ++neighbours[bond.second];
+  }
+  for (const int n : neighbours)
+    if (n >= 3) return true;
+  for (const StructureBond& bond : structure.bonds)
+    if (bond.order == 2 && neighbours[bond.first] >= 2 && neighbours[bond.second] >= 2)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<OutputFormat> output_formats() {
@@ -59,7 +77,7 @@ bool writes_format(const std::string& name) {
 }
 
 std::optional<std::string> structure_text(const Structure& structure, const std::string& format,
-                                          std::string& why) {
+                                          std::string& why, StereoSearch stereo) {
   QuietLog log;
   OpenBabel::OBConversion conversion;
   if (!writes_format(format) || !conversion.SetOutFormat(format.c_str())) {
@@ -94,6 +112,10 @@ std::optional<std::string> structure_text(const Structure& structure, const std:
   mol.EndModify();
   mol.SetDimension(3);
   mol.SetTotalCharge(total_charge);
+  // Nothing to find: marked as searched, so that no writer searches. A chain
+  // of 10,000 atoms took 20 s to search, as the cube of its atoms.
+  if (stereo == StereoSearch::where_possible && !can_have_stereo(structure))
+    mol.SetChiralityPerceived(true);
 
   std::ostringstream out;
   if (!conversion.Write(&mol, &out)) {
