@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,6 +103,29 @@ std::string keys_case(const std::uint8_t* data, std::size_t size) {
   ScratchFolder& scratch = ScratchFolder::shared();
   scratch.enter_with_molecules();
   const std::vector<KeyEvent> keys = keys_of_bytes(data + 1, size - 1);
+  Checker checker;
+  StartedPrograms::shared().run(monitor_key(data[0]), keys, &checker);
+  scratch.leave();
+  return checker.fault();
+}
+
+std::string file_keys_case(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return "";
+  const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
+  const std::size_t key_bytes = nul ? static_cast<std::size_t>(nul - data) : size;
+  ScratchFolder& scratch = ScratchFolder::shared();
+  scratch.enter_with_molecules();
+  {
+    std::ofstream("TEMP.DAT", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(nul ? nul + 1 : data + size),
+               static_cast<std::streamsize>(nul ? size - key_bytes - 1 : 0));
+  }
+  // R reads the file, then the keys work on what it read.
+  std::vector<KeyEvent> keys = {KeyEvent::of_char('r')};
+  if (key_bytes > 1) {
+    const std::vector<KeyEvent> more = keys_of_bytes(data + 1, key_bytes - 1);
+    keys.insert(keys.end(), more.begin(), more.end());
+  }
   Checker checker;
   StartedPrograms::shared().run(monitor_key(data[0]), keys, &checker);
   scratch.leave();
