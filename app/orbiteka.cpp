@@ -17,6 +17,7 @@
 #include "platform/base/memory.h"
 #include "platform/screen/backend.h"
 #include "platform/screen/services.h"
+#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {
@@ -39,6 +40,18 @@ bool has_display() {
   }
   return false;
 }
+
+// Hears whether the monitor menu ended the program, to say afterwards, on
+// the terminal given back, which keys choose a monitor.
+class MonitorChoice : public orbiteka::CommandWatcher {
+ public:
+  void after_command(const orbiteka::Program&, const orbiteka::Key&) override {}
+  void monitor_refused() override { m_refused = true; }
+  bool refused() const { return m_refused; }
+
+ private:
+  bool m_refused = false;
+};
 
 }  // namespace
 
@@ -71,11 +84,13 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   Files files;
   Services io(*backend, files);
-  const int status = run_program(io);
+  MonitorChoice monitor;
+  const int status = run_program(io, &monitor, read_molecule_by_extension);
   // A kill, a hang-up, Ctrl-C or Ctrl-\ as a signal let the program end in
   // good order (an unsaved molecule kept); with the terminal or the window
   // given back, the signal now ends the process as it would have at once.
   backend.reset();
+  if (monitor.refused()) std::cerr << kMonitorKeys << "\n";
   EndRequests::end_as_requested();
   return status;
 }
