@@ -8,6 +8,8 @@
 #include <openbabel/mol.h>
 #include <openbabel/obconversion.h>
 #include <openbabel/oberror.h>
+#include <openbabel/obiter.h>
+#include <openbabel/residue.h>
 
 #include <sstream>
 #include <vector>
@@ -61,6 +63,13 @@ std::optional<std::string> structure_text(const Structure& structure, const std:
     return std::nullopt;
   }
 
+  // Some of Open Babel's writers (ChemDraw XML) fail on a molecule without
+  // atoms by ending the program, and a file of no atom is of no use.
+  if (structure.atoms.empty()) {
+    why = "the molecule has no placed atom to write";
+    return std::nullopt;
+  }
+
   OpenBabel::OBMol mol;
   mol.BeginModify();
   mol.SetTitle(structure.title.c_str());
@@ -92,6 +101,21 @@ std::optional<std::string> structure_text(const Structure& structure, const std:
   // of 10,000 atoms took 20 s to search, as the cube of its atoms.
   if (stereo == StereoSearch::where_possible && !can_have_stereo(structure))
     mol.SetChiralityPerceived(true);
+  // The GROMACS writer takes every atom's residue for granted, and Open
+  // Babel's search for residues finds none for some atoms (a lone
+  // hydrogen), which ended the program: those atoms get one of their own.
+  if (format == "gro") {
+    OpenBabel::OBResidue* own = nullptr;
+    FOR_ATOMS_OF_MOL(a, mol) {
+      if (a->GetResidue() != nullptr) continue;
+      if (own == nullptr) {
+        own = mol.NewResidue();
+        own->SetName("UNL");
+        own->SetNum(static_cast<int>(mol.NumResidues()));
+      }
+      own->AddAtom(&*a);
+    }
+  }
 
   std::ostringstream out;
   if (!conversion.Write(&mol, &out)) {

@@ -91,5 +91,32 @@ TEST(StereoSearch, StereoIsStillMarkedWhereThereIsSome) {
   EXPECT_NE(cis->find_first_of("/\\"), std::string::npos) << *cis;
 }
 
+// Every writer orbiteka-convert offers takes the smallest molecules: none of them ends the program
+// (Open Babel's ChemDraw XML writer did on a molecule of no atom, its GROMACS
+// writer on a lone hydrogen); a molecule of no atom is refused, saying so.
+TEST(SmallMolecules, EveryWriterTakesThemOrSaysWhy) {
+  const Structure nothing{"", {}, {}, 0};
+  Structure hydrogen{"", {atom(1, "H", 0, 0, 0)}, {}, 0};
+  Structure sodium_ion{"", {atom(1, "Na", 0, 0, 0)}, {}, 0};
+  sodium_ion.atoms[0].charge = 1;
+  for (const OutputFormat& format : output_formats()) {
+    // orbiteka-convert draws png and svg itself.
+    if (format.name == "png" || format.name == "svg") continue;
+    SCOPED_TRACE(format.name);
+    std::string why;
+    EXPECT_FALSE(structure_text(nothing, format.name, why).has_value());
+    EXPECT_EQ(why, "the molecule has no placed atom to write");
+    for (const Structure* one : {&hydrogen, &sodium_ion}) {
+      why.clear();
+      const auto text = structure_text(*one, format.name, why);
+      EXPECT_TRUE(text.has_value() || !why.empty());
+    }
+  }
+  std::string why;
+  const auto gro = structure_text(hydrogen, "gro", why);
+  ASSERT_TRUE(gro.has_value()) << why;
+  EXPECT_NE(gro->find("UNL"), std::string::npos) << *gro;
+}
+
 }  // namespace
 }  // namespace orbiteka
