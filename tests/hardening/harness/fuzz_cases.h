@@ -33,7 +33,8 @@ std::string keys_case(const std::uint8_t* data, std::size_t size);
 // A molecule file read, then keys: the bytes up to the first NUL are a
 // keys_case input (the monitor, then the keys), the bytes after it the
 // backup file TEMP.DAT, which R reads before the keys come. Checked as
-// keys_case is.
+// keys_case is, but the store's invariants only when the store R leaves
+// keeps them (the program takes a file's records as they are).
 std::string file_keys_case(const std::uint8_t* data, std::size_t size);
 
 // orbiteka-convert's reading and its writers: the first byte chooses the
