@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/babel/babel_reader.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/backends/term/term_backend.h"
-#include "platform/base/files.h"
 #include "platform/base/end_requests.h"
+#include "platform/base/files.h"
 #include "platform/base/memory.h"
 #include "platform/screen/backend.h"
 #include "platform/screen/services.h"
-#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/babel/babel_reader.h"
 #include "platform/base/cp437.h"
 #include "platform/base/end_requests.h"
 #include "platform/base/memory.h"
@@ -15,7 +16,6 @@
 #include "platform/render/render.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
-#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {

@@ -38,10 +38,10 @@ ParseResult parse_store_text(std::string_view text, MoleculeStore& store);
 // Why a molecule file could not be read.
 struct ReadFault {
   enum class Kind {
-    missing,     // no file of that name
-    unreadable,  // there, but it cannot be read or is too large
-    empty,       // no record at all
-    bad_record,  // `line` (from 1) is not a molecule file record
+    missing,       // no file of that name
+    unreadable,    // there, but it cannot be read or is too large
+    empty,         // no record at all
+    bad_record,    // `line` (from 1) is not a molecule file record
     cr_line_ends,  // `line` (from 1) ends in CR alone, with a record after it
     too_large,     // its records do not fit in the memory there is
   };

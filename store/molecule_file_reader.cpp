@@ -310,9 +310,8 @@ class StoreParser {
       at = line.find('\r', at);
       bool found = false;
       for_each_kind([&](const auto& kind) {
-        found = found ||
-                (rest.size() > kind.name.size() && rest.starts_with(kind.name) &&
-                 rest[kind.name.size()] == '(');
+        found = found || (rest.size() > kind.name.size() && rest.starts_with(kind.name) &&
+                          rest[kind.name.size()] == '(');
       });
       if (found) return true;
     }

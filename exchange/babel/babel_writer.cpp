@@ -30,8 +30,7 @@ bool can_have_stereo(const Structure& structure) {
   for (const int n : neighbours)
     if (n >= 3) return true;
   for (const StructureBond& bond : structure.bonds)
-    if (bond.order == 2 && neighbours[bond.first] >= 2 && neighbours[bond.second] >= 2)
-      return true;
+    if (bond.order == 2 && neighbours[bond.first] >= 2 && neighbours[bond.second] >= 2) return true;
   return false;
 }
 

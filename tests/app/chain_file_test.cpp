@@ -19,20 +19,18 @@ TEST(ChainFile, EverySizeGivesAFileThatReads) {
     int atom_count;  // 0: no file written
   };
   const Case cases[] = {
-      {"1", 0, 2},
-      {"32766", 0, 32767},  // the largest molecule: the count is the largest Int16
-      {"32767", 0, 32767},  // more than a file holds: the largest is written
-      {"100000", 0, 32767},
-      {"0", 2, 0},
-      {"-5", 2, 0},
+      {"1", 0, 2},          {"32766", 0, 32767},  // the largest molecule: the count is the largest
+                                                  // Int16
+      {"32767", 0, 32767},                        // more than a file holds: the largest is written
+      {"100000", 0, 32767}, {"0", 2, 0},         {"-5", 2, 0},
   };
   const std::string bench = (kBinaryDir / "bench" / "orbiteka-scale-bench").string();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.atoms);
     TempDir dir;
     const std::string file = (dir.path() / "CHAIN.DAT").string();
-    const CommandResult result = run_command(shell_quote(bench) + " --chain-file " + c.atoms +
-                                             " " + shell_quote(file) + " 2>&1");
+    const CommandResult result = run_command(shell_quote(bench) + " --chain-file " + c.atoms + " " +
+                                             shell_quote(file) + " 2>&1");
     EXPECT_EQ(result.status, c.status) << result.output;
     if (c.atom_count == 0) {
       EXPECT_FALSE(std::filesystem::exists(file));

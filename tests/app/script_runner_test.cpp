@@ -65,8 +65,7 @@ TEST(ScriptRunner, EveryEndingSignalKeepsTheUnsavedMolecule) {
     EXPECT_TRUE(WIFSIGNALED(runner.wait_status()) &&
                 WTERMSIG(runner.wait_status()) == signal_number)
         << "wait status " << runner.wait_status();
-    EXPECT_NE(read_file(dir.path() / "LASTRUN.DAT").find("chemical(a(2,\"O\""),
-              std::string::npos);
+    EXPECT_NE(read_file(dir.path() / "LASTRUN.DAT").find("chemical(a(2,\"O\""), std::string::npos);
   }
 }
 

@@ -30,9 +30,9 @@ Structure chiral_carbon() {
 // F-CH=CH-F with both fluorines on one side.
 Structure cis_difluoroethylene() {
   Structure s{"cis", {}, {}, 0};
-  s.atoms = {atom(1, "C", -0.67, 0, 0), atom(2, "C", 0.67, 0, 0), atom(3, "F", -1.35, 1.15, 0),
-             atom(4, "F", 1.35, 1.15, 0), atom(5, "H", -1.2, -0.95, 0),
-             atom(6, "H", 1.2, -0.95, 0)};
+  s.atoms = {atom(1, "C", -0.67, 0, 0),    atom(2, "C", 0.67, 0, 0),
+             atom(3, "F", -1.35, 1.15, 0), atom(4, "F", 1.35, 1.15, 0),
+             atom(5, "H", -1.2, -0.95, 0), atom(6, "H", 1.2, -0.95, 0)};
   s.bonds = {{0, 1, 2}, {0, 2, 1}, {1, 3, 1}, {0, 4, 1}, {1, 5, 1}};
   return s;
 }

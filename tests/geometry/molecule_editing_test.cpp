@@ -224,8 +224,7 @@ TEST(DropUnbondedOrbitals, DropsTheValencesOfAtomsLeftWithoutOrbitals) {
   store.valencelist.append_back({2, 2, 3});
   store.valencelist.append_back({4, 1, 4});
   drop_unbonded_orbitals(store);
-  EXPECT_EQ(store.valencelist.records(),
-            (std::vector<ValenceList>{{3, 1, 1}, {1, 1, 4}}));
+  EXPECT_EQ(store.valencelist.records(), (std::vector<ValenceList>{{3, 1, 1}, {1, 1, 4}}));
   EXPECT_EQ(store.atomlocation.size(), 1u);
 }
 

@@ -66,12 +66,13 @@ TEST_P(DamagedExample, EveryCutAndEveryChangedByteReadsOrLeavesTheMoleculeAsItWa
        [](const std::string& t, std::size_t at) { return t.substr(0, at + 1) + t.substr(at); }},
   };
   for (const char into : kInto)
-    damages.emplace_back(std::string("byte made ") + std::to_string(static_cast<unsigned char>(into)),
-                         [into](const std::string& t, std::size_t at) {
-                           std::string changed = t;
-                           changed[at] = into;
-                           return changed;
-                         });
+    damages.emplace_back(
+        std::string("byte made ") + std::to_string(static_cast<unsigned char>(into)),
+        [into](const std::string& t, std::size_t at) {
+          std::string changed = t;
+          changed[at] = into;
+          return changed;
+        });
 
   std::size_t read = 0, refused = 0;
   {
@@ -91,13 +92,14 @@ TEST_P(DamagedExample, EveryCutAndEveryChangedByteReadsOrLeavesTheMoleculeAsItWa
           // records (the bond candidates in memory stay beside them).
           MoleculeStore alone;
           ASSERT_TRUE(parse_store_text(text, alone).ok) << name << ", " << how << " " << at;
-          ASSERT_EQ(store.chemical.size(), alone.chemical.size()) << name << ", " << how << " " << at;
+          ASSERT_EQ(store.chemical.size(), alone.chemical.size())
+              << name << ", " << how << " " << at;
           ASSERT_EQ(store.atomlocation.size(), alone.atomlocation.size());
           ASSERT_EQ(store.addfile.size(), alone.addfile.size());
         } else {
           ++refused;
-          ASSERT_TRUE(store == before) << name << ", " << how << " " << at << ": "
-                                       << describe_read_fault("X.DAT", fault);
+          ASSERT_TRUE(store == before)
+              << name << ", " << how << " " << at << ": " << describe_read_fault("X.DAT", fault);
         }
       }
     }

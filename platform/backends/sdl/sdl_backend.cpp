@@ -343,8 +343,8 @@ KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
     int wait = kEndRequestMs;
     if (blinking) {
       const Uint32 now = SDL_GetTicks();
-      wait = std::min(wait, SDL_TICKS_PASSED(now, next_toggle) ? 0
-                                                               : static_cast<int>(next_toggle - now));
+      wait = std::min(wait,
+                      SDL_TICKS_PASSED(now, next_toggle) ? 0 : static_cast<int>(next_toggle - now));
     }
     const bool got = SDL_WaitEventTimeout(&event, wait) != 0;
     const bool redraw = got && take_event(event);

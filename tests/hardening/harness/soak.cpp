@@ -280,8 +280,8 @@ class SoakChecker : public CommandWatcher {
       ++m_run.saves;
       m_run.fault = saved_file_fault(m_files, "TEMP.DAT", program.store);
     }
-    const bool files_menu = (letter && key.ch == 'f') ||
-                            (key.type == KeyType::cr && m_active_before == "Files");
+    const bool files_menu =
+        (letter && key.ch == 'f') || (key.type == KeyType::cr && m_active_before == "Files");
     if (files_menu) check_folder();
   }
 
