@@ -16,6 +16,7 @@
 #include "platform/screen/services.h"
 #include "scene/scene.h"
 #include "scene/screen/painter.h"
+#include "shell/lesson_tracker.h"
 #include "shell/undo_history.h"
 #include "store/molecule_store.h"
 
@@ -50,6 +51,8 @@ struct Program {
   bool monitor_refused = false;
   // The commands that changed the molecule, for Ctrl-Z and Ctrl-Y.
   UndoHistory history;
+  // The lesson the student follows in the panel beside the screen.
+  LessonTracker lessons;
   // What the running command did, for the undo notice: the command loop
   // starts it as the command's step name, and a command may say more
   // ("Bond 1-2").
@@ -75,6 +78,11 @@ struct Program {
   // store and never in it, so no saved file shows them.
   ViewStyle view_style = ViewStyle::specified;
   int zoom_steps = 0;
+  // The orbital view's light style: a white ground for projectors and paper.
+  bool light_style = false;
+  // The orbital view's own turn in radians (see OrbitalFrame), kept like
+  // the zoom.
+  double turn_across = 0, turn_up = 0;
   // Where the last drawing of the molecule put each atom in the work
   // window, back to front, for the mouse; empty when the window shows none.
   std::vector<AtomSpot> drawn_atoms;
@@ -82,6 +90,10 @@ struct Program {
   // molecule, for what is drawn over it (the Move command's cross); none
   // when the window shows no such drawing.
   std::optional<ViewPlacement> drawn_placement;
+  // The point the last drawing of the molecule in the specified picture was
+  // zoomed about, for what is drawn over it (the Move command's cross, the
+  // grid marks); none when it was not zoomed or drew groups.
+  std::optional<VirtualPoint> drawn_zoom_centre;
   // The lists the orbital view is described in, kept from one drawing to
   // the next.
   OrbitalRoom orbital_room;

@@ -338,7 +338,10 @@ test('Tab leaves the screen and reaches every button with a visible focus ring; 
   await assertSamePicture(page, '3', folderWith('tabs', exampleMolecules()), 'tabs');
 
   // The focus ring: a button looks other focused by keyboard than not.
+  // The panel (with the lesson in it) may be taller than the window: the
+  // button is brought into view first, so that focusing does not scroll.
   const box = await page.$eval('#picture', (button) => {
+    button.scrollIntoView({block: 'center'});
     const r = button.getBoundingClientRect();
     return {x: r.x - 6, y: r.y - 6, width: r.width + 12, height: r.height + 12};
   });
@@ -461,13 +464,21 @@ test('"Save picture" downloads the work window as orbiteka-convert draws it', {s
   await page.waitForFunction(() => window.saved, {timeout: 10000});
   const saved = path.join(work, 'saved.png');
   fs.writeFileSync(saved, Buffer.from(await page.evaluate(() => window.saved), 'base64'));
+  // A molecule without a name gives the program's.
   assert.equal(await page.evaluate(() => window.savedName), 'orbiteka.png');
   const folder = folderWith('picture', await pageFiles(page));
-  execFileSync(convert, ['TEMP.DAT', 'want.png', '--monitor', '3'], {cwd: folder});
+  execFileSync(convert, ['TEMP.DAT', 'want.png', '--monitor', '3', '--as-shown'], {cwd: folder});
   const want = readPng(path.join(folder, 'want.png'));
   const got = readPng(saved);
   assert.equal(differingPixels(got, want), 0,
       `the saved picture differs from orbiteka-convert's (${saved}, ${folder}/want.png)`);
+  // Named, the molecule names its picture as its file: Sodium chloride's
+  // is SODIUM_CHLORIDE.png.
+  await page.evaluate(() => { window.saved = undefined; });
+  await typeKeys(page, 'fwNACL<cr>Sodium<sp>chloride<cr>v');
+  await page.click('#picture');
+  await page.waitForFunction(() => window.saved, {timeout: 10000});
+  assert.equal(await page.evaluate(() => window.savedName), 'SODIUM_CHLORIDE.png');
   await page.close();
 });
 
@@ -641,7 +652,11 @@ test('a file the program cannot read gives a notice that names the line', async 
   const printed = execFileSync(script, ['--notices', '3r'], {cwd: folder, encoding: 'latin1'})
       .split('\n').slice(25).filter((line) => line);
   assert.deepEqual(printed, ['TEMP.DAT line 4: not a molecule file record']);
-  assert.deepEqual(await page.$$eval('#notices p', (shown) => shown.map((line) => line.textContent)), printed);
+  // The page's panel shows the lesson too, whose ticks the script runner
+  // (without a panel) does not tell: the program's other notices are the same.
+  const lesson = /^(Step \d+ of \d+ done: |.* done; on to |.* done: that was the last lesson)/;
+  const shown = await page.$$eval('#notices p', (all) => all.map((line) => line.textContent));
+  assert.deepEqual(shown.filter((text) => !lesson.test(text)), printed);
   await assertSamePicture(page, '3r', folder, 'broken-read');
   // The browser's storage, which the tests share, keeps no broken file.
   await page.evaluate(() => {
