@@ -80,7 +80,10 @@ std::string convert_case(const std::uint8_t* data, std::size_t size) {
   // Whatever the file names (groups by any path), only the scratch folder
   // is read and written.
   Files files;
-  if (!files.confine_to(scratch.path().string())) return "cannot confine the files";
+  if (!files.confine_to(scratch.path().string())) {
+    scratch.leave();
+    return "cannot confine the files";
+  }
   const std::string fault = run_writer(files, writer, data[1]);
   scratch.leave();
   return fault.empty() ? "" : writer + ": " + fault;
