@@ -63,7 +63,7 @@ struct Piece {
   double depth;
   int kind;  // 0 lobe, 1 bond, 2 atom
   std::uint32_t first = 0, count = 0;
-  std::uint32_t spot = 0;  // of an atom: its place among the spots
+  std::uint32_t spot = 0;  // of an atom or a lobe: its place among the spots
 };
 
 // A bond record seen from the lower atom number: the two atoms, and the
@@ -205,6 +205,7 @@ struct OrbitalRoom::Lists {
   DrawList items;
   std::vector<Piece> pieces;
   std::vector<AtomSpot> spots;
+  std::vector<LobeSpot> lobe_spots;
   std::vector<BondEnd> ends;
   std::vector<FreeLobe> lobes;
   // The pieces' order by depth, and the keys it is sorted by.
@@ -326,9 +327,11 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
   DrawList& items = lists.items;
   std::vector<Piece>& pieces = lists.pieces;
   std::vector<AtomSpot>& spots = lists.spots;
+  std::vector<LobeSpot>& lobe_spots = lists.lobe_spots;
   items.clear();
   pieces.clear();
   spots.clear();
+  lobe_spots.clear();
   // A free orbital has one or two lobes, each with up to three items;
   // an atom two; a bond up to four lines.
   items.reserve(8 * atoms.size());
@@ -433,6 +436,8 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
           shape.dotted = true;
         }
         items.push_back(shape);
+        pieces.back().spot = static_cast<std::uint32_t>(lobe_spots.size());
+        lobe_spots.push_back({a.atom_no, lobe.name, base, tip, half});
         // The electrons side by side across the lobe, beyond its middle.
         const double mx = bx + (tx - bx) * 0.58, my = by + (ty - by) * 0.58;
         const double l = std::hypot(tx - bx, ty - by);
@@ -486,6 +491,7 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     std::memcpy(static_cast<void*>(out), &items[piece.first], piece.count * sizeof(DrawItem));
     out += piece.count;
     if (piece.kind == 2) scene.atoms.push_back(spots[piece.spot]);
+    if (piece.kind == 0) scene.lobes.push_back(lobe_spots[piece.spot]);
   }
   return scene;
 }

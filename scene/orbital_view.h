@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/drawing.h"
+#include "scene/orbital_hits.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
@@ -45,6 +46,7 @@ struct ViewPlacement {
 struct OrbitalScene {
   DrawList items;               // back to front
   std::vector<AtomSpot> atoms;  // where each atom was drawn, back to front
+  std::vector<LobeSpot> lobes;  // where each free orbital's lobe was drawn, back to front
   ViewPlacement placement;      // how the atoms were fitted and zoomed
 };
 

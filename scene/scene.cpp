@@ -13,9 +13,11 @@
 #include <cmath>
 #include <utility>
 
+#include "chemistry/orbitals.h"
 #include "geometry/coordinates.h"
 #include "geometry/views.h"
 #include "scene/orbital_view.h"
+#include "store/tables.h"
 
 namespace orbiteka {
 
@@ -187,6 +189,91 @@ void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView&
   });
 }
 
+// The atoms that have no place yet, shown in the orbital view so that a
+// bond to them can be made by pointing: each at a place of its own in rows
+// under the placed atoms (or about the model centre when none is placed),
+// turned as an atom is before any bond turns it. Only the picture holds
+// these places; the store never does.
+constexpr double kTraySpacing = 2.8 * 1300;  // model units between centres
+constexpr int kTrayRowLength = 8;
+
+std::vector<AtomLocation> unplaced_atom_tray(const MoleculeStore& store, const ShownView& view,
+                                             std::span<const AtomLocation* const> placed) {
+  std::vector<AtomLocation> tray;
+  std::vector<bool> has_place;
+  const auto slot = [](Int16 atom_no) { return static_cast<std::size_t>(atom_no); };
+  for (const AtomLocation* place : placed) {
+    if (place->atom_no <= 0) continue;
+    if (slot(place->atom_no) >= has_place.size()) has_place.resize(slot(place->atom_no) + 1);
+    has_place[slot(place->atom_no)] = true;
+  }
+  std::vector<const Chemical*> waiting;  // each unplaced atom's first record, by number
+  std::vector<bool> seen;
+  for (const Chemical& record : store.chemical) {
+    const Int16 atom = record.atom_no;
+    if (atom <= 0) continue;
+    if (slot(atom) >= seen.size()) seen.resize(slot(atom) + 1);
+    if (seen[slot(atom)]) continue;
+    seen[slot(atom)] = true;
+    if (slot(atom) < has_place.size() && has_place[slot(atom)]) continue;
+    waiting.push_back(&record);
+  }
+  if (waiting.empty()) return tray;
+  std::sort(waiting.begin(), waiting.end(),
+            [](const Chemical* l, const Chemical* r) { return l->atom_no < r->atom_no; });
+
+  // A placed atom (or the model centre) as the anchor, and the placed
+  // atoms' extent in the view plane.
+  Vector3 anchor{double(kCentre), double(kCentre), double(kCentre)};
+  double left = 1e300, right = -1e300, bottom = 1e300;
+  for (const AtomLocation* place : placed) {
+    const Location& at = place->location;
+    const auto p = view.project(at.x, at.y, at.z);
+    if (!p) continue;
+    if (left > right) anchor = {double(at.x), double(at.y), double(at.z)};
+    left = std::min(left, double(p->h));
+    right = std::max(right, double(p->h));
+    bottom = std::min(bottom, double(p->v));
+  }
+  const auto a = view.project(int(anchor.x), int(anchor.y), int(anchor.z));
+  if (!a) return tray;
+  if (left > right) {
+    left = right = a->h;
+    bottom = a->v + kTraySpacing;
+  }
+  // A step in the view plane as a step in the model: the view's turn is
+  // a signed exchange of the axes, so its inverse is its transpose.
+  const Vector3 ex = view.project_direction({1, 0, 0}), ey = view.project_direction({0, 1, 0}),
+                ez = view.project_direction({0, 0, 1});
+  const auto model_of = [&](double h, double v) {
+    const double dh = h - a->h, dv = v - a->v;
+    const auto coordinate = [](double value) {
+      return static_cast<Int16>(std::lround(std::clamp(value, -32767.0, 32767.0)));
+    };
+    return std::array<Int16, 3>{coordinate(anchor.x + ex.x * dh + ex.y * dv),
+                                coordinate(anchor.y + ey.x * dh + ey.y * dv),
+                                coordinate(anchor.z + ez.x * dh + ez.y * dv)};
+  };
+  const std::size_t per_row = std::min<std::size_t>(waiting.size(), kTrayRowLength);
+  const double first_h = (left + right) / 2 - (double(per_row) - 1) / 2 * kTraySpacing;
+  tray.reserve(waiting.size());
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    const Chemical& first = *waiting[i];
+    const auto row = find_element(first.element);
+    const double h = first_h + double(i % kTrayRowLength) * kTraySpacing;
+    const double v = bottom - double(i / kTrayRowLength + 1) * kTraySpacing;
+    const auto xyz = model_of(h, v);
+    Location at;
+    at.x = xyz[0];
+    at.y = xyz[1];
+    at.z = xyz[2];
+    at.radius = bond_radius(store, first.atom_no, first.element, first.orbital.name);
+    at.colour = row ? row->colour : Int16{15};
+    tray.push_back({first.atom_no, at, kAtomWaiting});
+  }
+  return tray;
+}
+
 // The molecule in `store` as the refresh draws it; in the orbital view
 // fitted to the window unless `fit` is false (groups, which share the
 // specified picture's scale). Spots go to `spots` when given, and the
@@ -194,11 +281,16 @@ void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView&
 SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& frame, bool fit,
                                 std::vector<AtomSpot>* spots, bool& collected,
                                 std::optional<ViewPlacement>* placement = nullptr,
-                                OrbitalRoom* room = nullptr) {
+                                OrbitalRoom* room = nullptr,
+                                std::vector<LobeSpot>* lobes = nullptr) {
   SceneMolecule out;
   collected = false;
   out.name = molecule_name(store);
-  if (store.atomlocation.empty()) return out;
+  // The orbital view of the store's molecule shows the atoms without a
+  // place too (in rows of their own), for bonds made by pointing.
+  const bool orbital_view = frame.style == ViewStyle::orbital && frame.graphics;
+  const bool with_tray = orbital_view && fit && lobes;
+  if (store.atomlocation.empty() && !(with_tray && !store.chemical.empty())) return out;
   const ChemicalName* name = store.chemical_name.first();
   if (!name) return out;
   out.shown = true;
@@ -209,8 +301,14 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
 
   // The view and switches cannot change while the molecule is described.
   const ShownView view(store);
-  if (frame.style == ViewStyle::orbital && frame.graphics) {
+  if (orbital_view) {
     const Collection collection = collect(store);
+    std::vector<AtomLocation> tray;
+    std::vector<const AtomLocation*> places = collection.after;
+    if (with_tray) {
+      tray = unplaced_atom_tray(store, view, collection.after);
+      for (const AtomLocation& place : tray) places.push_back(&place);
+    }
     OrbitalFrame orbital;
     orbital.monitor = frame.monitor;
     orbital.width_px = frame.width_px;
@@ -220,9 +318,10 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
     orbital.cell_height_px = frame.cell_height_px;
     orbital.fit = fit;
     orbital.zoom_steps = frame.zoom_steps;
-    OrbitalScene scene = describe_orbital_view(store, orbital, collection.after, room);
+    OrbitalScene scene = describe_orbital_view(store, orbital, places, room);
     out.items = std::move(scene.items);
     if (spots) *spots = std::move(scene.atoms);
+    if (lobes) *lobes = std::move(scene.lobes);
     if (placement) *placement = scene.placement;
   } else {
     if (room && spots) room->take(out.items, *spots);
@@ -286,7 +385,8 @@ Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const 
     if (store.chemical.empty()) return scene;
     scene.kind = Scene::Kind::molecule;
     scene.molecules.push_back(describe_molecule(store, frame, true, &scene.atoms,
-                                                scene.atoms_collected, &scene.placement, room));
+                                                scene.atoms_collected, &scene.placement, room,
+                                                &scene.lobes));
     return scene;
   }
 

@@ -313,7 +313,9 @@ int run_command_loop(Program& program, CommandWatcher* watcher) {
     for (;;) {
       show_status(program, program.held_status.empty() ? kPrompt : program.held_status);
       program.held_status.clear();
+      program.at_command_prompt = true;
       auto key = program.io.read_key();
+      program.at_command_prompt = false;
       if (!key) {
         if (!program.io.read_ended_by_ctrl_z()) continue;
         key = Key::of_char(code::kCtrlZ);

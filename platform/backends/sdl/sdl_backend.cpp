@@ -256,6 +256,10 @@ bool SdlBackend::take_event(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_LEFT)
         add_pointer(PointerAction::click, event.button.x, event.button.y);
       return false;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT)
+        add_pointer(PointerAction::release, event.button.x, event.button.y);
+      return false;
     case SDL_MOUSEMOTION:
       add_pointer(PointerAction::move, event.motion.x, event.motion.y);
       return false;
