@@ -55,6 +55,24 @@ class Pointing : public ScriptRun {
            at("release", *pixels.to);
   }
 
+  // Where the orbital view drew one orbital on the picture the keys leave.
+  PixelPoint pixel(const std::string& keys, Int16 atom, const Symbol& orbital) {
+    KeyScript script = parse_key_script(keys);
+    ScriptBackend backend(std::move(script.keys));
+    Files files;
+    Services services(backend, files);
+    OrbitalPixels pixels({atom, orbital, atom, orbital});
+    run_program(services, &pixels);
+    EXPECT_TRUE(pixels.from.has_value()) << orbital << " of " << atom;
+    return pixels.from.value_or(PixelPoint{});
+  }
+
+  bool noticed(const std::string& text) const {
+    for (const std::string& notice : m_notices)
+      if (notice.find(text) != std::string::npos) return true;
+    return false;
+  }
+
   // The keys with each bond made by pointing in turn.
   std::string pointed(std::string keys, const std::vector<std::string>& between,
                       const std::vector<PointedOrbitals>& bonds, Gesture gesture) {
@@ -120,6 +138,77 @@ TEST_F(Pointing, BuildsTheSameFileAsTheTypedKeys) {
       std::filesystem::remove(m_dir / "MOL.DAT");
     }
   }
+}
+
+// A pointing that makes no bond changes nothing (the saved file is the one
+// of the same keys without it) and says why.
+TEST_F(Pointing, RefusedPointingsChangeNothingAndSayWhy) {
+  const std::string atoms = kWaterAtoms;
+  const PixelPoint p_y = pixel(atoms, 1, "2p(y)");
+  const PixelPoint p_x = pixel(atoms, 1, "2p(x)");
+  const PixelPoint h = pixel(atoms, 2, "1s");
+  const PixelPoint nothing{12, 62};
+  const PixelPoint status_line{300, 340};
+  const std::string bonded = atoms + "b1<cr>2<cr><cr>1<cr>";
+  const PixelPoint bonded_p_x = pixel(bonded, 1, "2p(x)");
+  const PixelPoint bonded_h = pixel(bonded, 3, "1s");
+  struct Case {
+    const char* name;
+    std::string before;  // keys before the pointing
+    std::string events;
+    std::string after;  // keys after it, before the save
+    const char* says;
+  };
+  const auto ev = [](const char* action, PixelPoint p) { return at(action, p); };
+  std::string thousand;
+  for (int i = 0; i < 1000; ++i) thousand += ev("click", p_y) + ev("release", nothing);
+  const Case cases[] = {
+      {"starts on nothing", atoms, ev("click", nothing) + ev("release", h), "",
+       "did not start on a free orbital"},
+      {"ends on nothing", atoms, ev("click", p_y) + ev("release", nothing), "",
+       "the drag ended on nothing"},
+      {"second click on nothing", atoms,
+       ev("click", p_y) + ev("release", p_y) + ev("click", nothing) + ev("release", nothing), "",
+       "the second click was not on a free orbital"},
+      {"same atom", atoms, ev("click", p_y) + ev("release", p_x), "",
+       "Both orbitals are on atom 1"},
+      {"a pair and a single electron", atoms, ev("click", p_x) + ev("release", h), "",
+       "2p(x) of atom 1 holds 2 and 1s of atom 2 1"},
+      {"ends outside the work window", atoms, ev("click", p_y) + ev("release", status_line), "",
+       "outside the work window"},
+      {"while the move cross waits", bonded + "ma",
+       ev("click", bonded_p_x) + ev("release", bonded_h), "<esc>",
+       "Answer the question on the status line first"},
+      {"the picture redrawn between the clicks", atoms,
+       ev("click", p_y) + ev("release", p_y) + "v" + ev("click", h) + ev("release", h), "",
+       "The picture changed during the pointing"},
+      {"a thousand drags in a row", atoms, thousand, "", "the drag ended on nothing"},
+  };
+  const std::string save = "fwMOL<cr>Molecule<cr>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(c.before + c.after + save);
+    const std::string without = file_text("MOL.DAT");
+    std::filesystem::remove(m_dir / "MOL.DAT");
+    run(c.before + c.events + c.after + save);
+    EXPECT_EQ(file_text("MOL.DAT"), without);
+    EXPECT_TRUE(noticed(c.says)) << (m_notices.empty() ? "" : m_notices.back());
+    std::filesystem::remove(m_dir / "MOL.DAT");
+  }
+}
+
+// Two orbitals a sigma and a pi candidate both join: the sigma bond is
+// made, and the notice tells how to get the pi one instead.
+TEST_F(Pointing, TheSigmaIsTakenAndThePiNamed) {
+  const std::string atoms = "3ac<cr>c<cr><cr><f5>";
+  const std::string keys = atoms + point(atoms, {1, "2p(x)", 2, "2p(x)"}, Gesture::drag);
+  run(keys + "fwMOL<cr>Molecule<cr>");
+  EXPECT_TRUE(noticed("Sigma bond 1-2: 2p(x) and 2p(x), candidate 1"));
+  EXPECT_TRUE(noticed("for the pi bond of these orbitals: Ctrl-Z, then B 1 2 Enter and "
+                      "candidate 5"));
+  const std::string pointed = file_text("MOL.DAT");
+  run(atoms + "b1<cr>2<cr><cr>1<cr>fwMOL<cr>Molecule<cr>");
+  EXPECT_EQ(pointed, file_text("MOL.DAT"));
 }
 
 }  // namespace
