@@ -144,11 +144,10 @@ std::string orbital_of_atom(std::string_view orbital, Int16 atom) {
 }
 
 // Why an orbital the user pointed at cannot take a bond; empty when it can.
-std::string why_orbital_cannot_bond(const MoleculeStore& store, Int16 atom,
-                                    std::string_view name) {
+std::string why_orbital_cannot_bond(const MoleculeStore& store, Int16 atom, std::string_view name) {
   if (!store.chemical.first_of_atom(atom)) return "There is no atom " + std::to_string(atom);
-  const Chemical* record = store.chemical.first_of_atom(
-      atom, [&](const Chemical& r) { return r.orbital.name == name; });
+  const Chemical* record =
+      store.chemical.first_of_atom(atom, [&](const Chemical& r) { return r.orbital.name == name; });
   if (!record) return "Atom " + std::to_string(atom) + " has no orbital " + std::string(name);
   if (record->orbital.mark != kFreeMark || record->orbital.partner != 0)
     return orbital_of_atom(name, atom) + " is already bonded";
@@ -220,8 +219,9 @@ PointedOutcome pointed_bond(const MoleculeStore& store, const PointedOrbitals& p
     if (both_p && o1.substr(2) != o2.substr(2))
       out.why_not = "a pi bond needs two p orbitals of the same axis";
     else if (sigma_bonded(store, a1, a2))
-      out.why_not = "Atoms " + std::to_string(a1) + " and " + std::to_string(a2) +
-                    " share a sigma bond already: a second bond needs two p orbitals of the same axis";
+      out.why_not =
+          "Atoms " + std::to_string(a1) + " and " + std::to_string(a2) +
+          " share a sigma bond already: a second bond needs two p orbitals of the same axis";
     else
       out.why_not = "No bond joins " + orbital_of_atom(o1, a1) + " and " + orbital_of_atom(o2, a2);
     return out;

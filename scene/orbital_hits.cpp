@@ -19,8 +19,8 @@ double distance_to_lobe(const LobeSpot& lobe, VirtualPoint point) {
   const double tx = lobe.tip.col, ty = lobe.tip.row / kRowsPerColumn;
   const double dx = tx - bx, dy = ty - by;
   const double length2 = dx * dx + dy * dy;
-  const double t = length2 > 0 ? std::clamp(((px - bx) * dx + (py - by) * dy) / length2, 0.0, 1.0)
-                               : 0.0;
+  const double t =
+      length2 > 0 ? std::clamp(((px - bx) * dx + (py - by) * dy) / length2, 0.0, 1.0) : 0.0;
   return std::hypot(px - (bx + t * dx), py - (by + t * dy));
 }
 

@@ -135,8 +135,9 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
       if (under.kind == Under::Kind::outside) return std::nullopt;
       if (!program.at_command_prompt) {
         if (under.kind != Under::Kind::orbital) return std::nullopt;
-        io.notice("Answer the question on the status line first: a bond by pointing starts at "
-                  "the command prompt");
+        io.notice(
+            "Answer the question on the status line first: a bond by pointing starts at "
+            "the command prompt");
         return std::string();
       }
       PointedStart start;

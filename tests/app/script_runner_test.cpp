@@ -33,8 +33,8 @@ TEST(ScriptRunner, PrintsTheTwentyFiveRows) {
 TEST(ScriptRunner, UsageErrorsExitWithTwo) {
   TempDir dir;
   for (const char* arguments : {"'4<bogus>'", "'4<cr'", "--frobnicate 4", "--png", "4 5",
-                                "--keys-file /nonexistent/keys", "--aspect 4", "--where", "--where x 4",
-                                "--where 0:1s 4", "--where 1: 4", "--where :1s 4"}) {
+                                "--keys-file /nonexistent/keys", "--aspect 4", "--where",
+                                "--where x 4", "--where 0:1s 4", "--where 1: 4", "--where :1s 4"}) {
     SCOPED_TRACE(arguments);
     const CommandResult result = run_command(script(dir, std::string(arguments) + " 2>&1"));
     EXPECT_EQ(result.status, 2);
@@ -60,9 +60,9 @@ TEST(ScriptRunner, WhereTellsTheOrbitalsPixel) {
   // A click there and one on the hydrogen make that bond: the pixel is the
   // orbital's.
   const std::string at_o = lines[0].substr(8), at_h = lines[1].substr(5);
-  const CommandResult clicked = run_command(
-      script(dir, "--notices '" + atoms + "<click " + at_o + "><release " + at_o + "><click " +
-                      at_h + "><release " + at_h + ">' | tail -n 1"));
+  const CommandResult clicked =
+      run_command(script(dir, "--notices '" + atoms + "<click " + at_o + "><release " + at_o +
+                                  "><click " + at_h + "><release " + at_h + ">' | tail -n 1"));
   EXPECT_EQ(clicked.output, "Sigma bond 1-2: 2p(y) and 1s, candidate 1\n");
 }
 

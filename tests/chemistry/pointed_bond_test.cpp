@@ -42,20 +42,45 @@ const Case kCases[] = {
     {"pi once a sigma joins them", true, {1, "2p(y)", 2, "2p(y)"}, "", "p", 0, ""},
     {"a pair into an empty orbital", false, {3, "2p(x)", 1, "2p(z)"}, "d", "s", 0, ""},
     {"the empty side first", false, {1, "2p(z)", 3, "2p(x)"}, "d", "s", 0, ""},
-    {"same atom", false, {3, "2p(y)", 3, "2p(z)"}, "", "", 0,
+    {"same atom",
+     false,
+     {3, "2p(y)", 3, "2p(z)"},
+     "",
+     "",
+     0,
      "Both orbitals are on atom 3: a bond joins two atoms"},
     {"no such atom", false, {3, "2p(y)", 9, "1s"}, "", "", 0, "There is no atom 9"},
     {"no such orbital", false, {4, "2s", 3, "2p(y)"}, "", "", 0, "Atom 4 has no orbital 2s"},
-    {"bonded orbital", true, {2, "2p(x)", 3, "2p(y)"}, "", "", 0,
+    {"bonded orbital",
+     true,
+     {2, "2p(x)", 3, "2p(y)"},
+     "",
+     "",
+     0,
      "2p(x) of atom 2 is already bonded"},
-    {"a single electron and an empty orbital", true, {1, "2p(y)", 2, "2p(z)"}, "", "", 0,
+    {"a single electron and an empty orbital",
+     true,
+     {1, "2p(y)", 2, "2p(z)"},
+     "",
+     "",
+     0,
      "2p(y) of atom 1 holds 1 and 2p(z) of atom 2 0: a bond takes one electron from each, or a "
      "pair into an empty orbital"},
     {"two p axes, one electron each", true, {3, "2p(z)", 1, "2p(y)"}, "", "s", 0, ""},
-    {"a pair and a single electron", false, {3, "2p(x)", 4, "1s"}, "", "", 0,
+    {"a pair and a single electron",
+     false,
+     {3, "2p(x)", 4, "1s"},
+     "",
+     "",
+     0,
      "2p(x) of atom 3 holds 2 and 1s of atom 4 1: a bond takes one electron from each, or a pair "
      "into an empty orbital (B with a makes an antibond)"},
-    {"two empty orbitals", false, {1, "2p(z)", 2, "2p(z)"}, "", "", 0,
+    {"two empty orbitals",
+     false,
+     {1, "2p(z)", 2, "2p(z)"},
+     "",
+     "",
+     0,
      "2p(z) of atom 1 holds 0 and 2p(z) of atom 2 0: a bond takes one electron from each, or a "
      "pair into an empty orbital"},
     {"a second sigma", true, {1, "2p(y)", 2, "2s"}, "", "", 0, ""},
@@ -102,8 +127,8 @@ TEST(PointedBond, APiBondNeedsTheSameAxis) {
   EXPECT_EQ(out.bond->mark, kPiMark);
   // Oxygen's 2p(x) holds a pair, so it is 2p(z) against 2p(x) made
   // half-filled: an oxygen whose 2p(x) lost an electron.
-  Chemical lone = *store.chemical.first_of_atom(
-      2, [](const Chemical& r) { return r.orbital.name == "2p(x)"; });
+  Chemical lone =
+      *store.chemical.first_of_atom(2, [](const Chemical& r) { return r.orbital.name == "2p(x)"; });
   const auto ref = store.chemical.find_first_of_atom(
       2, [](const Chemical& r) { return r.orbital.name == "2p(x)"; });
   store.chemical.remove_record(*ref);

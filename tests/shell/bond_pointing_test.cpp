@@ -46,9 +46,8 @@ class Pointing : public ScriptRun {
     Services services(backend, files);
     OrbitalPixels pixels(pointed);
     run_program(services, &pixels);
-    EXPECT_TRUE(pixels.from && pixels.to)
-        << pointed.orbital1 << " of " << pointed.atom1 << ", " << pointed.orbital2 << " of "
-        << pointed.atom2;
+    EXPECT_TRUE(pixels.from && pixels.to) << pointed.orbital1 << " of " << pointed.atom1 << ", "
+                                          << pointed.orbital2 << " of " << pointed.atom2;
     if (!pixels.from || !pixels.to) return "";
     if (gesture == Gesture::drag) return at("click", *pixels.from) + at("release", *pixels.to);
     return at("click", *pixels.from) + at("release", *pixels.from) + at("click", *pixels.to) +
@@ -204,8 +203,9 @@ TEST_F(Pointing, TheSigmaIsTakenAndThePiNamed) {
   const std::string keys = atoms + point(atoms, {1, "2p(x)", 2, "2p(x)"}, Gesture::drag);
   run(keys + "fwMOL<cr>Molecule<cr>");
   EXPECT_TRUE(noticed("Sigma bond 1-2: 2p(x) and 2p(x), candidate 1"));
-  EXPECT_TRUE(noticed("for the pi bond of these orbitals: Ctrl-Z, then B 1 2 Enter and "
-                      "candidate 5"));
+  EXPECT_TRUE(
+      noticed("for the pi bond of these orbitals: Ctrl-Z, then B 1 2 Enter and "
+              "candidate 5"));
   const std::string pointed = file_text("MOL.DAT");
   run(atoms + "b1<cr>2<cr><cr>1<cr>fwMOL<cr>Molecule<cr>");
   EXPECT_EQ(pointed, file_text("MOL.DAT"));

@@ -786,8 +786,8 @@ TEST_F(WindowRun, PointingBuildsWaterAndEthylene) {
       ASSERT_EQ(lines.size(), 2u) << where.output;
       int x[2] = {0, 0}, y[2] = {0, 0};
       for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(std::sscanf(lines[static_cast<std::size_t>(i)].c_str(), "%*s %d,%d", &x[i], &y[i]),
-                  2)
+        ASSERT_EQ(
+            std::sscanf(lines[static_cast<std::size_t>(i)].c_str(), "%*s %d,%d", &x[i], &y[i]), 2)
             << lines[static_cast<std::size_t>(i)];
       }
       // The window is 640x480: PC pixel row y covers window rows from
@@ -797,8 +797,8 @@ TEST_F(WindowRun, PointingBuildsWaterAndEthylene) {
                std::to_string((y[i] * 480 + 349) / 350) + " sleep 0.1";
       };
       const auto pc = [&](const char* action, int i) {
-        return std::string("<") + action + " " + std::to_string(x[i]) + "," +
-               std::to_string(y[i]) + ">";
+        return std::string("<") + action + " " + std::to_string(x[i]) + "," + std::to_string(y[i]) +
+               ">";
       };
       if (molecule.drag) {
         ASSERT_EQ(x_command("xdotool" + at(0) + " mousedown 1" + at(1) + " mouseup 1").status, 0);
@@ -813,17 +813,18 @@ TEST_F(WindowRun, PointingBuildsWaterAndEthylene) {
       ASSERT_TRUE(bonded);
       expect_window_shows(orbiteka->pid(), *bonded, dir, name + "-bonded", 640, 480);
     }
-    ASSERT_EQ(x_command("xdotool key --delay 50 f w M O L Return M o l e c u l e Return").status, 0);
+    ASSERT_EQ(x_command("xdotool key --delay 50 f w M O L Return M o l e c u l e Return").status,
+              0);
     const std::filesystem::path saved = dir.path() / "MOL.DAT";
     EXPECT_TRUE(poll_until([&] { return std::filesystem::exists(saved); }, kTimeout));
     x_command("xdotool key q");
     EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
-    const CommandResult typed = run_command(
-        "cd " + shell_quote(dir.path().string()) + " && " +
-        shell_quote(program_path("orbiteka-script")) + " " +
-        shell_quote(std::string(molecule.script_atoms) + molecule.typed +
-                    "fwTYPED<cr>Molecule<cr>") +
-        " >/dev/null");
+    const CommandResult typed =
+        run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                    shell_quote(program_path("orbiteka-script")) + " " +
+                    shell_quote(std::string(molecule.script_atoms) + molecule.typed +
+                                "fwTYPED<cr>Molecule<cr>") +
+                    " >/dev/null");
     ASSERT_EQ(typed.status, 0);
     EXPECT_EQ(read_file(saved), read_file(dir.path() / "TYPED.DAT"));
     EXPECT_FALSE(read_file(saved).empty());
