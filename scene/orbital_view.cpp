@@ -91,7 +91,34 @@ struct Placed {
   int colour;
   Location location;
   const Chemical* first;  // the atom's first orbital record, for its element
+  bool in_hand = true;    // turns with the view turned in the hand
   std::string_view element() const { return first ? first->element.view() : std::string_view(); }
+};
+
+// A turn in the hand as a rotation of view coordinates (x is H, y is V, z
+// is D, towards the viewer): first about V, then about H.
+struct HandTurn {
+  double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  explicit HandTurn(const ViewTurn& turn) {
+    const double degrees_to_rad = std::acos(-1.0) / 180;
+    const double a = turn.across_steps * ViewTurn::kStepDeg * degrees_to_rad;
+    const double b = turn.up_steps * ViewTurn::kStepDeg * degrees_to_rad;
+    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    // About V: the front goes right (h' = h cos a + d sin a). About H: the
+    // front goes up (v' = v cos b + d sin b).
+    const double yaw[3][3] = {{ca, 0, sa}, {0, 1, 0}, {-sa, 0, ca}};
+    const double pitch[3][3] = {{1, 0, 0}, {0, cb, sb}, {0, -sb, cb}};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        m[i][j] = 0;
+        for (int k = 0; k < 3; ++k) m[i][j] += pitch[i][k] * yaw[k][j];
+      }
+  }
+  Vector3 operator()(Vector3 w) const {
+    return {m[0][0] * w.x + m[0][1] * w.y + m[0][2] * w.z,
+            m[1][0] * w.x + m[1][1] * w.y + m[1][2] * w.z,
+            m[2][0] * w.x + m[2][1] * w.y + m[2][2] * w.z};
+  }
 };
 
 // How model view coordinates become virtual ones. The shapes are built in
@@ -273,8 +300,10 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     const std::int32_t i = slot < index.size() ? index[slot] : -1;
     return i < 0 ? nullptr : &atoms[static_cast<std::size_t>(i)];
   };
+  std::size_t place_index = 0;
   for (const AtomLocation* place : places) {
     const AtomLocation& record = *place;
+    const bool in_hand = place_index++ < frame.turned_places;
     const std::size_t slot = slot_of(record.atom_no);
     if (slot >= index.size()) index.resize(slot + 1, -1);
     if (index[slot] >= 0) continue;
@@ -287,9 +316,31 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
     index[slot] = static_cast<std::int32_t>(atoms.size());
     atoms.push_back({record.atom_no, double(p->h), double(p->v), double(p->d),
                      std::isfinite(at.radius) ? std::clamp(at.radius, 0.0, 20.0) : 0.0, at.colour,
-                     at, first});
+                     at, first, in_hand});
   }
   if (atoms.empty()) return scene;
+  // Turned in the hand about the middle of the atoms.
+  const HandTurn hand(frame.turn);
+  if (!frame.turn.none()) {
+    double h = 0, v = 0, d = 0, n = 0;
+    for (const Placed& a : atoms) {
+      if (!a.in_hand) continue;
+      h += a.h;
+      v += a.v;
+      d += a.d;
+      ++n;
+    }
+    h /= std::max(n, 1.0);
+    v /= std::max(n, 1.0);
+    d /= std::max(n, 1.0);
+    for (Placed& a : atoms) {
+      if (!a.in_hand) continue;
+      const Vector3 t = hand({a.h - h, a.v - v, a.d - d});
+      a.h = h + t.x;
+      a.v = v + t.y;
+      a.d = d + t.z;
+    }
+  }
   // Model units of an atom's radius and reach; halved with expand view.
   const double unit = kUnitsPerAngstrom * (halved ? 0.5 : 1.0);
 
@@ -414,8 +465,9 @@ OrbitalScene describe_orbital_view(const MoleculeStore& store, const OrbitalFram
       const int halves = lobe.shape == LobeShape::two_halves ? 2 : 1;
       for (int k = 0; k < halves; ++k) {
         const double sign = k == 0 ? 1 : -1;
-        const Vector3 w = view.project_direction(
+        const Vector3 seen = view.project_direction(
             {sign * lobe.direction.x, sign * lobe.direction.y, sign * lobe.direction.z});
+        const Vector3 w = a.in_hand ? hand(seen) : seen;
         const double bx = map.x(a.h + w.x * r), by = map.y(a.v + w.y * r);
         const double tx = map.x(a.h + w.x * reach), ty = map.y(a.v + w.y * reach);
         // Never in front of its own atom, whose symbol stays readable.

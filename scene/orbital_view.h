@@ -16,6 +16,17 @@
 
 namespace orbiteka {
 
+// How the orbital view is turned in the hand, beyond the shown view's own
+// direction: about the screen's upright axis (positive turns the front to
+// the right) and then about its horizontal axis (positive tips the front
+// up), about the middle of the atoms. Only the picture turns.
+struct ViewTurn {
+  int across_steps = 0, up_steps = 0;
+  static constexpr double kStepDeg = 15;
+  bool none() const { return across_steps == 0 && up_steps == 0; }
+  bool operator==(const ViewTurn&) const = default;
+};
+
 // The work window the view is drawn into and how it is scaled.
 struct OrbitalFrame {
   Monitor monitor = Monitor::sixteen_colour;
@@ -28,6 +39,10 @@ struct OrbitalFrame {
   bool fit = true;
   // The zoom about the window's centre: sqrt(2) to the power of this.
   int zoom_steps = 0;
+  // The turn in the hand, of the first `turned_places` atoms given (the
+  // others, the atoms without a place shown beside them, stay as they are).
+  ViewTurn turn;
+  std::size_t turned_places = static_cast<std::size_t>(-1);
 };
 
 // Where the view puts a point of the view plane (h, v, as the specified

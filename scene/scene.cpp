@@ -222,25 +222,35 @@ std::vector<AtomLocation> unplaced_atom_tray(const MoleculeStore& store, const S
   std::sort(waiting.begin(), waiting.end(),
             [](const Chemical* l, const Chemical* r) { return l->atom_no < r->atom_no; });
 
-  // A placed atom (or the model centre) as the anchor, and the placed
-  // atoms' extent in the view plane.
+  // A placed atom (or the model centre) as the anchor, and the sphere
+  // about the placed atoms' middle that holds them, however the view is
+  // turned in the hand: the rows go under it.
   Vector3 anchor{double(kCentre), double(kCentre), double(kCentre)};
-  double left = 1e300, right = -1e300, bottom = 1e300;
+  double sum_h = 0, sum_v = 0, sum_d = 0, count = 0;
+  std::vector<Vector3> shown;
   for (const AtomLocation* place : placed) {
     const Location& at = place->location;
     const auto p = view.project(at.x, at.y, at.z);
     if (!p) continue;
-    if (left > right) anchor = {double(at.x), double(at.y), double(at.z)};
-    left = std::min(left, double(p->h));
-    right = std::max(right, double(p->h));
-    bottom = std::min(bottom, double(p->v));
+    if (count == 0) anchor = {double(at.x), double(at.y), double(at.z)};
+    shown.push_back({double(p->h), double(p->v), double(p->d)});
+    sum_h += p->h;
+    sum_v += p->v;
+    sum_d += p->d;
+    ++count;
   }
   const auto a = view.project(int(anchor.x), int(anchor.y), int(anchor.z));
   if (!a) return tray;
-  if (left > right) {
-    left = right = a->h;
-    bottom = a->v + kTraySpacing;
+  double middle = a->h, bottom = a->v + kTraySpacing;
+  if (count > 0) {
+    middle = sum_h / count;
+    const Vector3 c{sum_h / count, sum_v / count, sum_d / count};
+    double reach = 0;
+    for (const Vector3& p : shown)
+      reach = std::max(reach, std::hypot(p.x - c.x, p.y - c.y, p.z - c.z));
+    bottom = c.y - reach;
   }
+  const double left = middle, right = middle;
   // A step in the view plane as a step in the model: the view's turn is
   // a signed exchange of the axes, so its inverse is its transpose.
   const Vector3 ex = view.project_direction({1, 0, 0}), ey = view.project_direction({0, 1, 0}),
@@ -318,6 +328,8 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
     orbital.cell_height_px = frame.cell_height_px;
     orbital.fit = fit;
     orbital.zoom_steps = frame.zoom_steps;
+    orbital.turn = frame.turn;
+    orbital.turned_places = collection.after.size();
     OrbitalScene scene = describe_orbital_view(store, orbital, places, room);
     out.items = std::move(scene.items);
     if (spots) *spots = std::move(scene.atoms);

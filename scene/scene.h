@@ -66,6 +66,7 @@ struct SceneFrame {
   int cell_height_px = 8;
   ViewStyle style = ViewStyle::specified;
   int zoom_steps = 0;  // sqrt(2) to this power about the window's centre
+  ViewTurn turn;       // the orbital view turned in the hand
 };
 
 // One molecule of the scene: the store's own, or one group's.

@@ -15,6 +15,8 @@ constexpr int kWorkTop = 4, kWorkLeft = 1, kWorkRows = 19, kWorkColumns = 73;
 constexpr int kClickSlackPx = 2;
 // How near a lobe a point may fall and still be on it, in pixels.
 constexpr double kLobeSlackPx = 3;
+// The drag that turns the view by one step, in pixels.
+constexpr int kTurnStepPx = 16;
 
 std::string orbital_text(const OrbitalHit& hit) {
   return hit.orbital + " of atom " + format_integer(hit.atom_no);
@@ -142,8 +144,8 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
       }
       PointedStart start;
       start.drawing = program.drawings;
-      start.x = event.x;
-      start.y = event.y;
+      start.x = start.turned_x = event.x;
+      start.y = start.turned_y = event.y;
       if (under.kind == Under::Kind::orbital) {
         start.hit = under.hit;
         state.start = start;
@@ -164,8 +166,9 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
                          std::abs(event.y - start.y) > kClickSlackPx;
       const Under under = under_pixel(program, event.x, event.y);
       if (!start.hit) {
+        const bool turned = start.turned;
         state.start.reset();
-        if (moved)
+        if (moved && !turned)
           io.notice("No bond: the drag did not start on a free orbital (a lobe) of an atom");
         return std::string();
       }
@@ -188,6 +191,21 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
           return finish(program, begun, under.hit);
       }
       return std::string();
+    }
+    case PointerAction::drag: {
+      if (!state.start || !state.start->held || state.start->hit || !program.at_command_prompt)
+        return std::nullopt;
+      // A turn in the hand: a key a stretch, right and up as the hand goes.
+      PointedStart& start = *state.start;
+      std::string keys;
+      const int across = (event.x - start.turned_x) / kTurnStepPx;
+      const int up = (start.turned_y - event.y) / kTurnStepPx;
+      keys.append(static_cast<std::size_t>(std::abs(across)), across > 0 ? '6' : '4');
+      keys.append(static_cast<std::size_t>(std::abs(up)), up > 0 ? '8' : '2');
+      start.turned_x += across * kTurnStepPx;
+      start.turned_y -= up * kTurnStepPx;
+      if (!keys.empty()) start.turned = true;
+      return keys;
     }
     case PointerAction::move:
     case PointerAction::wheel_up:

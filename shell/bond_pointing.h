@@ -32,6 +32,10 @@ struct PointedStart {
   std::uint64_t drawing = 0;      // the picture it was on (Program::drawings)
   bool held = true;               // the button is still down
   int x = 0, y = 0;
+  // A drag begun off every free orbital turns the view: the point up to
+  // which its turn has been typed, and whether it turned at all.
+  int turned_x = 0, turned_y = 0;
+  bool turned = false;
 };
 
 // What the pointer did that the next event needs: the atom the last hover
@@ -43,6 +47,8 @@ struct PointerState {
 
 // A pointer event at the command prompt in the orbital view, as pointing
 // at orbitals: the keys it types (possibly none, with a notice saying why).
+// A drag that does not start on a free orbital turns the view instead: it
+// types the turning keys (4 6 8 2), one for each stretch of the drag.
 // Nothing when the event is no part of a pointing (a hover, a click on an
 // atom's centre or beside every lobe, the wheel), which the caller then
 // treats as usual.

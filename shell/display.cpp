@@ -9,7 +9,9 @@
 namespace orbiteka {
 
 SceneFrame current_frame(const Program& program) {
-  return frame_of(program.io, program.view_style, program.zoom_steps);
+  SceneFrame frame = frame_of(program.io, program.view_style, program.zoom_steps);
+  frame.turn = program.view_turn;
+  return frame;
 }
 
 bool refresh_display(Program& program) {

@@ -216,6 +216,7 @@ std::string keys_for_pointer(Program& program, const KeyEvent& event, bool readi
       }
       return "";
     case PointerAction::release:
+    case PointerAction::drag:
       return "";
     case PointerAction::wheel_up:
       return reading_line ? "" : "+";

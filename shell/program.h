@@ -71,6 +71,8 @@ struct Program {
   // store and never in it, so no saved file shows them.
   ViewStyle view_style = ViewStyle::specified;
   int zoom_steps = 0;
+  // How the orbital view is turned in the hand, kept likewise.
+  ViewTurn view_turn;
   // Where the last drawing of the molecule put each atom in the work
   // window, back to front, for the mouse; empty when the window shows none.
   std::vector<AtomSpot> drawn_atoms;

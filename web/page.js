@@ -29,7 +29,7 @@ var orbitekaPage = (function () {
   // Modifier bits, as platform/backends/web/web_keys.h reads them; PICTURE in their
   // place asks the program for a picture of its work window, POINTER hands
   // over a mouse or touch event ("click X Y" pressed, "release X Y" let
-  // go, "move X Y", "wheelup X Y", "wheeldown X Y" at the PC screen's
+  // go, "move X Y", "drag X Y" moved pressed, "wheelup X Y", "wheeldown X Y" at the PC screen's
   // pixels).
   var CTRL = 1, ALT = 2, SHIFT = 4;
   var PICTURE = -1, POINTER = -2;
@@ -322,7 +322,8 @@ var orbitekaPage = (function () {
     if (!at || ended) return;
     // Moves pile up while the program works: only the latest one counts.
     var last = keys[keys.length - 1];
-    if (action === 'move' && last && last.modifiers === POINTER && /^move /.test(last.key)) {
+    if ((action === 'move' || action === 'drag') && last && last.modifiers === POINTER &&
+        last.key.startsWith(action + ' ')) {
       keys.pop();
     }
     give(action + ' ' + at.x + ' ' + at.y, POINTER);
@@ -342,7 +343,8 @@ var orbitekaPage = (function () {
 
   // A finger's moves pan and zoom the page; a mouse or pen hovers.
   function onPointerMove(event) {
-    if (event.pointerType !== 'touch') givePointer('move', event);
+    if (event.pointerType === 'touch') return;
+    givePointer((event.buttons & 1) ? 'drag' : 'move', event);
   }
 
   function onWheel(event) {

@@ -236,6 +236,10 @@ constexpr Command kCommands[] = {
     {letter('+'), "", zoom_in},
     {letter('-'), "", zoom_out},
     {letter('0'), "", zoom_to_fit},
+    {letter('4'), "", turn_left},
+    {letter('6'), "", turn_right},
+    {letter('8'), "", turn_up},
+    {letter('2'), "", turn_down},
     {letter(static_cast<char>(code::kCtrlY)), "", redo_command},
 };
 

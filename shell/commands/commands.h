@@ -57,11 +57,18 @@ bool run_command_key(Program& program, const Key& key);
 // F5, +, - and 0: the view style and the zoom, kept in the program; the
 // picture is drawn again and the store stays as it was. F5 switches
 // between the standard picture and the orbital view; + and - zoom in and
-// out (false beyond the zoom's range); 0 goes back to the fit.
+// out (false beyond the zoom's range); 0 goes back to the fit and the
+// view's own direction. 4, 6, 8 and 2 turn the orbital view in the hand by
+// 15 degrees: left, right, the front up, the front down (false, with a
+// notice, in the standard picture).
 bool switch_view_style(Program& program);
 bool zoom_in(Program& program);
 bool zoom_out(Program& program);
 bool zoom_to_fit(Program& program);
+bool turn_left(Program& program);
+bool turn_right(Program& program);
+bool turn_up(Program& program);
+bool turn_down(Program& program);
 
 // The Atom command: periodic chart and entry field.
 bool enter_atoms(Program& program);

@@ -1,7 +1,8 @@
 // The keys that change how the molecule is shown and nothing else: F5
 // switches between the specified picture and the orbital view, + and -
-// zoom by sqrt(2) about the window's centre, 0 goes back to the fit (or the
-// specified scale). None of them changes the store: the picture is drawn
+// zoom by sqrt(2) about the window's centre, 4 6 8 2 (the arrows of a
+// number pad) turn the orbital view in the hand, 0 goes back to the
+// view's own direction and the fit (or the specified scale). None of them changes the store: the picture is drawn
 // again, and what a refresh does to the store is not done.
 #include <string>
 
@@ -52,14 +53,55 @@ bool zoom_by(Program& program, int step) {
   return true;
 }
 
+// A full turn in steps: the turn is kept within one.
+constexpr int kStepsPerTurn = static_cast<int>(360 / ViewTurn::kStepDeg);
+
+int turned(int steps, int by) {
+  const int next = (steps + by) % kStepsPerTurn;
+  return next > kStepsPerTurn / 2 ? next - kStepsPerTurn
+                                  : (next <= -kStepsPerTurn / 2 ? next + kStepsPerTurn : next);
+}
+
+bool turn_by(Program& program, int across, int up) {
+  if (program.view_style != ViewStyle::orbital) {
+    program.io.notice("The orbital view turns in the hand (F5 shows it)");
+    return false;
+  }
+  ViewTurn& turn = program.view_turn;
+  turn.across_steps = turned(turn.across_steps, across);
+  turn.up_steps = turned(turn.up_steps, up);
+  const auto degrees = [](int steps) {
+    return format_integer(static_cast<long>(steps * ViewTurn::kStepDeg));
+  };
+  program.io.notice("Turned " + degrees(turn.across_steps) + "\xF8 across, " +
+                    degrees(turn.up_steps) + "\xF8 up (0 goes back)");
+  redraw_keeping_store(program);
+  return true;
+}
+
 }  // namespace
+
+bool turn_left(Program& program) {
+  return turn_by(program, -1, 0);
+}
+bool turn_right(Program& program) {
+  return turn_by(program, +1, 0);
+}
+bool turn_up(Program& program) {
+  return turn_by(program, 0, +1);
+}
+bool turn_down(Program& program) {
+  return turn_by(program, 0, -1);
+}
 
 bool switch_view_style(Program& program) {
   program.view_style =
       program.view_style == ViewStyle::orbital ? ViewStyle::specified : ViewStyle::orbital;
   program.zoom_steps = 0;
+  program.view_turn = {};
   program.io.notice(program.view_style == ViewStyle::orbital
-                        ? "Orbital view: lobes, electrons and bonds (+ - zoom, 0 fit, F5 back)"
+                        ? "Orbital view: lobes, electrons and bonds (+ - zoom, 4 6 8 2 or a drag "
+                          "turn, 0 back, F5 standard)"
                         : "Standard picture (F5 for the orbital view)");
   redraw_keeping_store(program);
   return true;
@@ -75,6 +117,7 @@ bool zoom_out(Program& program) {
 
 bool zoom_to_fit(Program& program) {
   program.zoom_steps = 0;
+  program.view_turn = {};
   program.io.notice(zoom_notice(program));
   redraw_keeping_store(program);
   return true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/same_screens.h"
 #include "tests/shell/script_run.h"
 
 namespace orbiteka::testing {
@@ -208,6 +209,75 @@ TEST_F(Pointing, TheSigmaIsTakenAndThePiNamed) {
               "candidate 5"));
   const std::string pointed = file_text("MOL.DAT");
   run(atoms + "b1<cr>2<cr><cr>1<cr>fwMOL<cr>Molecule<cr>");
+  EXPECT_EQ(pointed, file_text("MOL.DAT"));
+}
+
+// How many pixels of the work window differ between two screens.
+int differing_pixels(const PcScreen& a, const PcScreen& b) {
+  int differing = 0;
+  for (int y = 56; y < 322; ++y)
+    for (int x = 8; x < 592; ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+  return differing;
+}
+
+// The orbital view turned in the hand, with 4 6 8 2 or a drag that starts
+// off every free orbital: the picture turns, 0 brings the view's own
+// direction back, and the saved file never changes.
+TEST_F(Pointing, TheOrbitalViewTurnsInTheHand) {
+  const std::string water = std::string(kWaterAtoms) + "b1<cr>2<cr><cr>1<cr>";
+  const PcScreen plain = run(water);
+  run(water + "w");
+  const std::string saved = file_text("TEMP.DAT");
+  struct Case {
+    const char* name;
+    std::string keys;
+    bool turned;  // the picture differs from the plain one
+  };
+  const Case cases[] = {
+      {"a step right", "6", true},
+      {"right and back", "6644", false},
+      {"up and down", "8822", false},
+      {"a full turn", std::string(24, '6'), false},
+      {"F5 there and back forgets the turn", "6688<f5><f5>8", true},
+      {"turned, then 0", "6688+0", false},
+      {"a drag from nothing, two steps right",
+       "<click 20,70><drag 36,70><drag 52,71><release 52,71>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PcScreen shown = run(water + c.keys);
+    EXPECT_EQ(differing_pixels(shown, plain) > 0, c.turned);
+    run(water + c.keys + "w");
+    EXPECT_EQ(file_text("TEMP.DAT"), saved);
+  }
+  // A drag of two stretches is the two keys it types.
+  expect_same_screens(run(water + "<click 20,70><drag 36,70><drag 52,71><release 52,71>"),
+                      run(water + "66"));
+  EXPECT_FALSE(noticed("No bond"));
+  // The standard picture does not turn, and says where turning is.
+  EXPECT_EQ(differing_pixels(run(water + "<f5>6"), run(water + "<f5>")), 0);
+  EXPECT_TRUE(noticed("The orbital view turns in the hand"));
+}
+
+// Turned a quarter, the oxygen's 2p(z), which points at the viewer and
+// hides behind the atom, shows beside it and can be pointed at: water by
+// pointing alone, without another view.
+TEST_F(Pointing, ATurnBringsTheHiddenOrbitalIntoReach) {
+  const std::string first =
+      std::string(kWaterAtoms) + point(kWaterAtoms, {1, "2p(y)", 2, "1s"}, Gesture::drag);
+  KeyScript script = parse_key_script(first);
+  ScriptBackend backend(std::move(script.keys));
+  Files files;
+  Services services(backend, files);
+  OrbitalPixels pixels({1, "2p(z)", 3, "1s"});
+  run_program(services, &pixels);
+  EXPECT_FALSE(pixels.from.has_value()) << "2p(z) points at the viewer";
+  const std::string turned = first + "8888886";
+  const std::string keys = turned + point(turned, {1, "2p(z)", 3, "1s"}, Gesture::drag);
+  run(keys + "fwMOL<cr>Water<cr>");
+  EXPECT_TRUE(noticed("Sigma bond 1-3: 2p(z) and 1s"));
+  const std::string pointed = file_text("MOL.DAT");
+  run(std::string(kWaterAtoms) + "b1<cr>2<cr><cr>1<cr>b1<cr>3<cr><cr>1<cr>fwMOL<cr>Water<cr>");
   EXPECT_EQ(pointed, file_text("MOL.DAT"));
 }
 
