@@ -35,8 +35,9 @@ constexpr const char* kUsage =
     "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
     "<down> <left> <right> <f1>..<f10> <home> <end> <pgup> <pgdn> <ins> <del>\n"
     "<break>, <^z> <^y> (Ctrl-Z, Ctrl-Y), and <lt> for a literal '<'. The mouse:\n"
-    "<click X,Y> (pressed), <release X,Y> (let go), <move X,Y>, <wheelup X,Y>,\n"
-    "<wheeldown X,Y> at pixel X,Y of the PC screen (640 wide, 200 or 350 high).\n"
+    "<click X,Y> (pressed), <release X,Y> (let go), <move X,Y>, <drag X,Y> (moved\n"
+    "pressed), <wheelup X,Y>, <wheeldown X,Y> at pixel X,Y of the PC screen (640\n"
+    "wide, 200 or 350 high).\n"
     "Newlines in a keys file are ignored.\n";
 
 // The --aspect picture: the PC's 640 columns at the monitor's 4:3.

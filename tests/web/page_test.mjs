@@ -638,6 +638,32 @@ test('water and ethylene are built by pointing alone, with the mouse and by touc
   }
 });
 
+// A mouse drag that starts off every free orbital turns the orbital view
+// as the keys 6 do, one for each 16 pixels of the PC screen; the file W
+// writes is the one of the unturned picture.
+test('a drag off the orbitals turns the orbital view and changes no file', async () => {
+  const water = '3ao<cr>h<cr>h<cr><cr><f5>b1<cr>2<cr><cr>1<cr>';
+  const want = folderWith('turn-typed', {});
+  scriptPicture(script, water + 'w', want);
+  const page = await openPage(browser, server.url);
+  await typeKeys(page, water);
+  const [from, middle, to] = await Promise.all(
+      [[20, 70], [44, 70], [70, 71]].map((at) => screenPoint(page, ...at)));
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(middle.x, middle.y);
+  await page.mouse.move(to.x, to.y);
+  await page.mouse.up();
+  await settled(page);
+  await assertSamePicture(page, water + '666', folderWith('turn', {}), 'turned');
+  await typeKeys(page, 'w');
+  await filesStored(page);
+  assert.ok((await pageFiles(page))['TEMP.DAT'].equals(fs.readFileSync(path.join(want, 'TEMP.DAT'))),
+      'turning the view changed the saved file');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('hovering or tapping a drawn atom tells its C-H length in the panel; the wheel and the key pad zoom', async () => {
   const page = await openPage(browser, server.url);
   await typeKeys(page, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'r');

@@ -831,5 +831,39 @@ TEST_F(WindowRun, PointingBuildsWaterAndEthylene) {
   }
 }
 
+// A drag in the window that starts off every free orbital turns the
+// orbital view as the keys 6 do, one for each 16 pixels; the saved file
+// stays the one of the unturned picture.
+TEST_F(WindowRun, DragTurnsTheOrbitalView) {
+  TempDir dir;
+  const std::string start_script = "3ao<cr>h<cr>h<cr><cr><f5>b1<cr>2<cr><cr>1<cr>";
+  const std::string start_keys = "3 a o Return h Return h Return Return F5 b 1 Return 2 Return "
+                                 "Return 1 Return";
+  auto [orbiteka, window, want] = start_showing(dir, "turn-start", start_keys, start_script);
+  ASSERT_FALSE(window.empty());
+  resize(window, 640, 480);
+  expect_window_shows(orbiteka->pid(), *want, dir, "turn-start-resized", 640, 480);
+  ASSERT_EQ(x_command("xdotool mousemove --window " + window +
+                      " 20 96 mousedown 1 sleep 0.1 mousemove --window " + window +
+                      " 44 96 sleep 0.1 mousemove --window " + window +
+                      " 70 97 sleep 0.1 mouseup 1 sleep 0.2 key w")
+                .status,
+            0);
+  const std::optional<Image> turned = script_picture(dir, start_script + "666");
+  ASSERT_TRUE(turned);
+  expect_window_shows(orbiteka->pid(), *turned, dir, "turned", 640, 480);
+  EXPECT_TRUE(poll_until([&] { return std::filesystem::exists(dir.path() / "TEMP.DAT"); },
+                         kTimeout));
+  x_command("xdotool key q");
+  EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+  const std::string saved = read_file(dir.path() / "TEMP.DAT");
+  ASSERT_EQ(run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                        shell_quote(program_path("orbiteka-script")) + " " +
+                        shell_quote(start_script + "w") + " >/dev/null")
+                .status,
+            0);
+  EXPECT_EQ(saved, read_file(dir.path() / "TEMP.DAT"));
+}
+
 }  // namespace
 }  // namespace orbiteka::testing
