@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/cp437.h"
 #include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
@@ -29,9 +30,10 @@ constexpr const char* kUsage =
     "--aspect it is 640x480 instead, the 4:3 shape of the PC's monitor that\n"
     "the window shows. With --notices the notices the program gave (the\n"
     "one-line messages a window shows in its title) follow the 25 rows, one\n"
-    "line each. Each --where (as 1:2p(y)) prints after them where the orbital\n"
-    "view last drew that orbital of that atom, as \"1:2p(y) X,Y\" at a pixel of\n"
-    "the PC screen a click or drag takes as that orbital, or \"1:2p(y) none\".\n"
+    "line each, in UTF-8 like the rows. Each --where (as 1:2p(y)) prints after\n"
+    "them where the orbital view last drew that orbital of that atom, as\n"
+    "\"1:2p(y) X,Y\" at a pixel of the PC screen a click or drag takes as that\n"
+    "orbital, or \"1:2p(y) none\".\n"
     "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
     "<down> <left> <right> <f1>..<f10> <home> <end> <pgup> <pgdn> <ins> <del>\n"
     "<break>, <^z> <^y> (Ctrl-Z, Ctrl-Y), and <lt> for a literal '<'. The mouse:\n"
@@ -151,7 +153,9 @@ int main(int argc, char** argv) {
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();
   if (print_notices)
-    for (const std::string& notice : backend.notices()) std::cout << notice << "\n";
+    // Notices are in the PC's character set, as the rows are; both are
+    // printed as UTF-8.
+    for (const std::string& notice : backend.notices()) std::cout << cp437_to_utf8(notice) << "\n";
   for (const OrbitalWhere::Asked& a : where.asked) {
     std::cout << a.text << " ";
     if (a.at)

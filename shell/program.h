@@ -44,6 +44,8 @@ struct Program {
   // key (a failed save): the command loop shows it instead of its prompt,
   // once.
   std::string held_status;
+  // The monitor menu got a key other than 1 to 4, which ends the program.
+  bool monitor_refused = false;
   // The commands that changed the molecule, for Ctrl-Z and Ctrl-Y.
   UndoHistory history;
   // What the running command did, for the undo notice: the command loop

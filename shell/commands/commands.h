@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "platform/base/keys.h"
 #include "shell/program.h"
@@ -18,7 +19,16 @@ class CommandWatcher {
  public:
   virtual ~CommandWatcher() = default;
   virtual void after_command(const Program& program, const Key& key) = 0;
+  // The monitor menu got a key other than 1 to 4, so the program ends
+  // before its first command.
+  virtual void monitor_refused() {}
 };
+
+// Which keys choose a monitor, for a front end to tell after a key that
+// chose none ended the program.
+inline constexpr std::string_view kMonitorKeys =
+    "orbiteka: the monitor menu takes 1 (CGA 640 x 200), 2 (EGA 640 x 200), "
+    "3 (EGA 640 x 350) or 4 (text only); any other key ends the program";
 
 // The program's entry: fills the store with the start-up settings, shows the
 // monitor menu, builds the work screen and runs the command loop until Q.

@@ -118,6 +118,9 @@ bool files_menu(Program& program) {
   }
   const std::string selection = read_letter(program);
   const bool done = file_action(program, selection);
+  if (selection.size() != 1 ||
+      std::string_view("dmprw").find(selection[0]) == std::string_view::npos)
+    tell_menu_closed(program, "Files", "D M P R W", selection);
   if (two_colour) rebuild_after_files_menu(program);
   if (done && selection == "r") refresh_display(program);
   return done;
