@@ -186,10 +186,10 @@ PointedOutcome pointed_bond(const MoleculeStore& store, const PointedOrbitals& p
     if ((n1 == 2 && n2 == 0) || (n1 == 0 && n2 == 2)) {
       key = "d";
     } else if (n1 != 1 || n2 != 1) {
-      out.why_not = orbital_of_atom(o1, a1) + " holds " + std::to_string(n1) + " and " +
+      out.why_not = orbital_of_atom(o1, a1) + " has " + std::to_string(n1) + ", " +
                     orbital_of_atom(o2, a2) + " " + std::to_string(n2) +
-                    ": a bond takes one electron from each, or a pair into an empty orbital";
-      if (electron_pair_rule(n1, n2, "a")) out.why_not += " (B with a makes an antibond)";
+                    " electrons: a bond takes 1 and 1, or 2 and 0";
+      if (electron_pair_rule(n1, n2, "a")) out.why_not += " (B, a: antibond)";
       return out;
     }
   } else if (r1.electrons * r2.electrons >= 0) {
@@ -219,9 +219,8 @@ PointedOutcome pointed_bond(const MoleculeStore& store, const PointedOrbitals& p
     if (both_p && o1.substr(2) != o2.substr(2))
       out.why_not = "a pi bond needs two p orbitals of the same axis";
     else if (sigma_bonded(store, a1, a2))
-      out.why_not =
-          "Atoms " + std::to_string(a1) + " and " + std::to_string(a2) +
-          " share a sigma bond already: a second bond needs two p orbitals of the same axis";
+      out.why_not = "Atoms " + std::to_string(a1) + " and " + std::to_string(a2) +
+                    " share a sigma bond: a pi bond needs two p orbitals of one axis";
     else
       out.why_not = "No bond joins " + orbital_of_atom(o1, a1) + " and " + orbital_of_atom(o2, a2);
     return out;

@@ -83,9 +83,8 @@ BondKeys keys_for_bond(const MoleculeStore& store, const PointedOrbitals& pointe
                pointed.orbital1 + " and " + pointed.orbital2 + ", candidate " +
                format_integer(bond.number) + (bond.key == "d" ? " of B with d (dative)" : "");
   if (bond.pi_number)
-    out.notice += "; for the pi bond of these orbitals: Ctrl-Z, then B " +
-                  format_integer(pointed.atom1) + " " + format_integer(pointed.atom2) +
-                  " Enter and candidate " + format_integer(*bond.pi_number);
+    out.notice += "; pi: Ctrl-Z, B " + format_integer(pointed.atom1) + " " +
+                  format_integer(pointed.atom2) + ", candidate " + format_integer(*bond.pi_number);
   return out;
 }
 
@@ -137,9 +136,7 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
       if (under.kind == Under::Kind::outside) return std::nullopt;
       if (!program.at_command_prompt) {
         if (under.kind != Under::Kind::orbital) return std::nullopt;
-        io.notice(
-            "Answer the question on the status line first: a bond by pointing starts at "
-            "the command prompt");
+        io.notice("Answer the question first: bonds by pointing start at the command prompt");
         return std::string();
       }
       PointedStart start;
@@ -150,7 +147,7 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
         start.hit = under.hit;
         state.start = start;
         io.notice(orbital_text(under.hit) +
-                  ": drag to a free orbital of another atom, or click one, to bond them");
+                  ": drag to, or click, a free orbital of another atom");
         return std::string();
       }
       // On nothing or on an atom's centre: the drag that may follow makes

@@ -100,8 +100,7 @@ bool switch_view_style(Program& program) {
   program.zoom_steps = 0;
   program.view_turn = {};
   program.io.notice(program.view_style == ViewStyle::orbital
-                        ? "Orbital view: lobes, electrons and bonds (+ - zoom, 4 6 8 2 or a drag "
-                          "turn, 0 back, F5 standard)"
+                        ? "Orbital view (+ - zoom, 4 6 8 2 or a drag turn it, 0 back, F5 standard)"
                         : "Standard picture (F5 for the orbital view)");
   redraw_keeping_store(program);
   return true;

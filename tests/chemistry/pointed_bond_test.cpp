@@ -64,8 +64,7 @@ const Case kCases[] = {
      "",
      "",
      0,
-     "2p(y) of atom 1 holds 1 and 2p(z) of atom 2 0: a bond takes one electron from each, or a "
-     "pair into an empty orbital"},
+     "2p(y) of atom 1 has 1, 2p(z) of atom 2 0 electrons: a bond takes 1 and 1, or 2 and 0"},
     {"two p axes, one electron each", true, {3, "2p(z)", 1, "2p(y)"}, "", "s", 0, ""},
     {"a pair and a single electron",
      false,
@@ -73,16 +72,15 @@ const Case kCases[] = {
      "",
      "",
      0,
-     "2p(x) of atom 3 holds 2 and 1s of atom 4 1: a bond takes one electron from each, or a pair "
-     "into an empty orbital (B with a makes an antibond)"},
+     "2p(x) of atom 3 has 2, 1s of atom 4 1 electrons: a bond takes 1 and 1, or 2 and 0 (B, a: "
+     "antibond)"},
     {"two empty orbitals",
      false,
      {1, "2p(z)", 2, "2p(z)"},
      "",
      "",
      0,
-     "2p(z) of atom 1 holds 0 and 2p(z) of atom 2 0: a bond takes one electron from each, or a "
-     "pair into an empty orbital"},
+     "2p(z) of atom 1 has 0, 2p(z) of atom 2 0 electrons: a bond takes 1 and 1, or 2 and 0"},
     {"a second sigma", true, {1, "2p(y)", 2, "2s"}, "", "", 0, ""},
 };
 

@@ -173,12 +173,12 @@ TEST_F(Pointing, RefusedPointingsChangeNothingAndSayWhy) {
       {"same atom", atoms, ev("click", p_y) + ev("release", p_x), "",
        "Both orbitals are on atom 1"},
       {"a pair and a single electron", atoms, ev("click", p_x) + ev("release", h), "",
-       "2p(x) of atom 1 holds 2 and 1s of atom 2 1"},
+       "2p(x) of atom 1 has 2, 1s of atom 2 1 electrons"},
       {"ends outside the work window", atoms, ev("click", p_y) + ev("release", status_line), "",
        "outside the work window"},
       {"while the move cross waits", bonded + "ma",
        ev("click", bonded_p_x) + ev("release", bonded_h), "<esc>",
-       "Answer the question on the status line first"},
+       "Answer the question first"},
       {"the picture redrawn between the clicks", atoms,
        ev("click", p_y) + ev("release", p_y) + "v" + ev("click", h) + ev("release", h), "",
        "The picture changed during the pointing"},
@@ -203,10 +203,8 @@ TEST_F(Pointing, TheSigmaIsTakenAndThePiNamed) {
   const std::string atoms = "3ac<cr>c<cr><cr><f5>";
   const std::string keys = atoms + point(atoms, {1, "2p(x)", 2, "2p(x)"}, Gesture::drag);
   run(keys + "fwMOL<cr>Molecule<cr>");
-  EXPECT_TRUE(noticed("Sigma bond 1-2: 2p(x) and 2p(x), candidate 1"));
-  EXPECT_TRUE(
-      noticed("for the pi bond of these orbitals: Ctrl-Z, then B 1 2 Enter and "
-              "candidate 5"));
+  EXPECT_TRUE(noticed("Sigma bond 1-2: 2p(x) and 2p(x), candidate 1; pi: Ctrl-Z, B 1 2, "
+                      "candidate 5"));
   const std::string pointed = file_text("MOL.DAT");
   run(atoms + "b1<cr>2<cr><cr>1<cr>fwMOL<cr>Molecule<cr>");
   EXPECT_EQ(pointed, file_text("MOL.DAT"));
