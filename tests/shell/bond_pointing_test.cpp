@@ -122,15 +122,20 @@ const std::vector<Molecule>& molecules() {
 
 TEST_F(Pointing, BuildsTheSameFileAsTheTypedKeys) {
   const std::string save = "fwMOL<cr>Molecule<cr>";
+  // On the 350-line monitor, and on the two-colour 200-line one, whose
+  // cells and pixels are of another height.
+  for (const char monitor : {'3', '1'})
   for (const Molecule& molecule : molecules()) {
     for (const Gesture gesture : {Gesture::drag, Gesture::two_clicks}) {
-      SCOPED_TRACE(std::string(molecule.name) +
+      SCOPED_TRACE(std::string(molecule.name) + " on monitor " + monitor +
                    (gesture == Gesture::drag ? ", dragged" : ", clicked"));
-      run(std::string(molecule.atoms) + molecule.typed + save);
+      std::string atoms = molecule.atoms;
+      atoms[0] = monitor;
+      run(atoms + molecule.typed + save);
       const std::string typed = file_text("MOL.DAT");
       ASSERT_FALSE(typed.empty());
       std::filesystem::remove(m_dir / "MOL.DAT");
-      const std::string keys = pointed(molecule.atoms, molecule.between, molecule.bonds, gesture);
+      const std::string keys = pointed(atoms, molecule.between, molecule.bonds, gesture);
       run(keys + save);
       EXPECT_EQ(file_text("MOL.DAT"), typed);
       EXPECT_EQ(lines_of(file_text("MOL.DAT"), "atomlocation").size(),
@@ -208,6 +213,12 @@ TEST_F(Pointing, TheSigmaIsTakenAndThePiNamed) {
   const std::string pointed = file_text("MOL.DAT");
   run(atoms + "b1<cr>2<cr><cr>1<cr>fwMOL<cr>Molecule<cr>");
   EXPECT_EQ(pointed, file_text("MOL.DAT"));
+  // The pointed bond is one undo step, as the typed one is.
+  run(keys + "<^z>fwMOL<cr>Molecule<cr>");
+  const std::string undone = file_text("MOL.DAT");
+  EXPECT_TRUE(noticed("Undone: Bond 1-2"));
+  run(atoms + "fwMOL<cr>Molecule<cr>");
+  EXPECT_EQ(undone, file_text("MOL.DAT"));
 }
 
 // How many pixels of the work window differ between two screens.
