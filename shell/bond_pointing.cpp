@@ -121,8 +121,10 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
   switch (event.action) {
     case PointerAction::click: {
       const Under under = under_pixel(program, event.x, event.y);
-      if (state.start && !state.start->held && state.start->hit) {
-        // The second click of a pointing.
+      // A press while an orbital is picked is the second click of a
+      // pointing; also when no release came between (a terminal may send
+      // none, and a drag may have ended off the screen).
+      if (state.start && state.start->hit) {
         const PointedStart start = *state.start;
         state.start.reset();
         if (under.kind == Under::Kind::orbital) return finish(program, start, under.hit);
@@ -130,8 +132,6 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
                   orbital_text(*start.hit) + " is let go)");
         return std::string();
       }
-      if (state.start && state.start->held && state.start->hit)
-        io.notice("The last drag ended off the screen: nothing was bonded");
       state.start.reset();
       if (under.kind == Under::Kind::outside) return std::nullopt;
       if (!program.at_command_prompt) {

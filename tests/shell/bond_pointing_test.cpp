@@ -29,7 +29,9 @@ class OrbitalPixels final : public CommandWatcher {
   PointedOrbitals m_pointed;
 };
 
-enum class Gesture { drag, two_clicks };
+// A drag; a click (pressed and let go) on each orbital; two presses
+// without a release between, as a terminal's mouse may report them.
+enum class Gesture { drag, two_clicks, two_presses };
 
 std::string at(const char* action, PixelPoint p) {
   return std::string("<") + action + " " + std::to_string(p.x) + "," + std::to_string(p.y) + ">";
@@ -51,6 +53,7 @@ class Pointing : public ScriptRun {
                                           << pointed.orbital2 << " of " << pointed.atom2;
     if (!pixels.from || !pixels.to) return "";
     if (gesture == Gesture::drag) return at("click", *pixels.from) + at("release", *pixels.to);
+    if (gesture == Gesture::two_presses) return at("click", *pixels.from) + at("click", *pixels.to);
     return at("click", *pixels.from) + at("release", *pixels.from) + at("click", *pixels.to) +
            at("release", *pixels.to);
   }
@@ -126,9 +129,9 @@ TEST_F(Pointing, BuildsTheSameFileAsTheTypedKeys) {
   // cells and pixels are of another height.
   for (const char monitor : {'3', '1'})
   for (const Molecule& molecule : molecules()) {
-    for (const Gesture gesture : {Gesture::drag, Gesture::two_clicks}) {
-      SCOPED_TRACE(std::string(molecule.name) + " on monitor " + monitor +
-                   (gesture == Gesture::drag ? ", dragged" : ", clicked"));
+    for (const Gesture gesture : {Gesture::drag, Gesture::two_clicks, Gesture::two_presses}) {
+      SCOPED_TRACE(std::string(molecule.name) + " on monitor " + monitor + ", gesture " +
+                   std::to_string(static_cast<int>(gesture)));
       std::string atoms = molecule.atoms;
       atoms[0] = monitor;
       run(atoms + molecule.typed + save);
