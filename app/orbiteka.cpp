@@ -16,6 +16,7 @@
 #include "platform/base/memory.h"
 #include "platform/screen/backend.h"
 #include "platform/screen/services.h"
+#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
   Files files;
   Services io(*backend, files);
   MonitorChoice monitor;
-  const int status = run_program(io, &monitor);
+  const int status = run_program(io, &monitor, read_molecule_by_extension);
   // A kill or a hang-up let the program end in good order (an unsaved
   // molecule kept); with the terminal given back, the signal now ends the
   // process as it would have at once.

@@ -16,6 +16,7 @@
 #include "platform/render/render.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
+#include "exchange/babel/babel_reader.h"
 #include "shell/bond_pointing.h"
 #include "shell/commands/commands.h"
 
@@ -40,7 +41,7 @@ constexpr const char* kUsage =
     "<click X,Y> (pressed), <release X,Y> (let go), <move X,Y>, <drag X,Y> (moved\n"
     "pressed), <wheelup X,Y>, <wheeldown X,Y> at pixel X,Y of the PC screen (640\n"
     "wide, 200 or 350 high).\n"
-    "Newlines in a keys file are ignored.\n";
+    "Newlines in a keys file are ignored, and so are its lines that begin with #.\n";
 
 // The --aspect picture: the PC's 640 columns at the monitor's 4:3.
 constexpr int kShapedWidth = 640;
@@ -123,9 +124,9 @@ int main(int argc, char** argv) {
       if (have_keys) return usage_error("give the keys only once");
       std::ifstream in(value, std::ios::binary);
       if (!in) return usage_error("cannot read keys file " + value);
-      std::ostringstream text;
-      text << in.rdbuf();
-      keys_text = text.str();
+      // Lines that begin with "#" are comments.
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind('#', 0) != 0) keys_text += line;
       have_keys = true;
       continue;
     }
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
   ScriptBackend backend(std::move(script.keys));
   Files files;
   Services services(backend, files);
-  run_program(services, where.asked.empty() ? nullptr : &where);
+  run_program(services, where.asked.empty() ? nullptr : &where, read_molecule_by_extension);
 
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();

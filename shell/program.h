@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chemistry/molecule_builder.h"
 #include "geometry/drawing.h"
 #include "platform/screen/services.h"
 #include "scene/scene.h"
@@ -96,6 +98,13 @@ struct Program {
   OrbitalRoom orbital_room;
   // The lists the painting of drawings and markers works in, kept likewise.
   PaintRoom paint_room;
+  // Reads a molecule of another format (a .smi, .sdf, .mol or .xyz file) for
+  // F R, given by the program's entry where it has such a reader; empty
+  // where it has none, and F R then lists molecule files alone.
+  std::function<ImportedMolecule(const std::string& file)> import_reader;
+  // The molecule last imported, as the builder's steps: the hint key names
+  // the next of them that the molecule in memory does not show yet.
+  std::optional<BuildPlan> target;
 };
 
 }  // namespace orbiteka

@@ -17,6 +17,24 @@ namespace orbiteka {
 
 namespace {
 
+// After an import, the candidate that joins the orbitals the imported
+// molecule bonds these two atoms through, in a notice.
+void hint_candidate(Program& program, const std::vector<ListedCandidate>& lines, Int16 a1,
+                    Int16 a2) {
+  if (a1 < 1 || a2 < 1) return;
+  const auto orbitals = planned_orbitals(program.store, *program.target,
+                                         static_cast<std::size_t>(a1),
+                                         static_cast<std::size_t>(a2));
+  if (!orbitals) return;
+  for (const ListedCandidate& line : lines) {
+    if (line.bond.orbital1 != orbitals->first || line.bond.orbital2 != orbitals->second) continue;
+    program.io.notice("Hint: candidate " + format_integer(line.number) + " joins " +
+                      orbitals->first + " of atom " + format_integer(a1) + " with " +
+                      orbitals->second + " of atom " + format_integer(a2));
+    return;
+  }
+}
+
 // The longest notice the terminal's row under the screen shows whole.
 constexpr std::size_t kNoticeWidth = 80;
 
@@ -128,6 +146,7 @@ bool make_bond_candidates(Program& program) {
     if (line.pauses) pause_every_page(program, line.number);
   }
   warn_of_collisions(program, *lines);
+  if (program.target) hint_candidate(program, *lines, *a1, *a2);
   return true;
 }
 

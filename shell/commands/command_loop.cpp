@@ -277,6 +277,8 @@ constexpr Command kCommands[] = {
     {letter('8'), "", turn_up},
     {letter('2'), "", turn_down},
     {letter(static_cast<char>(code::kCtrlY)), "", redo_command},
+    // Tells, never changes.
+    {letter('?'), "", hint_command},
 };
 
 // Whether a key is the one a binding names: its kind, and the letter or
@@ -372,8 +374,10 @@ int run_command_loop(Program& program, CommandWatcher* watcher) {
   }
 }
 
-int run_program(Services& services, CommandWatcher* watcher) {
+int run_program(Services& services, CommandWatcher* watcher,
+                std::function<ImportedMolecule(const std::string&)> import_reader) {
   Program program(services);
+  program.import_reader = std::move(import_reader);
   const PointerInput pointer(program);
   if (const auto ended = start_program(program)) {
     if (program.monitor_refused && watcher) watcher->monitor_refused();

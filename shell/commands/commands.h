@@ -3,7 +3,9 @@
 // back to the loop and nothing is undone.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -35,7 +37,9 @@ inline constexpr std::string_view kMonitorKeys =
 // Returns the exit status when the program ends (Q, an invalid monitor
 // choice, Ctrl-Break or the end of keyboard input). The watcher, when given,
 // sees the store after every command.
-int run_program(Services& services, CommandWatcher* watcher = nullptr);
+// The import reader, when given, lets F R read molecules of other formats.
+int run_program(Services& services, CommandWatcher* watcher = nullptr,
+                std::function<ImportedMolecule(const std::string&)> import_reader = {});
 
 // run_program in its two halves, for drivers that start a program once and
 // run many command loops from copies of it (the fuzzing tools). start_program
@@ -98,5 +102,14 @@ bool files_menu(Program& program);
 bool move_menu(Program& program);
 // The group command: attaches a molecule file as a new group.
 bool group_command(Program& program);
+// The hint key: after an import, a notice names the next step towards the
+// imported molecule. Changes nothing.
+bool hint_command(Program& program);
+// Builds an imported molecule (F R of a file of another format) with the
+// builder's keys run through a command loop of its own, and makes it the
+// molecule in memory, its name the source's; the molecule becomes the hint
+// key's target. False, with a notice that says why and nothing changed,
+// when the file cannot be read or the model cannot build it.
+bool import_molecule(Program& program, const std::string& file_name);
 
 }  // namespace orbiteka

@@ -7,6 +7,7 @@
 // its text to assistive technology, saves the picture orbiteka-convert
 // draws, shows the program's notices (a broken file's names the line), and
 // takes the mouse and taps on the screen as the program's pointer events.
+// A link opens an exercise of a class pack beside the page, which F6 checks.
 // Left idle, it keeps its program as it was, and a key pressed during its idle work goes to the
 // program at once. It reads a chain of 10,000 atoms as orbiteka-script does and tells how
 // long R takes.
