@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/base/joined.h"
 #include "platform/base/number_format.h"
 #include "shell/screen_layout.h"
 
@@ -19,7 +20,7 @@ constexpr double kLobeSlackPx = 3;
 constexpr int kTurnStepPx = 16;
 
 std::string orbital_text(const OrbitalHit& hit) {
-  return hit.orbital + " of atom " + format_integer(hit.atom_no);
+  return joined(hit.orbital, " of atom ", format_integer(hit.atom_no));
 }
 
 // What lies under a pixel of the screen.
@@ -65,26 +66,26 @@ BondKeys keys_for_bond(const MoleculeStore& store, const PointedOrbitals& pointe
   BondKeys out;
   const PointedOutcome outcome = pointed_bond(store, pointed);
   if (!outcome.bond) {
-    out.notice = "No bond: " + outcome.why_not;
+    out.notice = joined("No bond: ", outcome.why_not);
     return out;
   }
   const PointedBond& bond = *outcome.bond;
-  out.keys = "b" + format_integer(pointed.atom1) + "\r" + format_integer(pointed.atom2) + "\r";
-  out.keys += bond.key.empty() ? "\r" : bond.key;
+  const std::string a1 = format_integer(pointed.atom1), a2 = format_integer(pointed.atom2);
+  const std::string number = format_integer(bond.number);
+  out.keys = joined("b", a1, "\r", a2, "\r", bond.key.empty() ? std::string("\r") : bond.key);
   // The listing waits for a key after every page of candidates.
   for (const ListedCandidate& line : bond.listing)
     if (line.pauses && pauses_after_line(line.number)) out.keys += " ";
-  out.keys += format_integer(bond.number) + "\r";
+  out.keys += joined(number, "\r");
 
   const std::string kind = bond.mark == kPiMark    ? "Pi bond "
                            : bond.mark == kIonMark ? "Ionic bond "
                                                    : "Sigma bond ";
-  out.notice = kind + format_integer(pointed.atom1) + "-" + format_integer(pointed.atom2) + ": " +
-               pointed.orbital1 + " and " + pointed.orbital2 + ", candidate " +
-               format_integer(bond.number) + (bond.key == "d" ? " of B with d (dative)" : "");
+  out.notice = joined(kind, a1, "-", a2, ": ", pointed.orbital1, " and ", pointed.orbital2,
+                      ", candidate ", number, bond.key == "d" ? " of B with d (dative)" : "");
   if (bond.pi_number)
-    out.notice += "; pi: Ctrl-Z, B " + format_integer(pointed.atom1) + " " +
-                  format_integer(pointed.atom2) + ", candidate " + format_integer(*bond.pi_number);
+    out.notice += joined("; pi: Ctrl-Z, B ", a1, " ", a2, ", candidate ",
+                         format_integer(*bond.pi_number));
   return out;
 }
 
@@ -128,8 +129,8 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
         const PointedStart start = *state.start;
         state.start.reset();
         if (under.kind == Under::Kind::orbital) return finish(program, start, under.hit);
-        io.notice("No bond: the second click was not on a free orbital (" +
-                  orbital_text(*start.hit) + " is let go)");
+        io.notice(joined("No bond: the second click was not on a free orbital (",
+                         orbital_text(*start.hit), " is let go)"));
         return std::string();
       }
       state.start.reset();
@@ -146,8 +147,7 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
       if (under.kind == Under::Kind::orbital) {
         start.hit = under.hit;
         state.start = start;
-        io.notice(orbital_text(under.hit) +
-                  ": drag to, or click, a free orbital of another atom");
+        io.notice(joined(orbital_text(under.hit), ": drag to, or click, a free orbital of another atom"));
         return std::string();
       }
       // On nothing or on an atom's centre: the drag that may follow makes
@@ -181,8 +181,8 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
           io.notice("No bond: the drag ended on nothing, not on a free orbital");
           return std::string();
         case Under::Kind::atom:
-          io.notice("No bond: the drag ended on the centre of atom " +
-                    format_integer(under.hit.atom_no) + ": end it on one of its lobes");
+          io.notice(joined("No bond: the drag ended on the centre of atom ",
+                           format_integer(under.hit.atom_no), ": end it on one of its lobes"));
           return std::string();
         case Under::Kind::orbital:
           return finish(program, begun, under.hit);
