@@ -228,7 +228,7 @@ std::vector<double> usual_angles(const AtomNeeds& needs) {
 
 // The direction of a free orbital in the atom's own frame.
 Vector3 own_direction(const std::string& name) {
-  return own_frame_direction(true, kSigmaMark, name);
+  return own_frame_direction(Directions::as_listed, kSigmaMark, name);
 }
 
 double angle_misfit(const std::vector<double>& model, const std::vector<double>& wanted) {
