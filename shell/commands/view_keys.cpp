@@ -2,8 +2,9 @@
 // switches between the specified picture and the orbital view, + and -
 // zoom by sqrt(2) about the window's centre, 4 6 8 2 (the arrows of a
 // number pad) turn the orbital view in the hand, 0 goes back to the
-// view's own direction and the fit (or the specified scale). None of them changes the store: the picture is drawn
-// again, and what a refresh does to the store is not done.
+// view's own direction and the fit (or the specified scale). None of them
+// changes the store: the picture is drawn again, and what a refresh does
+// to the store is not done.
 #include <string>
 
 #include "platform/base/number_format.h"
