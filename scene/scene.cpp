@@ -195,7 +195,10 @@ void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView&
 // turned as an atom is before any bond turns it. Only the picture holds
 // these places; the store never does.
 constexpr double kTraySpacing = 2.8 * 1300;  // model units between centres
-constexpr int kTrayRowLength = 8;
+constexpr std::size_t kTrayRowLength = 8;    // at least, in a row
+// The model units the rows may take across and down: many atoms stand
+// closer, so that their places stay within the model's coordinates.
+constexpr double kTrayRoom = 40000;
 
 std::vector<AtomLocation> unplaced_atom_tray(const MoleculeStore& store, const ShownView& view,
                                              std::span<const AtomLocation* const> placed) {
@@ -241,7 +244,14 @@ std::vector<AtomLocation> unplaced_atom_tray(const MoleculeStore& store, const S
   }
   const auto a = view.project(int(anchor.x), int(anchor.y), int(anchor.z));
   if (!a) return tray;
-  double middle = a->h, bottom = a->v + kTraySpacing;
+  // At least eight a row, and as many rows as a row holds atoms.
+  const std::size_t per_row = std::max(
+      kTrayRowLength, static_cast<std::size_t>(std::ceil(std::sqrt(double(waiting.size())))));
+  const std::size_t used_row = std::min(per_row, waiting.size());
+  const std::size_t rows = (waiting.size() + per_row - 1) / per_row;
+  const double spacing = std::min(kTraySpacing, kTrayRoom / double(std::max(used_row, rows)));
+  // With nothing placed the rows stand about the model's centre.
+  double middle = a->h, bottom = a->v + spacing * (double(rows) + 1) / 2;
   if (count > 0) {
     middle = sum_h / count;
     const Vector3 c{sum_h / count, sum_v / count, sum_d / count};
@@ -264,14 +274,13 @@ std::vector<AtomLocation> unplaced_atom_tray(const MoleculeStore& store, const S
                                 coordinate(anchor.y + ey.x * dh + ey.y * dv),
                                 coordinate(anchor.z + ez.x * dh + ez.y * dv)};
   };
-  const std::size_t per_row = std::min<std::size_t>(waiting.size(), kTrayRowLength);
-  const double first_h = (left + right) / 2 - (double(per_row) - 1) / 2 * kTraySpacing;
+  const double first_h = (left + right) / 2 - (double(used_row) - 1) / 2 * spacing;
   tray.reserve(waiting.size());
   for (std::size_t i = 0; i < waiting.size(); ++i) {
     const Chemical& first = *waiting[i];
     const auto row = find_element(first.element);
-    const double h = first_h + double(i % kTrayRowLength) * kTraySpacing;
-    const double v = bottom - double(i / kTrayRowLength + 1) * kTraySpacing;
+    const double h = first_h + double(i % per_row) * spacing;
+    const double v = bottom - double(i / per_row + 1) * spacing;
     const auto xyz = model_of(h, v);
     Location at;
     at.x = xyz[0];

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/files.h"
@@ -80,6 +81,32 @@ TEST(OrbitalHits, TheViewShowsAtomsWithoutAPlace) {
     EXPECT_GT(spot.centre.row, 0);
     EXPECT_LT(spot.centre.row, 266.0 * 92);
   }
+}
+
+// Many atoms without a place stand closer, each at a place of its own
+// inside the window: none is piled on another at the model's edge.
+TEST(OrbitalHits, ManyAtomsWithoutAPlaceEachHaveTheirOwnSpot) {
+  MoleculeStore store = store_with_atoms({"C"});
+  for (Int16 atom = 2; atom <= 600; ++atom) ASSERT_TRUE(append_atom_orbitals(store, atom, "H"));
+  store.atom_count.replace({601});
+  SceneFrame frame;
+  frame.width_px = 584;
+  frame.height_px = 266;
+  frame.rows_per_pixel = 92;
+  frame.style = ViewStyle::orbital;
+  Files files;
+  const Scene scene = describe_scene(store, FolderGroupFiles(files, ""), frame);
+  ASSERT_EQ(scene.atoms.size(), 600u);
+  std::vector<std::pair<double, double>> centres;
+  for (const AtomSpot& spot : scene.atoms) {
+    EXPECT_GT(spot.centre.col, 0);
+    EXPECT_LT(spot.centre.col, 584.0 * 50);
+    EXPECT_GT(spot.centre.row, 0);
+    EXPECT_LT(spot.centre.row, 266.0 * 92);
+    centres.emplace_back(spot.centre.row, spot.centre.col);
+  }
+  std::sort(centres.begin(), centres.end());
+  EXPECT_EQ(std::adjacent_find(centres.begin(), centres.end()), centres.end());
 }
 
 }  // namespace
