@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/babel/babel_reader.h"
 #include "platform/base/cp437.h"
 #include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
-#include "exchange/babel/babel_reader.h"
 #include "shell/bond_pointing.h"
 #include "shell/commands/commands.h"
 

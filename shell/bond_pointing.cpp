@@ -84,8 +84,8 @@ BondKeys keys_for_bond(const MoleculeStore& store, const PointedOrbitals& pointe
   out.notice = joined(kind, a1, "-", a2, ": ", pointed.orbital1, " and ", pointed.orbital2,
                       ", candidate ", number, bond.key == "d" ? " of B with d (dative)" : "");
   if (bond.pi_number)
-    out.notice += joined("; pi: Ctrl-Z, B ", a1, " ", a2, ", candidate ",
-                         format_integer(*bond.pi_number));
+    out.notice +=
+        joined("; pi: Ctrl-Z, B ", a1, " ", a2, ", candidate ", format_integer(*bond.pi_number));
   return out;
 }
 
@@ -147,7 +147,8 @@ std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& e
       if (under.kind == Under::Kind::orbital) {
         start.hit = under.hit;
         state.start = start;
-        io.notice(joined(orbital_text(under.hit), ": drag to, or click, a free orbital of another atom"));
+        io.notice(
+            joined(orbital_text(under.hit), ": drag to, or click, a free orbital of another atom"));
         return std::string();
       }
       // On nothing or on an atom's centre: the drag that may follow makes

@@ -128,24 +128,24 @@ TEST_F(Pointing, BuildsTheSameFileAsTheTypedKeys) {
   // On the 350-line monitor, and on the two-colour 200-line one, whose
   // cells and pixels are of another height.
   for (const char monitor : {'3', '1'})
-  for (const Molecule& molecule : molecules()) {
-    for (const Gesture gesture : {Gesture::drag, Gesture::two_clicks, Gesture::two_presses}) {
-      SCOPED_TRACE(std::string(molecule.name) + " on monitor " + monitor + ", gesture " +
-                   std::to_string(static_cast<int>(gesture)));
-      std::string atoms = molecule.atoms;
-      atoms[0] = monitor;
-      run(atoms + molecule.typed + save);
-      const std::string typed = file_text("MOL.DAT");
-      ASSERT_FALSE(typed.empty());
-      std::filesystem::remove(m_dir / "MOL.DAT");
-      const std::string keys = pointed(atoms, molecule.between, molecule.bonds, gesture);
-      run(keys + save);
-      EXPECT_EQ(file_text("MOL.DAT"), typed);
-      EXPECT_EQ(lines_of(file_text("MOL.DAT"), "atomlocation").size(),
-                lines_of(typed, "atomlocation").size());
-      std::filesystem::remove(m_dir / "MOL.DAT");
+    for (const Molecule& molecule : molecules()) {
+      for (const Gesture gesture : {Gesture::drag, Gesture::two_clicks, Gesture::two_presses}) {
+        SCOPED_TRACE(std::string(molecule.name) + " on monitor " + monitor + ", gesture " +
+                     std::to_string(static_cast<int>(gesture)));
+        std::string atoms = molecule.atoms;
+        atoms[0] = monitor;
+        run(atoms + molecule.typed + save);
+        const std::string typed = file_text("MOL.DAT");
+        ASSERT_FALSE(typed.empty());
+        std::filesystem::remove(m_dir / "MOL.DAT");
+        const std::string keys = pointed(atoms, molecule.between, molecule.bonds, gesture);
+        run(keys + save);
+        EXPECT_EQ(file_text("MOL.DAT"), typed);
+        EXPECT_EQ(lines_of(file_text("MOL.DAT"), "atomlocation").size(),
+                  lines_of(typed, "atomlocation").size());
+        std::filesystem::remove(m_dir / "MOL.DAT");
+      }
     }
-  }
 }
 
 // A pointing that makes no bond changes nothing (the saved file is the one
@@ -185,8 +185,7 @@ TEST_F(Pointing, RefusedPointingsChangeNothingAndSayWhy) {
       {"ends outside the work window", atoms, ev("click", p_y) + ev("release", status_line), "",
        "outside the work window"},
       {"while the move cross waits", bonded + "ma",
-       ev("click", bonded_p_x) + ev("release", bonded_h), "<esc>",
-       "Answer the question first"},
+       ev("click", bonded_p_x) + ev("release", bonded_h), "<esc>", "Answer the question first"},
       {"the picture redrawn between the clicks", atoms,
        ev("click", p_y) + ev("release", p_y) + "v" + ev("click", h) + ev("release", h), "",
        "The picture changed during the pointing"},
@@ -211,8 +210,9 @@ TEST_F(Pointing, TheSigmaIsTakenAndThePiNamed) {
   const std::string atoms = "3ac<cr>c<cr><cr><f5>";
   const std::string keys = atoms + point(atoms, {1, "2p(x)", 2, "2p(x)"}, Gesture::drag);
   run(keys + "fwMOL<cr>Molecule<cr>");
-  EXPECT_TRUE(noticed("Sigma bond 1-2: 2p(x) and 2p(x), candidate 1; pi: Ctrl-Z, B 1 2, "
-                      "candidate 5"));
+  EXPECT_TRUE(
+      noticed("Sigma bond 1-2: 2p(x) and 2p(x), candidate 1; pi: Ctrl-Z, B 1 2, "
+              "candidate 5"));
   const std::string pointed = file_text("MOL.DAT");
   run(atoms + "b1<cr>2<cr><cr>1<cr>fwMOL<cr>Molecule<cr>");
   EXPECT_EQ(pointed, file_text("MOL.DAT"));
