@@ -35,11 +35,14 @@ std::optional<OrbitalHit> orbital_at(std::span<const AtomSpot> atoms,
     const double dc = (point.col - spot->centre.col) / spot->half_cols;
     if (dr * dr + dc * dc <= 1) return OrbitalHit{spot->atom_no, {}};
   }
-  for (auto lobe = lobes.rbegin(); lobe != lobes.rend(); ++lobe) {
-    const double d = distance_to_lobe(*lobe, point);
-    if (std::isfinite(d) && d <= std::max(lobe->half, 0.0) + slack)
-      return OrbitalHit{lobe->atom_no, lobe->orbital};
-  }
+  // The lobes first: a ring lies round its atom under the lobes' bases.
+  for (const bool rings : {false, true})
+    for (auto lobe = lobes.rbegin(); lobe != lobes.rend(); ++lobe) {
+      if (lobe->ring != rings) continue;
+      const double d = distance_to_lobe(*lobe, point);
+      if (std::isfinite(d) && d <= std::max(lobe->half, 0.0) + slack)
+        return OrbitalHit{lobe->atom_no, lobe->orbital};
+    }
   return std::nullopt;
 }
 

@@ -14,12 +14,14 @@ namespace orbiteka {
 
 // One lobe of a free orbital as drawn: from its base on the atom's rim to
 // its tip, `half` virtual columns wide on each side of that line (an
-// atomic p orbital is two such spots of one name).
+// atomic p orbital is two such spots of one name); or an s orbital's ring
+// about the atom, base and tip at the centre and `half` its radius.
 struct LobeSpot {
   Int16 atom_no = 0;
   Symbol orbital;
   VirtualPoint base, tip;
   double half = 0;
+  bool ring = false;
   bool operator==(const LobeSpot&) const = default;
 };
 
@@ -33,7 +35,8 @@ struct OrbitalHit {
 
 // The hit at a virtual point: the front atom whose disc holds it, else the
 // front lobe within `slack` virtual columns of it (a thin lobe is still
-// easy to hit); nothing elsewhere. Both lists run back to front.
+// easy to hit), else the front ring that holds it; nothing elsewhere. Both
+// lists run back to front.
 std::optional<OrbitalHit> orbital_at(std::span<const AtomSpot> atoms,
                                      std::span<const LobeSpot> lobes, VirtualPoint point,
                                      double slack);

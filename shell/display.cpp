@@ -10,7 +10,10 @@ namespace orbiteka {
 
 SceneFrame current_frame(const Program& program) {
   SceneFrame frame = frame_of(program.io, program.view_style, program.zoom_steps);
-  frame.turn = program.view_turn;
+  frame.light = program.light_style;
+  frame.zoom_centre = program.drawn_zoom_centre;
+  frame.turn_across = program.turn_across;
+  frame.turn_up = program.turn_up;
   return frame;
 }
 
@@ -35,6 +38,7 @@ void paint_scene(Program& program, Scene& scene) {
   program.drawn_lobes.clear();
   program.drawn_placement.reset();
   ++program.drawings;
+  program.drawn_zoom_centre = scene.zoom_centre;
   // Each group shows what reading its file shows: the status line names
   // the file, both bars are redrawn, the name field is blanked.
   paint_scene_molecules(

@@ -270,13 +270,14 @@ constexpr Command kCommands[] = {
     {Key::of_fkey(10), "", grid_marks_command},
     // How the molecule is shown, never the molecule itself.
     {Key::of_fkey(5), "", switch_view_style},
-    {letter('+'), "", zoom_in},
-    {letter('-'), "", zoom_out},
-    {letter('0'), "", zoom_to_fit},
+    {letter('l'), "", switch_light_style},
     {letter('4'), "", turn_left},
     {letter('6'), "", turn_right},
     {letter('8'), "", turn_up},
     {letter('2'), "", turn_down},
+    {letter('+'), "", zoom_in},
+    {letter('-'), "", zoom_out},
+    {letter('0'), "", zoom_to_fit},
     {letter(static_cast<char>(code::kCtrlY)), "", redo_command},
     // Tells, never changes.
     {letter('?'), "", hint_command},

@@ -71,14 +71,19 @@ bool run_command_key(Program& program, const Key& key);
 // F5, +, - and 0: the view style and the zoom, kept in the program; the
 // picture is drawn again and the store stays as it was. F5 switches
 // between the standard picture and the orbital view; + and - zoom in and
-// out (false beyond the zoom's range); 0 goes back to the fit and the
-// view's own direction. 4, 6, 8 and 2 turn the orbital view in the hand by
-// 15 degrees: left, right, the front up, the front down (false, with a
-// notice, in the standard picture).
+// out (false beyond the zoom's range); 0 goes back to the fit.
 bool switch_view_style(Program& program);
 bool zoom_in(Program& program);
 bool zoom_out(Program& program);
 bool zoom_to_fit(Program& program);
+// L: the orbital view's light style (a white ground for projectors and
+// paper) and back to the dark one; the picture is drawn again in the
+// orbital view.
+bool switch_light_style(Program& program);
+// 4 and 6 turn the orbital view's molecule about the screen's upright axis,
+// 8 and 2 about its level axis (as the arrows of a number pad), 15 degrees
+// a key; 0 turns it back with the fit. The turn is the view's: the store
+// stays as it was.
 bool turn_left(Program& program);
 bool turn_right(Program& program);
 bool turn_up(Program& program);

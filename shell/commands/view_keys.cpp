@@ -1,14 +1,16 @@
 // The keys that change how the molecule is shown and nothing else: F5
-// switches between the specified picture and the orbital view, + and -
-// zoom by sqrt(2) about the window's centre, 4 6 8 2 (the arrows of a
-// number pad) turn the orbital view in the hand, 0 goes back to the
-// view's own direction and the fit (or the specified scale). None of them
-// changes the store: the picture is drawn again, and what a refresh does
-// to the store is not done.
+// switches between the specified picture and the orbital view, L between
+// the orbital view's dark and light styles, 4 6 8 and 2 turn the orbital
+// view's molecule, + and -
+// zoom by sqrt(2) about the window's centre, 0 goes back to the fit (or the
+// specified scale). None of them changes the store: the picture is drawn
+// again, and what a refresh does to the store is not done.
+#include <cmath>
 #include <string>
 
 #include "platform/base/number_format.h"
 #include "scene/orbital_view.h"
+#include "scene/screen/painter.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
 #include "shell/screen_layout.h"
@@ -37,6 +39,33 @@ void redraw_keeping_store(Program& program) {
   io.shift_window(window::kWork);
 }
 
+// A turn step, and the turn kept within one full turn either way however
+// often a key is pressed.
+constexpr double kTurnStep = 3.14159265358979323846 / 12;
+constexpr int kTurnSteps = 24;
+
+// The turn in whole steps, -11 .. 12.
+int steps_of(double angle) {
+  int steps = static_cast<int>(std::lround(angle / kTurnStep)) % kTurnSteps;
+  if (steps > kTurnSteps / 2) steps -= kTurnSteps;
+  if (steps <= -kTurnSteps / 2) steps += kTurnSteps;
+  return steps;
+}
+
+bool turn_by(Program& program, int across, int up) {
+  if (program.view_style != ViewStyle::orbital) {
+    program.io.notice("Turning is the orbital view's (F5 shows it)");
+    return true;
+  }
+  program.turn_across = steps_of(program.turn_across + across * kTurnStep) * kTurnStep;
+  program.turn_up = steps_of(program.turn_up + up * kTurnStep) * kTurnStep;
+  program.io.notice("Turned " + format_integer(steps_of(program.turn_across) * 15) +
+                    " degrees across, " + format_integer(steps_of(program.turn_up) * 15) +
+                    " up (4 6 8 2 turn, 0 back)");
+  redraw_keeping_store(program);
+  return true;
+}
+
 std::string zoom_notice(const Program& program) {
   const int percent = static_cast<int>(zoom_factor(program.zoom_steps) * 100 + 0.5);
   if (program.zoom_steps == 0)
@@ -54,56 +83,32 @@ bool zoom_by(Program& program, int step) {
   return true;
 }
 
-// A full turn in steps: the turn is kept within one.
-constexpr int kStepsPerTurn = static_cast<int>(360 / ViewTurn::kStepDeg);
-
-int turned(int steps, int by) {
-  const int next = (steps + by) % kStepsPerTurn;
-  return next > kStepsPerTurn / 2 ? next - kStepsPerTurn
-                                  : (next <= -kStepsPerTurn / 2 ? next + kStepsPerTurn : next);
-}
-
-bool turn_by(Program& program, int across, int up) {
-  if (program.view_style != ViewStyle::orbital) {
-    program.io.notice("The orbital view turns in the hand (F5 shows it)");
-    return false;
-  }
-  ViewTurn& turn = program.view_turn;
-  turn.across_steps = turned(turn.across_steps, across);
-  turn.up_steps = turned(turn.up_steps, up);
-  const auto degrees = [](int steps) {
-    return format_integer(static_cast<long>(steps * ViewTurn::kStepDeg));
-  };
-  program.io.notice("Turned " + degrees(turn.across_steps) + "\xF8 across, " +
-                    degrees(turn.up_steps) + "\xF8 up (0 goes back)");
-  redraw_keeping_store(program);
-  return true;
-}
-
 }  // namespace
-
-bool turn_left(Program& program) {
-  return turn_by(program, -1, 0);
-}
-bool turn_right(Program& program) {
-  return turn_by(program, +1, 0);
-}
-bool turn_up(Program& program) {
-  return turn_by(program, 0, +1);
-}
-bool turn_down(Program& program) {
-  return turn_by(program, 0, -1);
-}
 
 bool switch_view_style(Program& program) {
   program.view_style =
       program.view_style == ViewStyle::orbital ? ViewStyle::specified : ViewStyle::orbital;
   program.zoom_steps = 0;
-  program.view_turn = {};
+  program.turn_across = program.turn_up = 0;
   program.io.notice(program.view_style == ViewStyle::orbital
-                        ? "Orbital view (+ - zoom, 4 6 8 2 or a drag turn it, 0 back, F5 standard)"
+                        ? "Orbital view: lobes, electrons and bonds (+ - zoom, 0 fit, F5 back)"
                         : "Standard picture (F5 for the orbital view)");
   redraw_keeping_store(program);
+  return true;
+}
+
+bool switch_light_style(Program& program) {
+  program.light_style = !program.light_style;
+  const bool orbital = program.view_style == ViewStyle::orbital;
+  if (!program.light_style)
+    program.io.notice(orbital ? "Orbital view: dark style (L light)"
+                              : "Orbital view will be dark (F5 shows it, L light)");
+  else if (monitor_of(program.io) == Monitor::two_colour)
+    program.io.notice("Light style: the two-colour monitor keeps its colours (L dark)");
+  else
+    program.io.notice(orbital ? "Orbital view: light style, a white ground (L dark)"
+                              : "Orbital view will be light (F5 shows it, L dark)");
+  if (orbital) redraw_keeping_store(program);
   return true;
 }
 
@@ -115,9 +120,25 @@ bool zoom_out(Program& program) {
   return zoom_by(program, -1);
 }
 
+bool turn_left(Program& program) {
+  return turn_by(program, -1, 0);
+}
+
+bool turn_right(Program& program) {
+  return turn_by(program, 1, 0);
+}
+
+bool turn_up(Program& program) {
+  return turn_by(program, 0, 1);
+}
+
+bool turn_down(Program& program) {
+  return turn_by(program, 0, -1);
+}
+
 bool zoom_to_fit(Program& program) {
   program.zoom_steps = 0;
-  program.view_turn = {};
+  program.turn_across = program.turn_up = 0;
   program.io.notice(zoom_notice(program));
   redraw_keeping_store(program);
   return true;
