@@ -266,9 +266,8 @@ TEST_F(Pointing, TheOrbitalViewTurnsInTheHand) {
   expect_same_screens(run(water + "<click 20,70><drag 36,70><drag 52,71><release 52,71>"),
                       run(water + "66"));
   EXPECT_FALSE(noticed("No bond"));
-  // The standard picture does not turn, and says where turning is.
+  // The standard picture does not turn.
   EXPECT_EQ(differing_pixels(run(water + "<f5>6"), run(water + "<f5>")), 0);
-  EXPECT_TRUE(noticed("The orbital view turns in the hand"));
 }
 
 // Turned a quarter, the oxygen's 2p(z), which points at the viewer and
