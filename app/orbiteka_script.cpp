@@ -12,6 +12,7 @@
 
 #include "exchange/babel/babel_reader.h"
 #include "platform/base/cp437.h"
+#include "platform/base/end_requests.h"
 #include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
@@ -146,10 +147,15 @@ int main(int argc, char** argv) {
   // A write beyond the file-size limit fails (and the save says so) rather
   // than ending the program by signal halfway through.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A kill, a hang-up, Ctrl-C or Ctrl-\ ends the program in good order at
+  // the next key (the unsaved molecule kept), then the process as the signal
+  // would have.
+  EndRequests end_requests;
   ScriptBackend backend(std::move(script.keys));
   Files files;
   Services services(backend, files);
   run_program(services, where.asked.empty() ? nullptr : &where, read_molecule_by_extension);
+  if (EndRequests::requested()) EndRequests::end_as_requested();
 
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();
