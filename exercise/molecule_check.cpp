@@ -118,23 +118,27 @@ std::string bonds_difference(const MoleculeFacts& model, const MoleculeFacts& an
   };
   add(model, 1);
   add(answer, -1);
+  // With its article, as the pair is read aloud: "an O-H", "a C-H".
   const auto pair_name = [&](const std::pair<std::ptrdiff_t, std::ptrdiff_t>& pair) {
-    return chemists_element(order[pair.first]) + "-" + chemists_element(order[pair.second]);
+    const std::string name =
+        chemists_element(order[pair.first]) + "-" + chemists_element(order[pair.second]);
+    return (std::string_view("AEFHILMNORSX").find(name[0]) != std::string_view::npos ? "an " : "a ") +
+           name;
   };
   for (const auto& [pair, t] : totals) {
-    if (t.bonded < 0) return "a " + pair_name(pair) + " bond of the answer is missing";
-    if (t.bonded > 0) return "there is a " + pair_name(pair) + " bond the answer does not have";
+    if (t.bonded < 0) return pair_name(pair) + " bond of the answer is missing";
+    if (t.bonded > 0) return "there is " + pair_name(pair) + " bond the answer does not have";
   }
   for (const auto& [pair, t] : totals)
     if (t.sigma != 0)
-      return "a " + pair_name(pair) + " bond has " + (t.sigma < 0 ? "fewer" : "more") +
+      return pair_name(pair) + " bond has " + (t.sigma < 0 ? "fewer" : "more") +
              " sigma bonds than the answer's";
   for (const auto& [pair, t] : totals)
     if (t.pi != 0)
-      return "a " + pair_name(pair) + " bond has a pi bond too " + (t.pi < 0 ? "few" : "many");
+      return pair_name(pair) + " bond has a pi bond too " + (t.pi < 0 ? "few" : "many");
   for (const auto& [pair, t] : totals)
     if (t.ionic != 0)
-      return "a " + pair_name(pair) + " pair is " + (t.ionic < 0 ? "not " : "") +
+      return pair_name(pair) + " pair is " + (t.ionic < 0 ? "not " : "") +
              "bonded ionically where the answer's is" + (t.ionic < 0 ? "" : " not");
   return "the atoms are bonded in another pattern than in the answer";
 }

@@ -147,7 +147,7 @@ TEST(MoleculeCheck, EachKindOfDifferenceIsTheFirstTold) {
       {"no atoms", water(), [](MoleculeFacts& m) { m = {}; }, Criterion::atoms,
        "the molecule has no atoms yet"},
       {"a missing bond", water(), [](MoleculeFacts& m) { m.bonds.pop_back(); }, Criterion::bonds,
-       "a O-H bond of the answer is missing"},
+       "an O-H bond of the answer is missing"},
       {"a pi bond too few", ethylene(), [](MoleculeFacts& m) { m.bonds[0].pi = 0; },
        Criterion::bonds, "a C-C bond has a pi bond too few"},
       {"ionic where the answer is not", sodium_chloride(),
