@@ -130,16 +130,16 @@ std::string bonds_difference(const MoleculeFacts& model, const MoleculeFacts& an
     if (t.bonded > 0) return "there is " + pair_name(pair) + " bond the answer does not have";
   }
   for (const auto& [pair, t] : totals)
+    if (t.ionic != 0)
+      return pair_name(pair) + " pair is " + (t.ionic < 0 ? "not " : "") +
+             "bonded ionically where the answer's is" + (t.ionic < 0 ? "" : " not");
+  for (const auto& [pair, t] : totals)
     if (t.sigma != 0)
       return pair_name(pair) + " bond has " + (t.sigma < 0 ? "fewer" : "more") +
              " sigma bonds than the answer's";
   for (const auto& [pair, t] : totals)
     if (t.pi != 0)
       return pair_name(pair) + " bond has a pi bond too " + (t.pi < 0 ? "few" : "many");
-  for (const auto& [pair, t] : totals)
-    if (t.ionic != 0)
-      return pair_name(pair) + " pair is " + (t.ionic < 0 ? "not " : "") +
-             "bonded ionically where the answer's is" + (t.ionic < 0 ? "" : " not");
   return "the atoms are bonded in another pattern than in the answer";
 }
 

@@ -155,7 +155,9 @@ TEST(MoleculeCheck, EachKindOfDifferenceIsTheFirstTold) {
          m.bonds[0].ionic = false;
          m.bonds[0].sigma = 1;
        },
-       Criterion::bonds, "a Na-Cl bond has more sigma bonds than the answer's"},
+       Criterion::bonds, "an Na-Cl pair is not bonded ionically where the answer's is"},
+      {"a sigma bond too many", water(), [](MoleculeFacts& m) { m.bonds[1].sigma = 2; },
+       Criterion::bonds, "an O-H bond has more sigma bonds than the answer's"},
       {"bonded otherwise", ethylene(),
        [](MoleculeFacts& m) {
          // Three hydrogens on one carbon, one on the other.
