@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "exercise/exercise_file.h"
 #include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
@@ -18,14 +19,16 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: orbiteka-script [--png FILE [--aspect]] [--notices] [--keys-file FILE | KEYS]\n"
+    "usage: orbiteka-script [--png FILE [--aspect]] [--notices] [--exercise FILE]\n"
+    "                       [--keys-file FILE | KEYS]\n"
     "Runs ORBITEKA on an in-memory screen with the given keys, then prints the\n"
     "25 screen rows as UTF-8 (and writes the screen as a PNG with --png).\n"
     "The PNG has one pixel for each PC pixel (640x350 or 640x200); with\n"
     "--aspect it is 640x480 instead, the 4:3 shape of the PC's monitor that\n"
     "the window shows. With --notices the notices the program gave (the\n"
     "one-line messages a window shows in its title) follow the 25 rows, one\n"
-    "line each.\n"
+    "line each. --exercise opens an exercise file (or a molecule file as the\n"
+    "answer) as the program started with it does: F6 checks against it.\n"
     "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
     "<down> <left> <right> <f1>..<f10> <home> <end> <pgup> <pgdn> <ins> <del>\n"
     "<break>, <^z> <^y> (Ctrl-Z, Ctrl-Y), and <lt> for a literal '<'. The mouse:\n"
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
   bool have_keys = false;
   bool true_shape = false;
   bool print_notices = false;
+  std::string exercise_path;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -64,6 +68,11 @@ int main(int argc, char** argv) {
     }
     if (arg == "--aspect") {
       true_shape = true;
+      continue;
+    }
+    if (arg == "--exercise") {
+      if (i + 1 >= argc) return usage_error("--exercise needs a file name");
+      exercise_path = argv[++i];
       continue;
     }
     if (arg == "--png" || arg == "--keys-file") {
@@ -98,10 +107,19 @@ int main(int argc, char** argv) {
   // A write beyond the file-size limit fails (and the save says so) rather
   // than ending the program by signal halfway through.
   std::signal(SIGXFSZ, SIG_IGN);
-  ScriptBackend backend(std::move(script.keys));
   Files files;
+  std::optional<LoadedExercise> exercise;
+  if (!exercise_path.empty()) {
+    ExerciseLoad load = load_exercise(files, exercise_path);
+    if (!load.loaded) {
+      std::cerr << "orbiteka-script: " << load.failure << "\n";
+      return 1;
+    }
+    exercise = std::move(load.loaded);
+  }
+  ScriptBackend backend(std::move(script.keys));
   Services services(backend, files);
-  run_program(services);
+  run_program(services, nullptr, std::move(exercise));
 
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();

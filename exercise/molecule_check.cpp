@@ -88,9 +88,9 @@ std::string atoms_difference(const MoleculeFacts& model, const MoleculeFacts& an
   for (const AtomFacts& atom : answer.atoms) --count[atom.element];
   for (const std::string& element : elements_in_order(model, answer)) {
     if (count[element] < 0)
-      return "there are fewer " + element_name(element) + " atoms than in the answer";
+      return "there are fewer " + element_in_words(element) + " atoms than in the answer";
     if (count[element] > 0)
-      return "there are more " + element_name(element) + " atoms than in the answer";
+      return "there are more " + element_in_words(element) + " atoms than in the answer";
   }
   return "";
 }
@@ -156,7 +156,7 @@ AtomProperty property_of(Criterion criterion) {
     case Criterion::charges:
       return {[](const AtomFacts& a) { return std::to_string(a.charge); },
               [](const AtomFacts& a) {
-                return "one " + element_name(a.element) + " has charge " + signed_charge(a.charge) +
+                return "one " + element_in_words(a.element) + " has charge " + signed_charge(a.charge) +
                        " where the answer has another charge";
               },
               "the charges sit on other atoms than in the answer"};
@@ -164,16 +164,16 @@ AtomProperty property_of(Criterion criterion) {
       return {[](const AtomFacts& a) { return a.hybrid; },
               [](const AtomFacts& a) {
                 if (a.hybrid.empty())
-                  return "one " + element_name(a.element) +
+                  return "one " + element_in_words(a.element) +
                          " has no hybrid lobes where the answer has a hybrid";
-                return "one " + element_name(a.element) + " has " + a.hybrid +
+                return "one " + element_in_words(a.element) + " has " + a.hybrid +
                        " lobes where the answer has another hybrid";
               },
               "the hybrids are on other atoms than in the answer"};
     default:
       return {[](const AtomFacts& a) { return std::to_string(a.lone_pairs); },
               [](const AtomFacts& a) {
-                return "one " + element_name(a.element) + " has " + std::to_string(a.lone_pairs) +
+                return "one " + element_in_words(a.element) + " has " + std::to_string(a.lone_pairs) +
                        " free electron pair" + (a.lone_pairs == 1 ? "" : "s") +
                        " where the answer has another number";
               },

@@ -56,7 +56,7 @@ std::string chemists_element(const std::string& table_symbol) {
   return symbol;
 }
 
-std::string element_name(const std::string& table_symbol) {
+std::string element_in_words(const std::string& table_symbol) {
   for (const auto& [symbol, name] : kElementNames)
     if (symbol == table_symbol) return std::string(name);
   return chemists_element(table_symbol);

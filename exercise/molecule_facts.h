@@ -48,7 +48,7 @@ MoleculeFacts facts_of(const MoleculeStore& store);
 
 // The element's name in English ("carbon"), or its symbol as chemists
 // write it ("Xx") for an element without a name here.
-std::string element_name(const std::string& table_symbol);
+std::string element_in_words(const std::string& table_symbol);
 // The symbol as chemists write it: "CL" becomes "Cl".
 std::string chemists_element(const std::string& table_symbol);
 

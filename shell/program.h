@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exercise/exercise_file.h"
 #include "geometry/drawing.h"
 #include "platform/screen/services.h"
 #include "scene/scene.h"
@@ -83,6 +84,9 @@ struct Program {
   OrbitalRoom orbital_room;
   // The lists the painting of drawings and markers works in, kept likewise.
   PaintRoom paint_room;
+  // The exercise the program was started with, its answer read: what the
+  // check key compares the molecule with. Never part of the store.
+  std::optional<LoadedExercise> exercise;
 };
 
 }  // namespace orbiteka

@@ -233,6 +233,8 @@ constexpr Command kCommands[] = {
     {Key::of_fkey(10), "", grid_marks_command},
     // How the molecule is shown, never the molecule itself.
     {Key::of_fkey(5), "", switch_view_style},
+    // Compares the molecule with the exercise's answer; only looks.
+    {Key::of_fkey(6), "", check_command},
     {letter('+'), "", zoom_in},
     {letter('-'), "", zoom_out},
     {letter('0'), "", zoom_to_fit},
@@ -302,6 +304,7 @@ std::optional<int> start_program(Program& program) {
     if (!choose_monitor(program)) return 0;
     build_work_screen(program);
     tell_of_last_run(program);
+    if (program.exercise) tell_exercise(program);
   } catch (const ProgramEnded& ended) {
     return ended.exit_code;
   }
@@ -330,8 +333,10 @@ int run_command_loop(Program& program, CommandWatcher* watcher) {
   }
 }
 
-int run_program(Services& services, CommandWatcher* watcher) {
+int run_program(Services& services, CommandWatcher* watcher,
+                std::optional<LoadedExercise> exercise) {
   Program program(services);
+  program.exercise = std::move(exercise);
   const PointerInput pointer(program);
   if (const auto ended = start_program(program)) return *ended;
   return run_command_loop(program, watcher);

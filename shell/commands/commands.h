@@ -25,7 +25,10 @@ class CommandWatcher {
 // Returns the exit status when the program ends (Q, an invalid monitor
 // choice, Ctrl-Break or the end of keyboard input). The watcher, when given,
 // sees the store after every command.
-int run_program(Services& services, CommandWatcher* watcher = nullptr);
+// With an exercise, the program tells its task in notices once the work
+// screen is there, and the check key compares the molecule with its answer.
+int run_program(Services& services, CommandWatcher* watcher = nullptr,
+                std::optional<LoadedExercise> exercise = std::nullopt);
 
 // run_program in its two halves, for drivers that start a program once and
 // run many command loops from copies of it (the fuzzing tools). start_program
@@ -59,6 +62,15 @@ bool run_command_key(Program& program, const Key& key);
 // between the standard picture and the orbital view; + and - zoom in and
 // out (false beyond the zoom's range); 0 goes back to the fit.
 bool switch_view_style(Program& program);
+// F6: the check. Compares the molecule in memory with the exercise's answer
+// and tells in notices what is right and the first difference (with the
+// exercise's hints when it is not right yet), and the real molecule's
+// lengths and angles beside the model's when it is one of the reference
+// molecules. Without an exercise it says how to open one, and still gives
+// the real values. Changes nothing: neither the store nor any file.
+bool check_command(Program& program);
+// The exercise's title and task in notices, and which key checks.
+void tell_exercise(Program& program);
 bool zoom_in(Program& program);
 bool zoom_out(Program& program);
 bool zoom_to_fit(Program& program);

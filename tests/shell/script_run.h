@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,13 +73,13 @@ class ScriptRun : public ::testing::Test {
 
   // Runs the keys; returns the screen the user saw when the keys ran out
   // (or the last screen when the program ended first).
-  PcScreen run(const std::string& keys) {
+  PcScreen run(const std::string& keys, std::optional<LoadedExercise> exercise = std::nullopt) {
     KeyScript script = parse_key_script(keys);
     EXPECT_EQ(script.error, "");
     ScriptBackend backend(std::move(script.keys));
     Files files;
     Services services(backend, files);
-    m_exit = run_program(services);
+    m_exit = run_program(services, nullptr, std::move(exercise));
     m_ended_early = !backend.last_screen().has_value();
     m_notices = backend.notices();
     return backend.last_screen() ? *backend.last_screen() : services.screen();

@@ -1,0 +1,117 @@
+// F6, the check: the molecule in memory against the exercise's answer, told
+// in notices, with nothing changed in the store or the folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "exercise/exercise_file.h"
+#include "tests/shell/script_run.h"
+
+namespace orbiteka::testing {
+namespace {
+
+const std::string kAtoms = "3ao<cr>h<cr>h<cr><cr>";
+const std::string kFirstBond = "b1<cr>2<cr><cr>1<cr>";
+const std::string kSecondBond = "b1<cr>3<cr><cr>1<cr>";
+
+class CheckKey : public ScriptRun {
+ protected:
+  void SetUp() override {
+    ScriptRun::SetUp();
+    std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/WATER.DAT",
+                               m_dir / "WATER.DAT");
+    write_file("WATER.EXR",
+               "title: Water\ntask: Bond two hydrogens to the oxygen.\nanswer: WATER.DAT\n"
+               "hint: Oxygen has two half-filled p orbitals.\n");
+  }
+  LoadedExercise water() {
+    Files files;
+    ExerciseLoad load = load_exercise(files, "WATER.EXR");
+    EXPECT_TRUE(load.loaded) << load.failure;
+    return std::move(*load.loaded);
+  }
+  // The notices after the start's, from the first that starts with `from`.
+  std::vector<std::string> notices_from(const std::string& from) const {
+    const auto first = std::find_if(m_notices.begin(), m_notices.end(),
+                                    [&](const std::string& n) { return n.rfind(from, 0) == 0; });
+    return {first, m_notices.end()};
+  }
+  std::map<std::string, std::string> folder() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+      files[entry.path().filename().string()] = file_text(entry.path().filename().string());
+    return files;
+  }
+};
+
+TEST_F(CheckKey, TellsTheTaskThenWhatIsRightAndTheFirstDifference) {
+  run(kAtoms + kFirstBond + "<f6>" + kSecondBond + "<f6>", water());
+  EXPECT_EQ(m_notices, (std::vector<std::string>{
+                           "Exercise: Water",
+                           "Bond two hydrogens to the oxygen.",
+                           "F6 checks the molecule against the answer",
+                           "Right: atoms, charges, hybrids, lone-pairs",
+                           "Not yet: an O-H bond of the answer is missing",
+                           "Hint: Oxygen has two half-filled p orbitals.",
+                           "All right: atoms, bonds, charges, hybrids, lone-pairs, geometry",
+                           "H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, "
+                           "0.958 (experiment, as textbooks quote it)",
+                       }));
+}
+
+TEST_F(CheckKey, AMoleculeFileIsTheAnswerAndTheEmptyMoleculeIsChecked) {
+  Files files;
+  ExerciseLoad load = load_exercise(files, "WATER.DAT");
+  ASSERT_TRUE(load.loaded) << load.failure;
+  run("3<f6>", std::move(*load.loaded));
+  EXPECT_EQ(notices_from("Not yet"),
+            std::vector<std::string>{"Not yet: the molecule has no atoms yet"});
+}
+
+TEST_F(CheckKey, WithoutAnExerciseItSaysSoAndStillGivesTheRealValues) {
+  std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/AMMONIA.DAT",
+                             m_dir / "AMMONIA.DAT");
+  run("3<f6>frAMMONIA.DAT<cr><f6>");
+  const std::string none =
+      "No exercise is open: start the program with an exercise file to check against";
+  EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), none), 2);
+  EXPECT_EQ(m_notices.back(),
+            "H-N-H 109.4 degrees here, 106.7 in ammonia; N-H 1.075 angstrom here, 1.012 "
+            "(experiment, as textbooks quote it)");
+}
+
+// A thousand checks: each answers, and neither the store nor a file changes;
+// no undo step is made, so Ctrl-Z still takes back the last bond.
+TEST_F(CheckKey, AThousandChecksChangeNothing) {
+  std::string checks;
+  for (int i = 0; i < 1000; ++i) checks += "<f6>";
+  const std::string build = kAtoms + kFirstBond + kSecondBond;
+  run(build + "fwPLAIN<cr>Water<cr>");
+  const std::string plain = file_text("PLAIN.DAT");
+  std::filesystem::remove(m_dir / "PLAIN.DAT");
+  const auto before = folder();
+  run(build + checks, water());
+  EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(),
+                       "All right: atoms, bonds, charges, hybrids, lone-pairs, geometry"),
+            1000);
+  EXPECT_EQ(folder(), before);
+  run(build + checks + "fwCHECKED<cr>Water<cr>", water());
+  EXPECT_EQ(file_text("CHECKED.DAT"), plain);
+  run(build + "<f6><^z>", water());
+  EXPECT_EQ(m_notices.back().rfind("Undone: Bond", 0), 0u) << m_notices.back();
+}
+
+TEST_F(CheckKey, AMoleculeOfGroupsIsNotCompared) {
+  // The group command, WATER.DAT as the first group.
+  run("3g<cr><f6>", water());
+  EXPECT_EQ(notices_from("The molecule"),
+            std::vector<std::string>{
+                "The molecule is made of groups: the check compares a molecule without groups"});
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
