@@ -1,11 +1,12 @@
 # ORBITEKA build entry points.
-#   make        install missing packages, build build/orbiteka, build/orbiteka-script and
-#               build/orbiteka-convert
+#   make        install missing packages, build build/orbiteka, build/orbiteka-script,
+#               build/orbiteka-convert and build/orbiteka-check
 #   make run    the same, then start the program
 #   make test   install, build the sanitized test configuration, run every test
 #   make bench  build and run the benchmarks, the scale table and the cold open
 #               (bench/README.md)
-#   make examples  write the example molecules anew from their key scripts
+#   make examples  write the example molecules and the exercises' answers anew from their
+#               key scripts
 #   make fuzz   build the libFuzzer targets with clang, run each for FUZZ_SECONDS and
 #               minimize what they grew (make fuzz-keep keeps it as the seed corpora)
 #   make soak   play SOAK_KEYS random keys into the program in seeded runs
@@ -29,7 +30,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target orbiteka orbiteka-script orbiteka-convert
+	cmake --build $(BUILD) -j $(JOBS) --target orbiteka orbiteka-script orbiteka-convert orbiteka-check
 
 # Installs every package of packages.txt that dpkg does not know as installed.
 deps:
@@ -104,9 +105,11 @@ soak: deps
 	cmake --build $(SOAK_BUILD) -j $(JOBS) --target orbiteka-soak
 	nice -n 19 ./$(SOAK_BUILD)/orbiteka-soak --seeds 0 $(SOAK_SEEDS) --total $(SOAK_KEYS)
 
-# Each molecules/NAME.keys builds its molecule and writes NAME.DAT there.
+# Each molecules/NAME.keys builds its molecule and writes NAME.DAT there;
+# each exercises/NAME.keys the answer of an exercise.
 examples: all
 	cd molecules && for keys in *.keys; do ../$(BUILD)/orbiteka-script --keys-file $$keys >/dev/null || exit 1; done
+	cd exercises && for keys in *.keys; do ../$(BUILD)/orbiteka-script --keys-file $$keys >/dev/null || exit 1; done
 
 # Debian's emcc runs its JavaScript optimizer on node with Debian's acorn.
 WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -101,6 +102,39 @@ TEST_F(ExerciseLoading, TheAnswerIsReadFromTheExercisesFolder) {
   EXPECT_EQ(plain.loaded->exercise.title, "Water");
   EXPECT_EQ(plain.loaded->exercise.compared.size(), kCriteria.size());
   EXPECT_EQ(plain.loaded->answer, load.loaded->answer);
+}
+
+}  // namespace
+}  // namespace orbiteka
+
+namespace orbiteka {
+namespace {
+
+const std::filesystem::path kExercises = std::filesystem::path(ORBITEKA_SOURCE_DIR) / "exercises";
+
+// The exercises that come with the program: each reads with its answer, the
+// answer passes its own check, and no two answers are the same molecule.
+TEST(ExercisesThatComeWithTheProgram, EachReadsAndItsAnswerPasses) {
+  Files files;
+  std::vector<LoadedExercise> all;
+  for (const auto& entry : std::filesystem::directory_iterator(kExercises)) {
+    if (!is_exercise_file_name(entry.path().string())) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ExerciseLoad load = load_exercise(files, entry.path().string());
+    ASSERT_TRUE(load.loaded) << load.failure;
+    const LoadedExercise& e = *load.loaded;
+    EXPECT_FALSE(e.exercise.task.empty());
+    EXPECT_FALSE(e.exercise.hints.empty());
+    EXPECT_TRUE(check_molecule(e.answer, e.answer, e.exercise.compared, e.exercise.tolerance).passed());
+    all.push_back(std::move(*load.loaded));
+  }
+  ASSERT_EQ(all.size(), 10u);
+  const std::vector<Criterion> every(kCriteria.begin(), kCriteria.end());
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      SCOPED_TRACE(all[i].exercise.title + " and " + all[j].exercise.title);
+      EXPECT_FALSE(check_molecule(all[i].answer, all[j].answer, every).passed());
+    }
 }
 
 }  // namespace
