@@ -4,6 +4,7 @@
 #include "exercise/molecule_check.h"
 #include "exercise/reference_geometry.h"
 #include "shell/commands/commands.h"
+#include "shell/file_picker.h"
 
 namespace orbiteka {
 
@@ -14,6 +15,24 @@ void tell_exercise(Program& program) {
   program.io.notice("F6 checks the molecule against the answer");
 }
 
+bool open_exercise_command(Program& program) {
+  if (program.io.files().list_files("*.EXR").empty()) {
+    program.io.notice("There is no exercise file (.EXR) in this folder");
+    return false;
+  }
+  // The path names no directory: the list is the current one's.
+  const std::optional<std::string> chosen = choose_file(program.io, "", "*.EXR");
+  if (!chosen) return false;
+  ExerciseLoad load = load_exercise(program.io.files(), *chosen);
+  if (!load.loaded) {
+    program.io.notice(load.failure);
+    return false;
+  }
+  program.exercise = std::move(load.loaded);
+  tell_exercise(program);
+  return true;
+}
+
 bool check_command(Program& program) {
   if (!program.store.addfile.empty()) {
     program.io.notice("The molecule is made of groups: the check compares a molecule without groups");
@@ -21,7 +40,7 @@ bool check_command(Program& program) {
   }
   const MoleculeFacts facts = facts_of(program.store);
   if (!program.exercise) {
-    program.io.notice("No exercise is open: start the program with an exercise file to check against");
+    program.io.notice("No exercise is open: F7 opens one of this folder's");
   } else {
     const LoadedExercise& exercise = *program.exercise;
     const CheckResult result = check_molecule(facts, exercise.answer, exercise.exercise.compared,

@@ -235,6 +235,7 @@ constexpr Command kCommands[] = {
     {Key::of_fkey(5), "", switch_view_style},
     // Compares the molecule with the exercise's answer; only looks.
     {Key::of_fkey(6), "", check_command},
+    {Key::of_fkey(7), "", open_exercise_command},
     {letter('+'), "", zoom_in},
     {letter('-'), "", zoom_out},
     {letter('0'), "", zoom_to_fit},

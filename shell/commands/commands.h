@@ -66,11 +66,16 @@ bool switch_view_style(Program& program);
 // and tells in notices what is right and the first difference (with the
 // exercise's hints when it is not right yet), and the real molecule's
 // lengths and angles beside the model's when it is one of the reference
-// molecules. Without an exercise it says how to open one, and still gives
+// molecules. Without an exercise it says how to open one (F7), and still gives
 // the real values. Changes nothing: neither the store nor any file.
 bool check_command(Program& program);
 // The exercise's title and task in notices, and which key checks.
 void tell_exercise(Program& program);
+// F7: an exercise file of the current folder (*.EXR) chosen from the file
+// list becomes the exercise F6 checks against, its task told in notices. A
+// file that cannot be read, or an answer that cannot, is told in a notice
+// and the exercise before stays. Changes neither the store nor any file.
+bool open_exercise_command(Program& program);
 bool zoom_in(Program& program);
 bool zoom_out(Program& program);
 bool zoom_to_fit(Program& program);

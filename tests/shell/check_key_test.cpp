@@ -77,7 +77,7 @@ TEST_F(CheckKey, WithoutAnExerciseItSaysSoAndStillGivesTheRealValues) {
                              m_dir / "AMMONIA.DAT");
   run("3<f6>frAMMONIA.DAT<cr><f6>");
   const std::string none =
-      "No exercise is open: start the program with an exercise file to check against";
+      "No exercise is open: F7 opens one of this folder's";
   EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), none), 2);
   EXPECT_EQ(m_notices.back(),
             "H-N-H 109.4 degrees here, 106.7 in ammonia; N-H 1.075 angstrom here, 1.012 "
@@ -103,6 +103,28 @@ TEST_F(CheckKey, AThousandChecksChangeNothing) {
   EXPECT_EQ(file_text("CHECKED.DAT"), plain);
   run(build + "<f6><^z>", water());
   EXPECT_EQ(m_notices.back().rfind("Undone: Bond", 0), 0u) << m_notices.back();
+}
+
+// F7 lists the folder's exercises; the one chosen is the one F6 checks.
+TEST_F(CheckKey, AnExerciseChosenFromTheListIsChecked) {
+  std::filesystem::remove(m_dir / "WATER.EXR");
+  run("3<f7>");
+  EXPECT_EQ(notices_from("There"),
+            std::vector<std::string>{"There is no exercise file (.EXR) in this folder"});
+  write_file("ZZ.EXR", "title: H2\nanswer: H2.DAT\n");
+  write_file("BAD.EXR", "title: Bad\nanswer WATER.DAT\n");
+  run("3<f7><cr><f7><down><cr>");
+  EXPECT_EQ(notices_from("BAD.EXR"),
+            (std::vector<std::string>{"BAD.EXR line 2: \"answer WATER.DAT\" is not a key: value line",
+                                      "ZZ.EXR: the answer H2.DAT is not there"}));
+  std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/H2.DAT", m_dir / "H2.DAT");
+  run("3<f7><down><cr><f6><f7><esc>ah<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr><f6>");
+  EXPECT_EQ(notices_from("Exercise"),
+            (std::vector<std::string>{
+                "Exercise: H2", "F6 checks the molecule against the answer",
+                "Not yet: the molecule has no atoms yet",
+                "All right: atoms, bonds, charges, hybrids, lone-pairs, geometry",
+                "H-H 0.750 angstrom here, 0.737 in hydrogen (G2/97 set, MP2/6-31G(d))"}));
 }
 
 TEST_F(CheckKey, AMoleculeOfGroupsIsNotCompared) {
