@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::cerr << "orbiteka: unexpected argument " << argv[argc > 2 ? 2 : 1] << "\n" << kUsage;
+    std::cerr << "orbiteka: unexpected argument " << argv[argv[1][0] == '-' ? 1 : 2] << "\n"
+              << kUsage;
     return 2;
   }
   Files files;
