@@ -63,6 +63,12 @@ std::span<const ReferenceRow> reference_table() {
   return kReferenceRows;
 }
 
+std::size_t most_reference_atoms() {
+  std::size_t most = 0;
+  for (const ReferenceRow& row : kReferenceRows) most = std::max(most, words(row.atoms, ' ').size());
+  return most;
+}
+
 std::optional<ReferenceComparison> compare_with_reference(const MoleculeFacts& model) {
   if (model.atoms.empty()) return std::nullopt;
   std::map<std::string, int> labels;

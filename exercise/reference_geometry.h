@@ -23,6 +23,8 @@ struct ReferenceRow {
 };
 // Every row; a molecule with an experimental row has it before its computed one.
 std::span<const ReferenceRow> reference_table();
+// The atoms of the largest molecule of the table: a larger one matches none.
+std::size_t most_reference_atoms();
 
 struct ReferenceValue {
   std::string name;  // "H-O-H"

@@ -28,6 +28,7 @@ TEST(ReferenceGeometry, TheTableNamesTwentyFiveMoleculesAndASourceForEachRow) {
     molecules.insert(row.molecule);
   }
   EXPECT_GE(molecules.size(), 25u);
+  EXPECT_EQ(most_reference_atoms(), 12u);  // benzene
 }
 
 // The example molecules the program builds, beside the real ones.
