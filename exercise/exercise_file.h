@@ -25,7 +25,9 @@ struct Exercise {
   std::vector<Criterion> compared;
   Tolerance tolerance;
   std::vector<std::string> hints;
-  bool show_answer = false;  // whether the program may show the answer molecule
+  // Whether a check that is not right may name the answer's file, for the
+  // student to read; never otherwise.
+  bool show_answer = false;
   bool operator==(const Exercise&) const = default;
 };
 

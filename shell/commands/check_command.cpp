@@ -46,8 +46,11 @@ bool check_command(Program& program) {
     const CheckResult result = check_molecule(facts, exercise.answer, exercise.exercise.compared,
                                               exercise.exercise.tolerance);
     for (const std::string& line : check_lines(result)) program.io.notice(line);
-    if (!result.passed())
+    if (!result.passed()) {
       for (const std::string& hint : exercise.exercise.hints) program.io.notice("Hint: " + hint);
+      if (exercise.exercise.show_answer)
+        program.io.notice("The answer is " + exercise.exercise.answer_file + ": F R reads it");
+    }
   }
   if (const auto real = compare_with_reference(facts)) program.io.notice(reference_line(*real));
   return true;

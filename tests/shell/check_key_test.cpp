@@ -63,6 +63,19 @@ TEST_F(CheckKey, TellsTheTaskThenWhatIsRightAndTheFirstDifference) {
                        }));
 }
 
+// The answer's file is named only when the exercise allows it, and only
+// while the molecule is not right.
+TEST_F(CheckKey, TheAnswerIsNamedOnlyWhereTheExerciseSaysSo) {
+  run("3<f6>", water());
+  for (const std::string& notice : m_notices) EXPECT_EQ(notice.find("The answer is"), std::string::npos);
+  write_file("SHOWN.EXR", "title: Water\nanswer: WATER.DAT\nshow-answer: yes\n");
+  Files files;
+  ExerciseLoad load = load_exercise(files, "SHOWN.EXR");
+  ASSERT_TRUE(load.loaded) << load.failure;
+  run("3<f6>" + kAtoms + kFirstBond + kSecondBond + "<f6>", std::move(*load.loaded));
+  EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), "The answer is WATER.DAT: F R reads it"), 1);
+}
+
 TEST_F(CheckKey, AMoleculeFileIsTheAnswerAndTheEmptyMoleculeIsChecked) {
   Files files;
   ExerciseLoad load = load_exercise(files, "WATER.DAT");
