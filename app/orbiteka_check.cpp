@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
       names.push_back(arg);
     }
   }
-  if (names.size() < 2) return fail("give an exercise and at least one molecule file (see --help)", 2);
+  if (names.size() < 2)
+    return fail("give an exercise and at least one molecule file (see --help)", 2);
 
   Files files;
   const ExerciseLoad load = load_exercise(files, names.front());

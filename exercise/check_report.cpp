@@ -102,7 +102,8 @@ std::string class_html(const Exercise& exercise, const std::vector<ClassRow>& ro
   for (const ClassRow& row : rows) {
     page += std::string("<tr class=\"") + (row.passed() ? "right" : "wrong") + "\"><td>" +
             html_text(row.file) + "</td><td>" + (row.passed() ? "yes" : "no") + "</td>";
-    for (const Criterion c : exercise.compared) page += "<td>" + html_text(verdict_of(row, c)) + "</td>";
+    for (const Criterion c : exercise.compared)
+      page += "<td>" + html_text(verdict_of(row, c)) + "</td>";
     page += "<td>" + html_text(difference_of(row)) + "</td></tr>\n";
   }
   page += "</table>\n</body>\n</html>\n";

@@ -57,8 +57,9 @@ std::string all_criteria() {
   return names;
 }
 
-constexpr std::string_view kKeys = "title, task, answer, compare, angle-tolerance, "
-                                   "length-tolerance, hint, show-answer";
+constexpr std::string_view kKeys =
+    "title, task, answer, compare, angle-tolerance, "
+    "length-tolerance, hint, show-answer";
 
 }  // namespace
 
@@ -120,7 +121,8 @@ ExerciseParse parse_exercise(std::string_view text) {
             exercise.compared.end())
           exercise.compared.push_back(*criterion);
       }
-      if (exercise.compared.empty()) return fail("compare names no criterion (" + all_criteria() + ")");
+      if (exercise.compared.empty())
+        return fail("compare names no criterion (" + all_criteria() + ")");
     } else if (key == "angle-tolerance") {
       if (!once(have_angle)) return fail("a second angle-tolerance line");
       const auto degrees = number_in(value, kMaxAngleToleranceDeg);
@@ -161,7 +163,8 @@ CheckedMolecule read_checked_molecule(Files& files, const std::string& file_name
   if (!load_molecule(files, file_name, store, &fault))
     return {std::nullopt, {}, describe_read_fault(file_name, fault)};
   if (!store.addfile.empty())
-    return {std::nullopt, {}, file_name + " holds groups: a check compares a molecule without groups"};
+    return {
+        std::nullopt, {}, file_name + " holds groups: a check compares a molecule without groups"};
   return {facts_of(store), std::string(trimmed(molecule_name(store))), {}};
 }
 
@@ -178,7 +181,7 @@ ExerciseLoad load_exercise(Files& files, const std::string& file_name) {
     if (!parsed.exercise) return {std::nullopt, describe_exercise_fault(file_name, parsed.fault)};
     exercise = std::move(*parsed.exercise);
     answer_path = exercise.answer_file.front() == '/' ? exercise.answer_file
-                                                       : folder_of(file_name) + exercise.answer_file;
+                                                      : folder_of(file_name) + exercise.answer_file;
   } else {
     exercise.compared.assign(kCriteria.begin(), kCriteria.end());
     exercise.answer_file = base_name(file_name);
@@ -193,7 +196,8 @@ ExerciseLoad load_exercise(Files& files, const std::string& file_name) {
     return {std::nullopt, answer_path == file_name
                               ? file_name + " holds no atoms to compare with"
                               : file_name + ": the answer " + answer_path + " holds no atoms"};
-  if (exercise.title.empty()) exercise.title = answer.name.empty() ? base_name(file_name) : answer.name;
+  if (exercise.title.empty())
+    exercise.title = answer.name.empty() ? base_name(file_name) : answer.name;
   return {LoadedExercise{std::move(exercise), std::move(*answer.facts)}, {}};
 }
 

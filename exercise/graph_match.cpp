@@ -50,7 +50,8 @@ void refine(const Adjacency& adjacency_a, const Adjacency& adjacency_b, std::vec
     for (std::size_t atom = 0; atom < colours.size(); ++atom) {
       around.clear();
       for (const Neighbour& n : adjacency[atom])
-        around.push_back(mixed(static_cast<std::uint64_t>(n.label), static_cast<std::uint64_t>(colours[n.atom])));
+        around.push_back(mixed(static_cast<std::uint64_t>(n.label),
+                               static_cast<std::uint64_t>(colours[n.atom])));
       std::sort(around.begin(), around.end());
       std::uint64_t hash = mixed(0, static_cast<std::uint64_t>(colours[atom]));
       for (const std::uint64_t one : around) hash = mixed(hash, one);
@@ -105,9 +106,8 @@ GraphMatch match_graphs(const LabelledGraph& a, const LabelledGraph& b,
   for (std::size_t atom = 0; atom < n; ++atom) class_size[atom] = counts.at(colours_a[atom]);
   std::vector<std::size_t> by_rarity(n);
   std::iota(by_rarity.begin(), by_rarity.end(), 0);
-  std::stable_sort(by_rarity.begin(), by_rarity.end(), [&](std::size_t x, std::size_t y) {
-    return class_size[x] < class_size[y];
-  });
+  std::stable_sort(by_rarity.begin(), by_rarity.end(),
+                   [&](std::size_t x, std::size_t y) { return class_size[x] < class_size[y]; });
   std::vector<std::size_t> order, parent(n, kUnmatched);
   std::vector<bool> reached(n, false);
   for (const std::size_t start : by_rarity) {

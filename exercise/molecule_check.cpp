@@ -14,8 +14,8 @@ namespace orbiteka {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kCriterionNames = {
-    "atoms", "bonds", "charges", "hybrids", "lone-pairs", "geometry"};
+constexpr std::array<std::string_view, 6> kCriterionNames = {"atoms",   "bonds",      "charges",
+                                                             "hybrids", "lone-pairs", "geometry"};
 
 // One numbering of labels for the two graphs of a match.
 class Labels {
@@ -32,7 +32,8 @@ using BondLabel = std::function<int(const BondFacts&)>;
 LabelledGraph graph_of(const MoleculeFacts& molecule, Labels& labels, const AtomLabel& atom_label,
                        const BondLabel& bond_label) {
   LabelledGraph graph;
-  for (const AtomFacts& atom : molecule.atoms) graph.atom_labels.push_back(labels.of(atom_label(atom)));
+  for (const AtomFacts& atom : molecule.atoms)
+    graph.atom_labels.push_back(labels.of(atom_label(atom)));
   for (const BondFacts& bond : molecule.bonds)
     graph.edges.push_back({bond.first, bond.second, bond_label(bond)});
   return graph;
@@ -72,7 +73,8 @@ std::string signed_charge(int charge) {
 
 // The elements in the order a hint names them: as they first appear in the
 // answer, then in the model.
-std::vector<std::string> elements_in_order(const MoleculeFacts& model, const MoleculeFacts& answer) {
+std::vector<std::string> elements_in_order(const MoleculeFacts& model,
+                                           const MoleculeFacts& answer) {
   std::vector<std::string> order;
   for (const MoleculeFacts* molecule : {&answer, &model})
     for (const AtomFacts& atom : molecule->atoms)
@@ -122,7 +124,8 @@ std::string bonds_difference(const MoleculeFacts& model, const MoleculeFacts& an
   const auto pair_name = [&](const std::pair<std::ptrdiff_t, std::ptrdiff_t>& pair) {
     const std::string name =
         chemists_element(order[pair.first]) + "-" + chemists_element(order[pair.second]);
-    return (std::string_view("AEFHILMNORSX").find(name[0]) != std::string_view::npos ? "an " : "a ") +
+    return (std::string_view("AEFHILMNORSX").find(name[0]) != std::string_view::npos ? "an "
+                                                                                     : "a ") +
            name;
   };
   for (const auto& [pair, t] : totals) {
@@ -156,8 +159,8 @@ AtomProperty property_of(Criterion criterion) {
     case Criterion::charges:
       return {[](const AtomFacts& a) { return std::to_string(a.charge); },
               [](const AtomFacts& a) {
-                return "one " + element_in_words(a.element) + " has charge " + signed_charge(a.charge) +
-                       " where the answer has another charge";
+                return "one " + element_in_words(a.element) + " has charge " +
+                       signed_charge(a.charge) + " where the answer has another charge";
               },
               "the charges sit on other atoms than in the answer"};
     case Criterion::hybrids:
@@ -173,9 +176,9 @@ AtomProperty property_of(Criterion criterion) {
     default:
       return {[](const AtomFacts& a) { return std::to_string(a.lone_pairs); },
               [](const AtomFacts& a) {
-                return "one " + element_in_words(a.element) + " has " + std::to_string(a.lone_pairs) +
-                       " free electron pair" + (a.lone_pairs == 1 ? "" : "s") +
-                       " where the answer has another number";
+                return "one " + element_in_words(a.element) + " has " +
+                       std::to_string(a.lone_pairs) + " free electron pair" +
+                       (a.lone_pairs == 1 ? "" : "s") + " where the answer has another number";
               },
               "the free electron pairs are on other atoms than in the answer"};
   }
@@ -295,9 +298,12 @@ std::vector<Measure> measures_of(const MoleculeFacts& molecule) {
     }
     if (!a.placed || !b.placed || (bond.sigma == 0 && !bond.ionic)) continue;
     std::size_t first = bond.first, second = bond.second;
-    if (end_before(measure_end(molecule, second), measure_end(molecule, first))) std::swap(first, second);
-    measures.push_back({measure_end(molecule, first) + "-" + measure_end(molecule, second), false,
-                        distance(a, b), {first, second}});
+    if (end_before(measure_end(molecule, second), measure_end(molecule, first)))
+      std::swap(first, second);
+    measures.push_back({measure_end(molecule, first) + "-" + measure_end(molecule, second),
+                        false,
+                        distance(a, b),
+                        {first, second}});
   }
   for (std::size_t centre = 0; centre < molecule.atoms.size(); ++centre) {
     const AtomFacts& c = molecule.atoms[centre];
@@ -317,10 +323,13 @@ std::vector<Measure> measures_of(const MoleculeFacts& molecule) {
         const double lv = std::sqrt(vx * vx + vy * vy + vz * vz);
         if (lu == 0 || lv == 0) continue;
         const double cosine = std::clamp((ux * vx + uy * vy + uz * vz) / (lu * lv), -1.0, 1.0);
-        if (end_before(measure_end(molecule, last), measure_end(molecule, first))) std::swap(first, last);
-        measures.push_back({measure_end(molecule, first) + "-" + measure_end(molecule, centre) + "-" +
-                                measure_end(molecule, last),
-                            true, std::acos(cosine) * kDegreesPerRadian, {first, centre, last}});
+        if (end_before(measure_end(molecule, last), measure_end(molecule, first)))
+          std::swap(first, last);
+        measures.push_back({measure_end(molecule, first) + "-" + measure_end(molecule, centre) +
+                                "-" + measure_end(molecule, last),
+                            true,
+                            std::acos(cosine) * kDegreesPerRadian,
+                            {first, centre, last}});
       }
   }
   return measures;
@@ -360,7 +369,9 @@ CheckResult check_molecule(const MoleculeFacts& model, const MoleculeFacts& answ
       hint = property_difference(model, answer, property);
       if (hint.empty() && structure == GraphMatch::too_large) verdict = Verdict::too_large;
       if (hint.empty() && structure == GraphMatch::same) {
-        const auto labelled = [&](const AtomFacts& a) { return a.element + "|" + property.value(a); };
+        const auto labelled = [&](const AtomFacts& a) {
+          return a.element + "|" + property.value(a);
+        };
         const GraphMatch placed = match(model, answer, labelled, bond_label);
         if (placed == GraphMatch::too_large) verdict = Verdict::too_large;
         if (placed == GraphMatch::different) hint = property.elsewhere;

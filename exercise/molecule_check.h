@@ -17,9 +17,9 @@ namespace orbiteka {
 
 // What a check can compare, in the order in which differences are told.
 enum class Criterion { atoms, bonds, charges, hybrids, lone_pairs, geometry };
-inline constexpr std::array<Criterion, 6> kCriteria = {
-    Criterion::atoms,   Criterion::bonds,      Criterion::charges,
-    Criterion::hybrids, Criterion::lone_pairs, Criterion::geometry};
+inline constexpr std::array<Criterion, 6> kCriteria = {Criterion::atoms,      Criterion::bonds,
+                                                       Criterion::charges,    Criterion::hybrids,
+                                                       Criterion::lone_pairs, Criterion::geometry};
 // The criterion's name in exercise files and in the check's table
 // ("lone-pairs").
 std::string_view criterion_name(Criterion criterion);
@@ -70,7 +70,7 @@ CheckResult check_molecule(const MoleculeFacts& model, const MoleculeFacts& answ
 struct Measure {
   std::string name;  // "O-H", "H-O-H" (chemists' symbols, ends in order)
   bool angle = false;
-  double value = 0;  // angstrom or degrees
+  double value = 0;                // angstrom or degrees
   std::vector<std::size_t> atoms;  // indices: two for a length, three for an angle, centre second
 };
 // Every bond length between placed atoms (sigma or ionic pairs) and every

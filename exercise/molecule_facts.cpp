@@ -33,16 +33,16 @@ std::string hybrid_name(std::string_view lobe) {
 }
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 40> kElementNames = {{
-    {"H", "hydrogen"},   {"HE", "helium"},    {"LI", "lithium"},   {"BE", "beryllium"},
-    {"B", "boron"},      {"C", "carbon"},     {"N", "nitrogen"},   {"O", "oxygen"},
-    {"F", "fluorine"},   {"NE", "neon"},      {"NA", "sodium"},    {"MG", "magnesium"},
-    {"AL", "aluminium"}, {"SI", "silicon"},   {"P", "phosphorus"}, {"S", "sulfur"},
-    {"CL", "chlorine"},  {"AR", "argon"},     {"K", "potassium"},  {"CA", "calcium"},
-    {"SC", "scandium"},  {"TI", "titanium"},  {"V", "vanadium"},   {"CR", "chromium"},
-    {"MN", "manganese"}, {"FE", "iron"},      {"CO", "cobalt"},    {"NI", "nickel"},
-    {"CU", "copper"},    {"ZN", "zinc"},      {"GA", "gallium"},   {"GE", "germanium"},
-    {"AS", "arsenic"},   {"SE", "selenium"},  {"BR", "bromine"},   {"KR", "krypton"},
-    {"AG", "silver"},    {"I", "iodine"},     {"XE", "xenon"},     {"SN", "tin"},
+    {"H", "hydrogen"},   {"HE", "helium"},   {"LI", "lithium"},   {"BE", "beryllium"},
+    {"B", "boron"},      {"C", "carbon"},    {"N", "nitrogen"},   {"O", "oxygen"},
+    {"F", "fluorine"},   {"NE", "neon"},     {"NA", "sodium"},    {"MG", "magnesium"},
+    {"AL", "aluminium"}, {"SI", "silicon"},  {"P", "phosphorus"}, {"S", "sulfur"},
+    {"CL", "chlorine"},  {"AR", "argon"},    {"K", "potassium"},  {"CA", "calcium"},
+    {"SC", "scandium"},  {"TI", "titanium"}, {"V", "vanadium"},   {"CR", "chromium"},
+    {"MN", "manganese"}, {"FE", "iron"},     {"CO", "cobalt"},    {"NI", "nickel"},
+    {"CU", "copper"},    {"ZN", "zinc"},     {"GA", "gallium"},   {"GE", "germanium"},
+    {"AS", "arsenic"},   {"SE", "selenium"}, {"BR", "bromine"},   {"KR", "krypton"},
+    {"AG", "silver"},    {"I", "iodine"},    {"XE", "xenon"},     {"SN", "tin"},
 }};
 
 }  // namespace

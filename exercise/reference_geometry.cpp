@@ -43,7 +43,8 @@ double real_in(std::string_view text) {
 LabelledGraph graph_of_row(const ReferenceRow& row, std::map<std::string, int>& labels) {
   LabelledGraph graph;
   for (const std::string_view symbol : words(row.atoms, ' '))
-    graph.atom_labels.push_back(labels.emplace(std::string(symbol), int(labels.size())).first->second);
+    graph.atom_labels.push_back(
+        labels.emplace(std::string(symbol), int(labels.size())).first->second);
   for (const std::string_view pair : words(row.bonds, ' ')) {
     const auto dash = pair.find('-');
     graph.edges.push_back({number_in(pair.substr(0, dash)), number_in(pair.substr(dash + 1)), 1});
@@ -65,7 +66,8 @@ std::span<const ReferenceRow> reference_table() {
 
 std::size_t most_reference_atoms() {
   std::size_t most = 0;
-  for (const ReferenceRow& row : kReferenceRows) most = std::max(most, words(row.atoms, ' ').size());
+  for (const ReferenceRow& row : kReferenceRows)
+    most = std::max(most, words(row.atoms, ' ').size());
   return most;
 }
 

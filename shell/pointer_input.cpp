@@ -186,8 +186,9 @@ std::string atom_notice(const MoleculeStore& store, Int16 atom_no) {
       for (const ReferenceValue& v : real->values) {
         const auto dash = v.name.find('-');
         const auto last = v.name.rfind('-');
-        const bool mine = v.angle ? v.name.substr(dash + 1, last - dash - 1) == symbol
-                                  : v.name.substr(0, dash) == symbol || v.name.substr(last + 1) == symbol;
+        const bool mine =
+            v.angle ? v.name.substr(dash + 1, last - dash - 1) == symbol
+                    : v.name.substr(0, dash) == symbol || v.name.substr(last + 1) == symbol;
         if (!mine) continue;
         values += values.empty() ? "" : ", ";
         values += v.name;

@@ -35,7 +35,8 @@ bool open_exercise_command(Program& program) {
 
 bool check_command(Program& program) {
   if (!program.store.addfile.empty()) {
-    program.io.notice("The molecule is made of groups: the check compares a molecule without groups");
+    program.io.notice(
+        "The molecule is made of groups: the check compares a molecule without groups");
     return true;
   }
   const MoleculeFacts facts = facts_of(program.store);

@@ -34,7 +34,8 @@ std::vector<Student> the_class() {
       {"R06.DAT", kBuild + kBonds + "e", "yes,right,right,right,right,right,right,"},
       {"R07.DAT", kBuild + kBonds + "ma<right><right><up><cr>",
        "yes,right,right,right,right,right,right,"},
-      {"R08.DAT", kBuild + kBonds + "my-90<cr>mz90<cr>", "yes,right,right,right,right,right,right,"},
+      {"R08.DAT", kBuild + kBonds + "my-90<cr>mz90<cr>",
+       "yes,right,right,right,right,right,right,"},
       {"W01.DAT", "3ao<cr>f<cr>h<cr><cr>" + kBonds,
        "no,wrong,-,-,-,-,-,there are fewer hydrogen atoms than in the answer"},
       {"W02.DAT", "3as<cr>h<cr>h<cr><cr>" + kBonds,
@@ -46,7 +47,8 @@ std::vector<Student> the_class() {
       {"W05.DAT", "3", "no,wrong,-,-,-,-,-,the molecule has no atoms yet"},
       {"W06.DAT", kBuild + "b1<cr>2<cr><cr>1<cr>",
        "no,right,wrong,right,right,right,-,an O-H bond of the answer is missing"},
-      {"W07.DAT", kBuild, "no,right,wrong,right,right,right,-,an O-H bond of the answer is missing"},
+      {"W07.DAT", kBuild,
+       "no,right,wrong,right,right,right,-,an O-H bond of the answer is missing"},
       {"W08.DAT", kBuild + "b1<cr>2<cr><cr>1<cr>b2<cr>3<cr><cr>1<cr>",
        "no,right,wrong,right,right,right,-,an O-H bond of the answer is missing"},
       // A hybrid the table names but that cannot be made leaves no lobes.
@@ -74,8 +76,7 @@ std::vector<Student> the_class() {
       {"W17.DAT", "", "no,,,,,,,W17.DAT line 2: not a molecule file record",
        "chemical_name(\"Water\")\r\nthis is no record\r\n"},
       {"W18.DAT", "", "no,,,,,,,W18.DAT holds no molecule", ""},
-      {"W19.DAT", "",
-       "no,,,,,,,W19.DAT holds groups: a check compares a molecule without groups",
+      {"W19.DAT", "", "no,,,,,,,W19.DAT holds groups: a check compares a molecule without groups",
        "addfile(1,\"R02.DAT\",0,0,0,0,0,0,0)\r\n"},
       {"W20.DAT", kBuild + kBonds + "mm<sp><cr><down><down><down><cr>",
        "no,right,right,right,right,right,wrong,\"one O-H bond is 0.632 angstrom long, more than "
@@ -120,8 +121,9 @@ class ClassCheck : public ::testing::Test {
 };
 
 TEST_F(ClassCheck, EachFileGetsItsRowAndTheFirstDifference) {
-  std::string files, want = "file,passed,atoms,bonds,charges,hybrids,lone-pairs,geometry,"
-                            "first difference\n";
+  std::string files, want =
+                         "file,passed,atoms,bonds,charges,hybrids,lone-pairs,geometry,"
+                         "first difference\n";
   for (const Student& student : the_class()) {
     files += std::string(" ") + student.file;
     want += std::string(student.file) + "," + student.row + "\n";
@@ -135,10 +137,12 @@ TEST_F(ClassCheck, EachFileGetsItsRowAndTheFirstDifference) {
     const std::string page = read_file(m_dir.path() / "class.html");
     EXPECT_NE(page.find("<h1>Water</h1>"), std::string::npos);
     EXPECT_NE(page.find("9 of 30 files right."), std::string::npos);
-    EXPECT_NE(page.find("<tr class=\"wrong\"><td>W16.DAT</td><td>no</td><td>right</td><td>right</td>"
-                        "<td>right</td><td>right</td><td>right</td><td>wrong</td><td>one O-H bond "
-                        "is 0.782 angstrom long, more than 0.02 angstrom from the answer&#39;s</td></tr>"),
-              std::string::npos)
+    EXPECT_NE(
+        page.find(
+            "<tr class=\"wrong\"><td>W16.DAT</td><td>no</td><td>right</td><td>right</td>"
+            "<td>right</td><td>right</td><td>right</td><td>wrong</td><td>one O-H bond "
+            "is 0.782 angstrom long, more than 0.02 angstrom from the answer&#39;s</td></tr>"),
+        std::string::npos)
         << page;
   }
   // The class's files are as they were.
@@ -153,10 +157,11 @@ TEST_F(ClassCheck, TheExerciseSaysWhatIsComparedAndHowClosely) {
              "angle-tolerance: 5\n");
   const CommandResult result = check("ANGLES.EXR R02.DAT W16.DAT W11.DAT");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output, "file,passed,geometry,first difference\nR02.DAT,yes,right,\n"
-                           "W16.DAT,no,wrong,\"one H-O-H angle is 103.9 degrees, more than 5 "
-                           "degrees from the answer's\"\nW11.DAT,no,wrong,\"one H-O-H angle is "
-                           "180.0 degrees, more than 5 degrees from the answer's\"\n");
+  EXPECT_EQ(result.output,
+            "file,passed,geometry,first difference\nR02.DAT,yes,right,\n"
+            "W16.DAT,no,wrong,\"one H-O-H angle is 103.9 degrees, more than 5 "
+            "degrees from the answer's\"\nW11.DAT,no,wrong,\"one H-O-H angle is "
+            "180.0 degrees, more than 5 degrees from the answer's\"\n");
 }
 
 TEST_F(ClassCheck, WrongCommandLinesAndBadExercises) {
@@ -167,13 +172,15 @@ TEST_F(ClassCheck, WrongCommandLinesAndBadExercises) {
   };
   const Case cases[] = {
       {"", 2, "orbiteka-check: give an exercise and at least one molecule file (see --help)\n"},
-      {"WATER.EXR", 2, "orbiteka-check: give an exercise and at least one molecule file (see --help)\n"},
+      {"WATER.EXR", 2,
+       "orbiteka-check: give an exercise and at least one molecule file (see --help)\n"},
       {"--colour WATER.EXR R01.DAT", 2, "orbiteka-check: unknown option --colour (see --help)\n"},
       {"WATER.EXR R01.DAT --html", 2, "orbiteka-check: --html needs a file name (see --help)\n"},
       {"NONE.EXR R01.DAT", 1, "orbiteka-check: NONE.EXR is not there\n"},
       {"NONE.DAT R01.DAT", 1, "orbiteka-check: NONE.DAT is not there\n"},
       {"BAD.EXR R01.DAT", 1,
-       "orbiteka-check: BAD.EXR line 2: \"anser\" is no exercise key (title, task, answer, compare, "
+       "orbiteka-check: BAD.EXR line 2: \"anser\" is no exercise key (title, task, answer, "
+       "compare, "
        "angle-tolerance, length-tolerance, hint, show-answer)\n"},
       {"LOST.EXR R01.DAT", 1, "orbiteka-check: LOST.EXR: the answer GONE.DAT is not there\n"},
       {"GROUPS.EXR R01.DAT", 1,

@@ -28,8 +28,9 @@ TEST(ExerciseFile, ReadsEveryKey) {
   ASSERT_TRUE(parsed.exercise) << parsed.fault.what;
   const Exercise& e = *parsed.exercise;
   EXPECT_EQ(e.title, "Water from p orbitals");
-  EXPECT_EQ(e.task, (std::vector<std::string>{"Bond two hydrogens to the oxygen's half-filled p orbitals.",
-                                              "Leave the oxygen unhybridized."}));
+  EXPECT_EQ(e.task,
+            (std::vector<std::string>{"Bond two hydrogens to the oxygen's half-filled p orbitals.",
+                                      "Leave the oxygen unhybridized."}));
   EXPECT_EQ(e.answer_file, "WATER.DAT");
   EXPECT_EQ(e.compared, (std::vector<Criterion>{Criterion::atoms, Criterion::bonds,
                                                 Criterion::hybrids, Criterion::lone_pairs}));
@@ -71,7 +72,8 @@ TEST(ExerciseFile, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
        "X.EXR line 3: the angle tolerance must be a number of degrees from 0 to 180"},
       {"title: A\nanswer: A.DAT\nlength-tolerance: nan\n",
        "X.EXR line 3: the length tolerance must be a number of angstrom from 0 to 10"},
-      {"title: A\nanswer: A.DAT\nshow-answer: maybe\n", "X.EXR line 3: show-answer must be yes or no"},
+      {"title: A\nanswer: A.DAT\nshow-answer: maybe\n",
+       "X.EXR line 3: show-answer must be yes or no"},
       {"title: A\nhint:\nanswer: A.DAT\n", "X.EXR line 2: the hint is empty"},
       {"answer: A.DAT\n", "X.EXR: there is no title line"},
       {"title: A\n", "X.EXR: there is no answer line"},
@@ -125,7 +127,8 @@ TEST(ExercisesThatComeWithTheProgram, EachReadsAndItsAnswerPasses) {
     const LoadedExercise& e = *load.loaded;
     EXPECT_FALSE(e.exercise.task.empty());
     EXPECT_FALSE(e.exercise.hints.empty());
-    EXPECT_TRUE(check_molecule(e.answer, e.answer, e.exercise.compared, e.exercise.tolerance).passed());
+    EXPECT_TRUE(
+        check_molecule(e.answer, e.answer, e.exercise.compared, e.exercise.tolerance).passed());
     all.push_back(std::move(*load.loaded));
   }
   ASSERT_EQ(all.size(), 10u);

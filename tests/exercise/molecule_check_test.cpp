@@ -66,8 +66,11 @@ MoleculeFacts ethylene() {
   MoleculeFacts e;
   e.atoms = {{1, "C", 0, "sp2", 0, false}, {2, "C", 0, "sp2", 0, false}, {3, "H", 0, "", 0, false},
              {4, "H", 0, "", 0, false},    {5, "H", 0, "", 0, false},    {6, "H", 0, "", 0, false}};
-  e.bonds = {{0, 1, 1, 1, false}, {0, 2, 1, 0, false}, {0, 3, 1, 0, false},
-             {1, 4, 1, 0, false}, {1, 5, 1, 0, false}};
+  e.bonds = {{0, 1, 1, 1, false},
+             {0, 2, 1, 0, false},
+             {0, 3, 1, 0, false},
+             {1, 4, 1, 0, false},
+             {1, 5, 1, 0, false}};
   return e;
 }
 
@@ -142,8 +145,10 @@ TEST(MoleculeCheck, EachKindOfDifferenceIsTheFirstTold) {
       {"an element", water(), [](MoleculeFacts& m) { m.atoms[2].element = "F"; }, Criterion::atoms,
        "there are fewer hydrogen atoms than in the answer"},
       {"an atom too many", water(),
-       [](MoleculeFacts& m) { m.atoms.push_back({4, "H", 0, "", 0, false}); }, Criterion::atoms,
-       "there are more hydrogen atoms than in the answer"},
+       [](MoleculeFacts& m) {
+         m.atoms.push_back({4, "H", 0, "", 0, false});
+       },
+       Criterion::atoms, "there are more hydrogen atoms than in the answer"},
       {"no atoms", water(), [](MoleculeFacts& m) { m = {}; }, Criterion::atoms,
        "the molecule has no atoms yet"},
       {"a missing bond", water(), [](MoleculeFacts& m) { m.bonds.pop_back(); }, Criterion::bonds,
@@ -178,7 +183,8 @@ TEST(MoleculeCheck, EachKindOfDifferenceIsTheFirstTold) {
       {"no hybrid", water(), [](MoleculeFacts& m) { m.atoms[0].hybrid = ""; }, Criterion::hybrids,
        "one oxygen has no hybrid lobes where the answer has a hybrid"},
       {"a lone pair", water(), [](MoleculeFacts& m) { m.atoms[0].lone_pairs = 1; },
-       Criterion::lone_pairs, "one oxygen has 1 free electron pair where the answer has another number"},
+       Criterion::lone_pairs,
+       "one oxygen has 1 free electron pair where the answer has another number"},
       {"an angle", water(), [](MoleculeFacts& m) { m = water(90); }, Criterion::geometry,
        "one H-O-H angle is 90.0 degrees, more than 2 degrees from the answer's"},
       {"a length", water(), [](MoleculeFacts& m) { m = water(104.5, 1.1); }, Criterion::geometry,
@@ -212,13 +218,15 @@ TEST(MoleculeCheck, WithinTheToleranceIsRightAndTheToleranceIsTheExercises) {
   const Tolerance loose{10, 0.2};
   EXPECT_TRUE(check_molecule(water(95, 1.1), water(), kEvery, loose).passed());
   const CheckResult told = check_molecule(water(90), water(), kEvery, loose);
-  EXPECT_EQ(told.first_difference, "one H-O-H angle is 90.0 degrees, more than 10 degrees from the answer's");
+  EXPECT_EQ(told.first_difference,
+            "one H-O-H angle is 90.0 degrees, more than 10 degrees from the answer's");
 }
 
 TEST(MoleculeCheck, OnlyTheCriteriaAskedForAreComparedAndTold) {
   MoleculeFacts model = water(90);
   model.atoms[0].hybrid = "";
-  const CheckResult bonds_only = check_molecule(model, water(), {Criterion::atoms, Criterion::bonds});
+  const CheckResult bonds_only =
+      check_molecule(model, water(), {Criterion::atoms, Criterion::bonds});
   EXPECT_TRUE(bonds_only.passed());
   EXPECT_EQ(bonds_only.results.size(), 2u);
   const CheckResult geometry = check_molecule(model, water(), {Criterion::geometry});
@@ -249,7 +257,8 @@ TEST(MoleculeCheck, LargeAndEmptyMoleculesEndWithoutCrashing) {
   MoleculeFacts chain;
   const int n = 32767;
   for (int i = 0; i < n; ++i) chain.atoms.push_back({Int16(i + 1), "C", 0, "sp3", 1, false});
-  for (int i = 0; i + 1 < n; ++i) chain.bonds.push_back({std::size_t(i), std::size_t(i + 1), 1, 0, false});
+  for (int i = 0; i + 1 < n; ++i)
+    chain.bonds.push_back({std::size_t(i), std::size_t(i + 1), 1, 0, false});
   MoleculeFacts backwards = chain;
   for (BondFacts& b : backwards.bonds) {
     b.first = n - 1 - b.first;

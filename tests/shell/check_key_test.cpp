@@ -67,13 +67,15 @@ TEST_F(CheckKey, TellsTheTaskThenWhatIsRightAndTheFirstDifference) {
 // while the molecule is not right.
 TEST_F(CheckKey, TheAnswerIsNamedOnlyWhereTheExerciseSaysSo) {
   run("3<f6>", water());
-  for (const std::string& notice : m_notices) EXPECT_EQ(notice.find("The answer is"), std::string::npos);
+  for (const std::string& notice : m_notices)
+    EXPECT_EQ(notice.find("The answer is"), std::string::npos);
   write_file("SHOWN.EXR", "title: Water\nanswer: WATER.DAT\nshow-answer: yes\n");
   Files files;
   ExerciseLoad load = load_exercise(files, "SHOWN.EXR");
   ASSERT_TRUE(load.loaded) << load.failure;
   run("3<f6>" + kAtoms + kFirstBond + kSecondBond + "<f6>", std::move(*load.loaded));
-  EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), "The answer is WATER.DAT: F R reads it"), 1);
+  EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), "The answer is WATER.DAT: F R reads it"),
+            1);
 }
 
 TEST_F(CheckKey, AMoleculeFileIsTheAnswerAndTheEmptyMoleculeIsChecked) {
@@ -89,8 +91,7 @@ TEST_F(CheckKey, WithoutAnExerciseItSaysSoAndStillGivesTheRealValues) {
   std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/AMMONIA.DAT",
                              m_dir / "AMMONIA.DAT");
   run("3<f6>frAMMONIA.DAT<cr><f6>");
-  const std::string none =
-      "No exercise is open: F7 opens one of this folder's";
+  const std::string none = "No exercise is open: F7 opens one of this folder's";
   EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), none), 2);
   EXPECT_EQ(m_notices.back(),
             "H-N-H 109.4 degrees here, 106.7 in ammonia; N-H 1.075 angstrom here, 1.012 "
@@ -127,10 +128,12 @@ TEST_F(CheckKey, AnExerciseChosenFromTheListIsChecked) {
   write_file("ZZ.EXR", "title: H2\nanswer: H2.DAT\n");
   write_file("BAD.EXR", "title: Bad\nanswer WATER.DAT\n");
   run("3<f7><cr><f7><down><cr>");
-  EXPECT_EQ(notices_from("BAD.EXR"),
-            (std::vector<std::string>{"BAD.EXR line 2: \"answer WATER.DAT\" is not a key: value line",
-                                      "ZZ.EXR: the answer H2.DAT is not there"}));
-  std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/H2.DAT", m_dir / "H2.DAT");
+  EXPECT_EQ(
+      notices_from("BAD.EXR"),
+      (std::vector<std::string>{"BAD.EXR line 2: \"answer WATER.DAT\" is not a key: value line",
+                                "ZZ.EXR: the answer H2.DAT is not there"}));
+  std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/H2.DAT",
+                             m_dir / "H2.DAT");
   run("3<f7><down><cr><f6><f7><esc>ah<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr><f6>");
   EXPECT_EQ(notices_from("Exercise"),
             (std::vector<std::string>{

@@ -708,8 +708,9 @@ TEST_F(WindowRun, TheCheckKeyAnswersInTheTitle) {
   title_is("Not yet: the molecule has no atoms yet");
   type("a o Return h Return h Return Return b 1 Return 2 Return Return 1 Return");
   type("b 1 Return 3 Return Return 1 Return F6");
-  title_is("H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment, "
-           "as textbooks quote it)");
+  title_is(
+      "H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment, "
+      "as textbooks quote it)");
   type("q");
   EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
 }
