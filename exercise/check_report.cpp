@@ -61,7 +61,7 @@ std::vector<std::string> check_lines(const CheckResult& result) {
   }
   std::vector<std::string> lines;
   if (result.passed()) {
-    lines.push_back("All right: " + right.substr(7));
+    lines.push_back(right.empty() ? "All right" : "All right: " + right.substr(7));
     return lines;
   }
   if (!right.empty()) lines.push_back(right);

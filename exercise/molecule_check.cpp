@@ -357,6 +357,8 @@ CheckResult check_molecule(const MoleculeFacts& model, const MoleculeFacts& answ
       hint = atoms_hint;
     } else if (!same_atoms) {
       verdict = Verdict::not_compared;
+      // Told even where the atoms are not a criterion of their own.
+      if (result.first_difference.empty()) result.first_difference = atoms_hint;
     } else if (criterion == Criterion::bonds) {
       if (structure == GraphMatch::too_large) verdict = Verdict::too_large;
       if (structure == GraphMatch::different) hint = bonds_difference(model, answer);

@@ -233,6 +233,12 @@ TEST(MoleculeCheck, OnlyTheCriteriaAskedForAreComparedAndTold) {
   EXPECT_EQ(geometry.first_difference,
             "one H-O-H angle is 90.0 degrees, more than 2 degrees from the answer's");
   EXPECT_FALSE(geometry.verdict_of(Criterion::hybrids).has_value());
+  // Other atoms than the answer's are told though atoms are no criterion.
+  MoleculeFacts fluoride = water();
+  fluoride.atoms[1].element = "F";
+  const CheckResult other_atoms = check_molecule(fluoride, water(), {Criterion::geometry});
+  EXPECT_EQ(other_atoms.verdict_of(Criterion::geometry), Verdict::not_compared);
+  EXPECT_EQ(other_atoms.first_difference, "there are fewer hydrogen atoms than in the answer");
 }
 
 // A hybrid on the wrong atom of a chain: every element has its hybrids,
