@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "exchange/worksheet/worksheet_picture.h"
+#include "exercise/exercise_file.h"
 #include "platform/backends/web/web_backend.h"
 #include "platform/base/files.h"
 #include "platform/screen/key_script.h"
@@ -169,6 +170,24 @@ bool warm_up(WebBackend& page) {
   return !stopped;
 }
 
+// The exercise a link to the page named: the page writes its name into
+// this file of the directory before the program starts. Read with its
+// answer; when either cannot be read, a notice says why and the program
+// starts without one.
+constexpr const char* kLinkedExercise = ".linked-exercise";
+constexpr std::size_t kLongestName = 4096;
+
+std::optional<LoadedExercise> linked_exercise(Files& files, WebBackend& page) {
+  const std::optional<std::string> name = files.read_file(kLinkedExercise, kLongestName);
+  if (!name) return std::nullopt;
+  ExerciseLoad load = load_exercise(files, *name);
+  if (!load.loaded) {
+    page.show_notice(load.failure);
+    return std::nullopt;
+  }
+  return std::move(load.loaded);
+}
+
 }  // namespace
 
 int main() {
@@ -181,7 +200,7 @@ int main() {
   for (;;) {
     Files files;
     Services io(backend, files);
-    run_program(io, &unsaved);
+    run_program(io, &unsaved, linked_exercise(files, backend));
     backend.program_ended();
   }
 }
