@@ -117,7 +117,8 @@ std::string reference_line(const ReferenceComparison& comparison) {
             " here, " + fixed(v.reference, v.angle ? 1 : 3);
     if (&v == &comparison.values.front()) line += " in " + comparison.molecule;
   }
-  return line + " (" + comparison.source + ")";
+  // The kind of source, as the table's first words name it ("experiment").
+  return line + " (" + comparison.source.substr(0, comparison.source.find(',')) + ")";
 }
 
 }  // namespace orbiteka

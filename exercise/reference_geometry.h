@@ -41,8 +41,9 @@ struct ReferenceComparison {
 // the row's; nullopt when no row matches or the model has no placed bond.
 std::optional<ReferenceComparison> compare_with_reference(const MoleculeFacts& model);
 
-// "H-O-H 90.0 degrees here, 104.5 in water; O-H 0.960 angstrom here, 0.958
-// (experiment, as textbooks quote it)": angles first.
+// "H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958
+// (experiment)": angles first, then the source's words before its first
+// comma.
 std::string reference_line(const ReferenceComparison& comparison);
 
 }  // namespace orbiteka

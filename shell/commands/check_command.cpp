@@ -40,20 +40,26 @@ bool check_command(Program& program) {
     return true;
   }
   const MoleculeFacts facts = facts_of(program.store);
+  const auto real = compare_with_reference(facts);
   if (!program.exercise) {
     program.io.notice("No exercise is open: F7 opens one of this folder's");
-  } else {
-    const LoadedExercise& exercise = *program.exercise;
-    const CheckResult result = check_molecule(facts, exercise.answer, exercise.exercise.compared,
-                                              exercise.exercise.tolerance);
-    for (const std::string& line : check_lines(result)) program.io.notice(line);
-    if (!result.passed()) {
-      for (const std::string& hint : exercise.exercise.hints) program.io.notice("Hint: " + hint);
-      if (exercise.exercise.show_answer)
-        program.io.notice("The answer is " + exercise.exercise.answer_file + ": F R reads it");
-    }
+    if (real) program.io.notice(reference_line(*real));
+    return true;
   }
-  if (const auto real = compare_with_reference(facts)) program.io.notice(reference_line(*real));
+  // The window and the terminal show the last notice: the verdict comes
+  // last, the real molecule first.
+  if (real) program.io.notice(reference_line(*real));
+  const LoadedExercise& exercise = *program.exercise;
+  const CheckResult result = check_molecule(facts, exercise.answer, exercise.exercise.compared,
+                                            exercise.exercise.tolerance);
+  const std::vector<std::string> lines = check_lines(result);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) program.io.notice(lines[i]);
+  if (!result.passed()) {
+    for (const std::string& hint : exercise.exercise.hints) program.io.notice("Hint: " + hint);
+    if (exercise.exercise.show_answer)
+      program.io.notice("The answer is " + exercise.exercise.answer_file + ": F R reads it");
+  }
+  program.io.notice(lines.back());
   return true;
 }
 

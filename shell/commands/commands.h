@@ -63,10 +63,11 @@ bool run_command_key(Program& program, const Key& key);
 // out (false beyond the zoom's range); 0 goes back to the fit.
 bool switch_view_style(Program& program);
 // F6: the check. Compares the molecule in memory with the exercise's answer
-// and tells in notices what is right and the first difference (with the
-// exercise's hints when it is not right yet), and the real molecule's
-// lengths and angles beside the model's when it is one of the reference
-// molecules. Without an exercise it says how to open one (F7), and still gives
+// and tells in notices the real molecule's lengths and angles beside the
+// model's when it is one of the reference molecules, what is right, the
+// exercise's hints when it is not right yet, and last (the notice the
+// window and the terminal keep in view) the first difference or "All
+// right". Without an exercise it says how to open one (F7), and still gives
 // the real values. Changes nothing: neither the store nor any file.
 bool check_command(Program& program);
 // The exercise's title and task in notices, and which key checks.

@@ -39,17 +39,14 @@ TEST(ReferenceGeometry, TheRealValuesStandBesideTheModels) {
   };
   const Case cases[] = {
       {"WATER.DAT",
-       "H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment, as "
-       "textbooks quote it)"},
+       "H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment)"},
       {"AMMONIA.DAT",
-       "H-N-H 109.4 degrees here, 106.7 in ammonia; N-H 1.075 angstrom here, 1.012 (experiment, "
-       "as textbooks quote it)"},
+       "H-N-H 109.4 degrees here, 106.7 in ammonia; N-H 1.075 angstrom here, 1.012 (experiment)"},
       {"METHANE.DAT",
-       "H-C-H 109.5 degrees here, 109.5 in methane; C-H 1.066 angstrom here, 1.087 (experiment, "
-       "as textbooks quote it)"},
+       "H-C-H 109.5 degrees here, 109.5 in methane; C-H 1.066 angstrom here, 1.087 (experiment)"},
       {"ETHYLENE.DAT",
        "C-C-H 120.0 degrees here, 121.7 in ethylene; H-C-H 120.0 degrees here, 116.6; C-C 1.286 "
-       "angstrom here, 1.335; C-H 1.018 angstrom here, 1.085 (G2/97 set, MP2/6-31G(d))"},
+       "angstrom here, 1.335; C-H 1.018 angstrom here, 1.085 (G2/97 set)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -48,6 +48,8 @@ class CheckKey : public ScriptRun {
   }
 };
 
+// The verdict comes last: the window and the terminal keep the last notice
+// in view.
 TEST_F(CheckKey, TellsTheTaskThenWhatIsRightAndTheFirstDifference) {
   run(kAtoms + kFirstBond + "<f6>" + kSecondBond + "<f6>", water());
   EXPECT_EQ(m_notices, (std::vector<std::string>{
@@ -55,11 +57,11 @@ TEST_F(CheckKey, TellsTheTaskThenWhatIsRightAndTheFirstDifference) {
                            "Bond two hydrogens to the oxygen.",
                            "F6 checks the molecule against the answer",
                            "Right: atoms, charges, hybrids, lone-pairs",
-                           "Not yet: an O-H bond of the answer is missing",
                            "Hint: Oxygen has two half-filled p orbitals.",
-                           "All right: atoms, bonds, charges, hybrids, lone-pairs, geometry",
+                           "Not yet: an O-H bond of the answer is missing",
                            "H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, "
-                           "0.958 (experiment, as textbooks quote it)",
+                           "0.958 (experiment)",
+                           "All right: atoms, bonds, charges, hybrids, lone-pairs, geometry",
                        }));
 }
 
@@ -95,7 +97,7 @@ TEST_F(CheckKey, WithoutAnExerciseItSaysSoAndStillGivesTheRealValues) {
   EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), none), 2);
   EXPECT_EQ(m_notices.back(),
             "H-N-H 109.4 degrees here, 106.7 in ammonia; N-H 1.075 angstrom here, 1.012 "
-            "(experiment, as textbooks quote it)");
+            "(experiment)");
 }
 
 // A thousand checks: each answers, and neither the store nor a file changes;
@@ -139,8 +141,8 @@ TEST_F(CheckKey, AnExerciseChosenFromTheListIsChecked) {
             (std::vector<std::string>{
                 "Exercise: H2", "F6 checks the molecule against the answer",
                 "Not yet: the molecule has no atoms yet",
-                "All right: atoms, bonds, charges, hybrids, lone-pairs, geometry",
-                "H-H 0.750 angstrom here, 0.737 in hydrogen (G2/97 set, MP2/6-31G(d))"}));
+                "H-H 0.750 angstrom here, 0.737 in hydrogen (G2/97 set)",
+                "All right: atoms, bonds, charges, hybrids, lone-pairs, geometry"}));
 }
 
 TEST_F(CheckKey, AMoleculeOfGroupsIsNotCompared) {

@@ -522,15 +522,14 @@ test('an exercise opened from a link is checked with F6, a hint for a wrong mole
         'F6 Check');
     await typeKeys(page, 'ao<cr>h<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr><f6>');
     assert.deepEqual(await notices(), [
-      'Not yet: an O-H bond of the answer is missing',
       'Hint: Oxygen\'s two half-filled p orbitals are 90 degrees apart.',
       'Hint: The 2s orbital and one 2p orbital keep their electron pairs.',
+      'Not yet: an O-H bond of the answer is missing',
     ]);
     await typeKeys(page, 'b1<cr>3<cr><cr>1<cr>my90<cr><f6>');
     assert.deepEqual((await notices()).slice(-2), [
+      'H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment)',
       'All right: atoms, bonds, charges, hybrids, lone-pairs, geometry',
-      'H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment, as ' +
-          'textbooks quote it)',
     ]);
     await filesStored(page);
     await page.close();

@@ -679,8 +679,8 @@ TEST_F(WindowRun, NoticesShowInTheTitleAndUnderThePicture) {
   EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
 }
 
-// The program started with an exercise: its title first, then F6 tells what
-// is not right yet, and once water is built, the real water beside it.
+// The program started with an exercise: its task first, then F6 tells what
+// is not right yet, and that water is right once it is built.
 TEST_F(WindowRun, TheCheckKeyAnswersInTheTitle) {
   TempDir dir;
   std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/WATER.DAT",
@@ -708,9 +708,7 @@ TEST_F(WindowRun, TheCheckKeyAnswersInTheTitle) {
   title_is("Not yet: the molecule has no atoms yet");
   type("a o Return h Return h Return Return b 1 Return 2 Return Return 1 Return");
   type("b 1 Return 3 Return Return 1 Return F6");
-  title_is(
-      "H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment, "
-      "as textbooks quote it)");
+  title_is("All right: atoms, bonds, charges, hybrids, lone-pairs, geometry");
   type("q");
   EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
 }
