@@ -7,6 +7,8 @@
 #               (bench/README.md)
 #   make examples  write the example molecules and the exercises' answers anew from their
 #               key scripts
+#   make corpus the G2/97 set built by the importer, compared with its reference
+#               (docs/g2-corpus.md)
 #   make fuzz   build the libFuzzer targets with clang, run each for FUZZ_SECONDS and
 #               minimize what they grew (make fuzz-keep keeps it as the seed corpora)
 #   make soak   play SOAK_KEYS random keys into the program in seeded runs
@@ -26,7 +28,7 @@ WEB_BUILD  := build-web
 HOST_BUILD ?= $(BUILD)
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test bench fuzz fuzz-keep soak examples web web-test web-test-if-tools format clean
+.PHONY: all deps run test bench fuzz fuzz-keep soak examples corpus web web-test web-test-if-tools format clean
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -110,6 +112,11 @@ soak: deps
 examples: all
 	cd molecules && for keys in *.keys; do ../$(BUILD)/orbiteka-script --keys-file $$keys >/dev/null || exit 1; done
 	cd exercises && for keys in *.keys; do ../$(BUILD)/orbiteka-script --keys-file $$keys >/dev/null || exit 1; done
+
+# Every molecule of the G2/97 set (python3-ase's g2.json) imported and built,
+# compared with its reference; the table is docs/g2-corpus.md.
+corpus: all
+	/usr/bin/python3 tools/g2_corpus.py $(BUILD)/orbiteka-convert docs/g2-corpus.md
 
 # Debian's emcc runs its JavaScript optimizer on node with Debian's acorn.
 WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}

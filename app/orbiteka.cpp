@@ -17,6 +17,7 @@
 #include "platform/base/memory.h"
 #include "platform/screen/backend.h"
 #include "platform/screen/services.h"
+#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {
@@ -41,6 +42,18 @@ bool has_display() {
   }
   return false;
 }
+
+// Hears whether the monitor menu ended the program, to say afterwards, on
+// the terminal given back, which keys choose a monitor.
+class MonitorChoice : public orbiteka::CommandWatcher {
+ public:
+  void after_command(const orbiteka::Program&, const orbiteka::Key&) override {}
+  void monitor_refused() override { m_refused = true; }
+  bool refused() const { return m_refused; }
+
+ private:
+  bool m_refused = false;
+};
 
 }  // namespace
 
@@ -86,12 +99,14 @@ int main(int argc, char** argv) {
   // than ending the program by signal halfway through.
   std::signal(SIGXFSZ, SIG_IGN);
   Services io(*backend, files);
-  const int status = run_program(io, nullptr, std::move(exercise));
+  MonitorChoice monitor;
+  const int status = run_program(io, &monitor, read_molecule_by_extension, std::move(exercise));
   // A kill or a hang-up let the program end in good order (an unsaved
   // molecule kept); with the terminal given back, the signal now ends the
   // process as it would have at once.
   const int signal_number = terminal != nullptr ? terminal->end_signal() : 0;
   backend.reset();
+  if (monitor.refused()) std::cerr << kMonitorKeys << "\n";
   if (signal_number != 0) {
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);

@@ -9,6 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "chemistry/molecule_builder.h"
+#include "exchange/babel/babel_reader.h"
 #include "exchange/babel/babel_writer.h"
 #include "exchange/structure.h"
 #include "exchange/worksheet/worksheet_picture.h"
@@ -17,6 +26,7 @@
 #include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
+#include "shell/commands/build_run.h"
 
 namespace {
 
@@ -26,6 +36,8 @@ constexpr const char* kUsage =
     "usage: orbiteka-convert [--format NAME] MOLECULE.DAT OUT.EXT\n"
     "       orbiteka-convert MOLECULE.DAT OUT.png|OUT.svg [--view Fnt|Top|Rht|Lft|Bot|Bak]\n"
     "                        [--monitor 1|2|3] [--grid] [--numbers] [--orbital] [--scale N]\n"
+    "       orbiteka-convert IN.smi|IN.sdf|IN.mol|IN.xyz|... OUT.DAT [--keys KEYS]\n"
+    "       orbiteka-convert -:SMILES OUT.DAT [--keys KEYS]\n"
     "       orbiteka-convert --list-formats\n"
     "Writes the molecule in the format its extension names (xyz, mol, sdf, pdb,\n"
     "cml, smi or any other that Open Babel writes; --format NAME names one):\n"
@@ -38,7 +50,12 @@ constexpr const char* kUsage =
     "--grid the grid marks, --numbers atom numbers for discs, --orbital the\n"
     "orbital view (lobes with their electrons, a line per bond, fitted to the\n"
     "window) for the picture the program shows, --scale the size (default 2:\n"
-    "1168 pixels across).\n";
+    "1168 pixels across).\n"
+    "A molecule in a format Open Babel reads (or a SMILES after -:) is imported:\n"
+    "built with the program's own atom, ion, hybrid and bond steps and written\n"
+    "as the molecule file the program saves after those keys; --keys KEYS also\n"
+    "writes the steps as a key script for orbiteka-script --keys-file, one step\n"
+    "a line after a comment that says what it does.\n";
 
 constexpr int kLargestScale = 16;
 
@@ -68,6 +85,96 @@ bool is_picture(const std::string& format) {
   return format == "png" || format == "svg";
 }
 
+// The extension of a file name in lower case; empty when it has none.
+std::string extension_of(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return lower(name.substr(dot + 1));
+}
+
+bool is_import(const std::string& in_name) {
+  if (in_name.rfind("-:", 0) == 0) return true;
+  const std::string ext = extension_of(in_name);
+  return !ext.empty() && ext != "dat" && reads_format(ext);
+}
+
+// A text typed at a prompt, in key-script notation: printable ASCII as it
+// is ("<" as "<lt>"), anything else as "?".
+std::string typed(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '<')
+      out += "<lt>";
+    else if (c >= ' ' && c <= '~')
+      out += c;
+    else
+      out += '?';
+  }
+  return out;
+}
+
+// Imports the molecule of a file Open Babel reads (or of "-:SMILES") as the
+// program builds it, and writes the molecule file, and the key script when
+// asked.
+int import_molecule(const std::string& in_name, const std::string& out_name,
+                    const std::optional<std::string>& keys_name) {
+  if (extension_of(out_name) != "dat")
+    return usage_error("an imported molecule is written as a molecule file: give OUT.DAT");
+  const ImportedMolecule read = in_name.rfind("-:", 0) == 0
+                                    ? read_smiles(in_name.substr(2))
+                                    : read_molecule_with_babel(in_name, extension_of(in_name));
+  if (!read.graph) return fail(read.why);
+  for (const std::string& warning : read.warnings)
+    std::cerr << "orbiteka-convert: " << warning << "\n";
+  const MolecularGraph& graph = *read.graph;
+  const BuildResult built = plan_build(graph);
+  if (!built.plan) return fail("cannot build the molecule: " + built.refusal.text());
+
+  // The file and molecule names a student would type at F W.
+  std::string stem = std::filesystem::path(out_name).stem().string();
+  std::string title = read.title;
+  if (title.empty() || title.find_first_not_of(' ') == std::string::npos) title = stem;
+  constexpr std::size_t kLongestName = 30;
+  if (title.size() > kLongestName) title.resize(kLongestName);
+  const std::string save = "fw" + typed(stem) + "<cr>" + typed(title) + "<cr>";
+
+  // The keys run in a folder of their own, where F W writes the file.
+  char pattern[] = "/tmp/orbiteka-import-XXXXXX";
+  if (!mkdtemp(pattern)) return fail("cannot make a folder to build the molecule in");
+  const std::filesystem::path scratch = pattern;
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(scratch);
+  std::string why;
+  const auto store = run_build_keys(built.plan->keys() + save, &why);
+  std::string bytes;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch, ignored)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    bytes = text.str();
+  }
+  std::filesystem::current_path(home);
+  std::filesystem::remove_all(scratch, ignored);
+  if (!store) return fail("the keys did not run: " + why);
+  if (bytes.empty()) return fail("the built molecule was not saved");
+
+  Files files;
+  if (keys_name) {
+    std::string script =
+        "# " + title + ", built the program's way by orbiteka-convert.\n" +
+        "# orbiteka-script --keys-file runs it; lines starting with # are comments.\n" +
+        "# the monitor: 3, sixteen colours, 640 x 350\n3\n";
+    for (const BuildStep& step : built.plan->steps)
+      script += "# " + step.says + "\n" + step.keys + "\n";
+    script += "# write the molecule file " + stem + ".DAT\n" + save + "\n";
+    if (!files.replace_file(*keys_name, script)) return fail("cannot write " + *keys_name);
+  }
+  if (!files.replace_file(out_name, bytes)) return fail("cannot write " + out_name);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +184,7 @@ int main(int argc, char** argv) {
   WorksheetOptions picture;
   bool picture_option = false;
   bool list = false;
+  std::optional<std::string> keys_name;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -95,6 +203,11 @@ int main(int argc, char** argv) {
     if (arg == "--grid" || arg == "--numbers") {
       (arg == "--grid" ? picture.grid : picture.numbers) = true;
       picture_option = true;
+      continue;
+    }
+    if (arg == "--keys") {
+      if (i + 1 >= argc) return usage_error("--keys needs a file name");
+      keys_name = argv[++i];
       continue;
     }
     if (arg == "--format" || arg == "--view" || arg == "--monitor" || arg == "--scale") {
@@ -125,7 +238,8 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    if (arg.size() > 1 && arg[0] == '-') return usage_error("unknown option " + arg);
+    if (arg.size() > 1 && arg[0] == '-' && arg.rfind("-:", 0) != 0)
+      return usage_error("unknown option " + arg);
     names.push_back(arg);
   }
 
@@ -140,6 +254,12 @@ int main(int argc, char** argv) {
   if (names.size() != 2) return usage_error("give a molecule file and an output file");
   const std::string& in_name = names[0];
   const std::string& out_name = names[1];
+  if (is_import(in_name)) {
+    if (format || picture_option)
+      return usage_error("an import takes no --format or picture option");
+    return import_molecule(in_name, out_name, keys_name);
+  }
+  if (keys_name) return usage_error("--keys is for an imported molecule");
 
   if (!format) {
     const auto slash = out_name.find_last_of('/');

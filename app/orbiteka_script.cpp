@@ -9,11 +9,13 @@
 #include <string_view>
 
 #include "exercise/exercise_file.h"
+#include "platform/base/cp437.h"
 #include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
+#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {
@@ -27,14 +29,15 @@ constexpr const char* kUsage =
     "--aspect it is 640x480 instead, the 4:3 shape of the PC's monitor that\n"
     "the window shows. With --notices the notices the program gave (the\n"
     "one-line messages a window shows in its title) follow the 25 rows, one\n"
-    "line each. --exercise opens an exercise file (or a molecule file as the\n"
-    "answer) as the program started with it does: F6 checks against it.\n"
+    "line each, in UTF-8 like the rows. --exercise opens an exercise file (or a\n"
+    "molecule file as the answer) as the program started with it does: F6\n"
+    "checks against it.\n"
     "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
     "<down> <left> <right> <f1>..<f10> <home> <end> <pgup> <pgdn> <ins> <del>\n"
     "<break>, <^z> <^y> (Ctrl-Z, Ctrl-Y), and <lt> for a literal '<'. The mouse:\n"
     "<click X,Y>, <move X,Y>, <wheelup X,Y>, <wheeldown X,Y> at pixel X,Y of the\n"
     "PC screen (640 wide, 200 or 350 high).\n"
-    "Newlines in a keys file are ignored.\n";
+    "Newlines in a keys file are ignored, and so are its lines that begin with #.\n";
 
 // The --aspect picture: the PC's 640 columns at the monitor's 4:3.
 constexpr int kShapedWidth = 640;
@@ -85,9 +88,9 @@ int main(int argc, char** argv) {
       if (have_keys) return usage_error("give the keys only once");
       std::ifstream in(value, std::ios::binary);
       if (!in) return usage_error("cannot read keys file " + value);
-      std::ostringstream text;
-      text << in.rdbuf();
-      keys_text = text.str();
+      // Lines that begin with "#" are comments.
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind('#', 0) != 0) keys_text += line;
       have_keys = true;
       continue;
     }
@@ -119,12 +122,14 @@ int main(int argc, char** argv) {
   }
   ScriptBackend backend(std::move(script.keys));
   Services services(backend, files);
-  run_program(services, nullptr, std::move(exercise));
+  run_program(services, nullptr, read_molecule_by_extension, std::move(exercise));
 
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();
   if (print_notices)
-    for (const std::string& notice : backend.notices()) std::cout << notice << "\n";
+    // Notices are in the PC's character set, as the rows are; both are
+    // printed as UTF-8.
+    for (const std::string& notice : backend.notices()) std::cout << cp437_to_utf8(notice) << "\n";
   if (!png_path.empty()) {
     Image picture = render_screen(shown);
     if (true_shape) picture = fit_four_by_three(picture, kShapedWidth, kShapedHeight);

@@ -200,7 +200,7 @@ int main() {
   for (;;) {
     Files files;
     Services io(backend, files);
-    run_program(io, &unsaved, linked_exercise(files, backend));
+    run_program(io, &unsaved, {}, linked_exercise(files, backend));
     backend.program_ended();
   }
 }

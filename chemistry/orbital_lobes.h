@@ -15,6 +15,7 @@
 namespace orbiteka {
 
 class AtomFrame;
+enum class Directions;
 
 // How a free orbital is shown: one lobe along its direction, or (an
 // atomic p orbital) two halves along its axis, the direction and its
@@ -47,15 +48,17 @@ class FreeLobeFinder {
  private:
   struct Known {
     std::string name;
-    bool at_start = false;
+    Directions directions{};
     Vector3 own;  // in the atom's own frame
   };
-  Vector3 own_direction(bool at_start, std::string_view name);
+  Vector3 own_direction(Directions directions, std::string_view name);
+  const AtomFrame& frame_for(Int16 atom_no, const Location& at);
 
   const MoleculeStore& m_store;
   std::vector<Known> m_known;
   // The last atom's frame: the next atom turned the same way (as the atoms
-  // of a molecule built from one start often are) takes it as it is.
+  // of a molecule built from one start often are) takes its orientation as
+  // it is.
   std::unique_ptr<AtomFrame> m_frame;
 };
 

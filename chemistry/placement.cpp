@@ -1,8 +1,6 @@
 #include "chemistry/placement.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 
 #include "chemistry/orbitals.h"
@@ -12,8 +10,9 @@ namespace orbiteka {
 
 namespace {
 
-// The raise that align_angles puts on ry to move the Y turn behind the X turn.
-constexpr double kYTurnRaise = 31.41592654;
+// How nearly a bonded partner must lie on the line of the bonding orbital
+// for the bond to tell which way the atom's frame points.
+constexpr double kOnTheLine = 0.999;
 // Half a turn, to five decimals: the reversed direction of a placed atom.
 constexpr double kHalfTurn = 3.14159;
 
@@ -53,68 +52,62 @@ Vector3 direction_of(double a, double b) {
 }
 
 Vector3 turn_by_orientation(const Location& orientation, Vector3 v) {
-  return AtomFrame(orientation).turn(v);
+  return Orientation(orientation).turn(v);
 }
 
-AtomFrame::AtomFrame(const Location& at)
-    : m_start(is_start_position(at)), m_rx(at.turn_x), m_ry(at.turn_y), m_rz(at.turn_z) {
-  const double rx = at.turn_x;
-  const double ry = at.turn_y;
-  const double rz = at.turn_z;
-  // As rotate_about_x, _y and _z turn: a Y angle of magnitude 10 or more
-  // is a marker, not a rotation.
-  const auto make = [](double angle, bool y_turn) {
-    Turn t;
-    if (y_turn && !(angle > -10 && angle < 10)) {
-      t.skip = true;
-      return t;
-    }
-    t.sin = std::sin(angle);
-    t.cos = std::cos(angle);
-    return t;
-  };
-  m_y1 = make(ry, true);
-  m_x = make(rx, false);
-  m_y2 = make(ry - kYTurnRaise, true);
-  m_z = make(rz, false);
-  m_y3 = make((ry - kYTurnRaise) - kYTurnRaise, true);
+bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Location& at,
+                         const Orientation& orientation) {
+  return reverses_directions(store, atom_no, at, orientation, [](std::string_view orbital) {
+    return own_frame_direction(Directions::as_listed, kSigmaMark, orbital);
+  });
 }
 
-bool AtomFrame::made_for(const Location& at) const {
-  const auto same = [](double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-  };
-  return m_start == is_start_position(at) && same(m_rx, at.turn_x) && same(m_ry, at.turn_y) &&
-         same(m_rz, at.turn_z);
+bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Location& at,
+                         const Orientation& orientation, const SigmaDirection& sigma_direction) {
+  bool ahead = false, behind = false;
+  // first_of_atom with a test that never holds visits every record of the
+  // atom in list order.
+  store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
+    const Orbital& o = record.orbital;
+    if (o.partner == 0 || o.mark != kSigmaMark) return false;
+    const auto partner = store.atomlocation.find_first_of_atom(o.partner);
+    if (!partner) return false;
+    const Location& p = store.atomlocation.at(*partner).location;
+    const double vx = p.x - at.x, vy = p.y - at.y, vz = p.z - at.z;
+    const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
+    if (length == 0) return false;
+    const Vector3 u = orientation.turn(sigma_direction(o.name));
+    const double cosine = (u.x * vx + u.y * vy + u.z * vz) / length;
+    if (cosine >= kOnTheLine) ahead = true;
+    if (cosine <= -kOnTheLine) behind = true;
+    return false;
+  });
+  if (ahead != behind) return behind;
+  return !is_start_position(at);
 }
 
-Vector3 AtomFrame::turn(Vector3 v) const {
-  // The same products, in the same order, as rotate_about_y, _x and _z.
-  const auto about_y = [](const Turn& t, Vector3 u) {
-    if (t.skip) return u;
-    return Vector3{u.x * t.cos + u.z * t.sin, u.y, u.z * t.cos - u.x * t.sin};
-  };
-  v = about_y(m_y1, v);
-  v = {v.x, v.y * m_x.cos - v.z * m_x.sin, v.y * m_x.sin + v.z * m_x.cos};
-  v = about_y(m_y2, v);
-  v = {v.x * m_z.cos - v.y * m_z.sin, v.x * m_z.sin + v.y * m_z.cos, v.z};
-  return about_y(m_y3, v);
+AtomFrame::AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at)
+    : m_orientation(at),
+      m_directions(reverses_directions(store, atom_no, at, m_orientation) ? Directions::reversed
+                                                                          : Directions::as_listed) {
 }
 
-Vector3 own_frame_direction(bool at_start, std::string_view mark, std::string_view orbital) {
+AtomFrame::AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at,
+                     const Orientation& orientation, const SigmaDirection& sigma_direction)
+    : m_orientation(orientation),
+      m_directions(reverses_directions(store, atom_no, at, orientation, sigma_direction)
+                       ? Directions::reversed
+                       : Directions::as_listed) {}
+
+Vector3 own_frame_direction(Directions directions, std::string_view mark,
+                            std::string_view orbital) {
   const LobeAngles d = lobe_direction(mark, tail_of(orbital));
-  // An atom away from the start was itself placed from its partner, so its
-  // frame points back along that bond: its orbitals are taken reversed.
-  return at_start ? direction_of(d.angle2, d.angle1)
-                  : direction_of(-d.angle2, d.angle1 + kHalfTurn);
+  return directions == Directions::reversed ? direction_of(-d.angle2, d.angle1 + kHalfTurn)
+                                            : direction_of(d.angle2, d.angle1);
 }
 
 Vector3 AtomFrame::bonding_direction(std::string_view mark, std::string_view orbital) const {
-  return turn(own_frame_direction(m_start, mark, orbital));
-}
-
-Vector3 bonding_direction(const Location& at, std::string_view mark, std::string_view orbital) {
-  return AtomFrame(at).bonding_direction(mark, orbital);
+  return turn(own_frame_direction(m_directions, mark, orbital));
 }
 
 std::optional<Location> place_along_bond(const Location& partner, Vector3 bond, Vector3 own,
@@ -170,7 +163,7 @@ PlaceOutcome place_bonded_atom(MoleculeStore& store, Int16 a1, std::string_view 
   const auto row2 = find_element(*e2);
   if (!row2) return PlaceOutcome::failed;
 
-  const Vector3 w = bonding_direction(l1, mark, o1);
+  const Vector3 w = AtomFrame(store, a1, l1).bonding_direction(mark, o1);
   const LobeAngles d2 = lobe_direction(mark, tail_of(o2));
   const double distance = (r1 + r2) * kUnitsPerAngstrom;
 

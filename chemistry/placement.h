@@ -5,10 +5,12 @@
 // back along the bond. Atoms that already have a place never move here.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
 #include "geometry/coordinates.h"
+#include "geometry/orientation.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
@@ -33,51 +35,66 @@ int start_coordinate(const MoleculeStore& store);
 Vector3 direction_of(double a, double b);
 
 // The vector turned from an atom's own frame into the common frame by its
-// orientation angles: Y, X, raised Y, Z, twice-raised Y (only one of the three
-// Y turns takes effect, see align_angles).
+// orientation angles (see Orientation).
 Vector3 turn_by_orientation(const Location& orientation, Vector3 v);
 
-// The unit direction, in the common frame, in which a bond of the mark
-// through the atom's orbital `orbital` leaves the atom at `at`: the
-// direction table's angles for the orbital, taken reversed when the atom is
-// away from the start position (it was placed from a partner, so its frame
-// points back along that bond), turned by the atom's orientation. This is
-// where place_bonded_atom puts the partner, and where a free lobe points.
-Vector3 bonding_direction(const Location& at, std::string_view mark, std::string_view orbital);
+// How an atom's orbital directions are taken before its orientation turns
+// them: as the direction table gives them, or turned half round (an atom
+// placed from a partner points its orbitals back along that bond).
+enum class Directions { as_listed, reversed };
 
-// The bonding directions of one atom's orbitals, many at a time: the sines
-// and cosines of the atom's orientation are worked out once, and each
-// direction is exactly what bonding_direction gives.
+// Whether the orbital directions of atom `atom_no`, placed at `at`, are
+// taken reversed (turned half round) before its orientation turns them.
+// Decided from its sigma bonds whose partner has a place on the line of the
+// bonding orbital: the orbital's direction, turned by the atom's orientation,
+// and the vector to the partner have a cosine of at least 0.999 in size.
+// When every such partner lies ahead of its orbital, the atom points its
+// orbitals at the atoms it placed: not reversed. When every one lies behind,
+// the atom was placed from a partner and its frame points its bonding
+// orbital away from it: reversed. With none, or some of each, an atom away
+// from the start position is reversed. A move or a turn of the molecule
+// keeps every bond on its orbital's line, so it never changes the decision
+// of an atom that has such a bond.
+bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Location& at,
+                         const Orientation& orientation);
+
+// The direction of a sigma bond through the named orbital in an atom's own
+// frame, as the direction table gives it: own_frame_direction with the
+// sigma mark, or the same from a caller's store of them.
+using SigmaDirection = std::function<Vector3(std::string_view orbital)>;
+bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Location& at,
+                         const Orientation& orientation, const SigmaDirection& sigma_direction);
+
+// Where a bond through each of one atom's orbitals leaves it, in the common
+// frame: the direction table's angles for the orbital, reversed or not (see
+// reverses_directions), turned by the atom's orientation. This is where
+// place_bonded_atom puts the partner, and where the orbital view draws a free
+// lobe, so that both always agree.
 class AtomFrame {
  public:
-  explicit AtomFrame(const Location& at);
-  // Whether the atom sits at the start position: its orbitals are then
-  // taken as the direction table gives them, not reversed.
-  bool at_start() const { return m_start; }
-  // The direction in the atom's own frame turned into the common frame,
-  // as turn_by_orientation does.
-  Vector3 turn(Vector3 v) const;
-  // bonding_direction(at, mark, orbital).
+  AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at);
+  // The same with the orientation already made from the angles of `at`
+  // (many atoms of a molecule share their angles) and the sigma directions
+  // from the caller's store of them.
+  AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at,
+            const Orientation& orientation, const SigmaDirection& sigma_direction);
+  Directions directions() const { return m_directions; }
+  const Orientation& orientation() const { return m_orientation; }
+  // The direction in the atom's own frame turned into the common frame.
+  Vector3 turn(Vector3 v) const { return m_orientation.turn(v); }
+  // The unit direction in which a bond of the mark through the orbital
+  // leaves the atom.
   Vector3 bonding_direction(std::string_view mark, std::string_view orbital) const;
-  // Whether the frame of `at` is this one: the same start position and
-  // turn angles (bit for bit), which give the same sines and cosines.
-  bool made_for(const Location& at) const;
 
  private:
-  // One turn about an axis: its sine and cosine, or none at all (a Y turn
-  // whose angle is a marker).
-  struct Turn {
-    double sin = 0, cos = 1;
-    bool skip = false;
-  };
-  bool m_start = false;
-  double m_rx = 0, m_ry = 0, m_rz = 0;  // the turn angles it was made from
-  Turn m_y1, m_x, m_y2, m_z, m_y3;
+  Orientation m_orientation;
+  Directions m_directions = Directions::as_listed;
 };
+
 // The direction of the orbital in the atom's own frame before its
-// orientation turns it: the direction table's angles, reversed unless the
-// atom is at the start position.
-Vector3 own_frame_direction(bool at_start, std::string_view mark, std::string_view orbital);
+// orientation turns it: the direction table's angles, turned half round
+// when the directions are reversed.
+Vector3 own_frame_direction(Directions directions, std::string_view mark, std::string_view orbital);
 
 // The place of an atom bonded to the atom at `partner`: `distance` model
 // units from it along the unit direction `bond`, turned so that its own

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/orientation.h"
+
 namespace orbiteka {
 
 namespace {
@@ -58,16 +60,21 @@ std::vector<RecordList<AtomLocation>::Ref> atoms_from(const MoleculeStore& store
   return refs;
 }
 
-// Takes each record out and puts it back at the front with its new place,
-// in atom-number order.
+// Takes each record out and puts it back at the front with its new place
+// (and its new turn angles, when there are any), in atom-number order.
 void move_atoms(MoleculeStore& store, const std::vector<RecordList<AtomLocation>::Ref>& refs,
-                const std::vector<Point3>& places) {
+                const std::vector<Point3>& places, const std::vector<Angles3>& frames = {}) {
   for (std::size_t i = 0; i < refs.size(); ++i) {
     AtomLocation moved = store.atomlocation.at(refs[i]);
     store.atomlocation.remove_record(refs[i]);
     moved.location.x = static_cast<Int16>(places[i].x);
     moved.location.y = static_cast<Int16>(places[i].y);
     moved.location.z = static_cast<Int16>(places[i].z);
+    if (!frames.empty()) {
+      moved.location.turn_x = frames[i].rx;
+      moved.location.turn_y = frames[i].ry;
+      moved.location.turn_z = frames[i].rz;
+    }
     store.atomlocation.insert_front(std::move(moved));
   }
 }
@@ -139,8 +146,13 @@ std::optional<Point3> rotate_point(char axis, int c, double angle_rad, Point3 p)
 bool rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first) {
   const double angle = degrees / kDegreesPerRadian;
   const int c = rotation_centre(store);
+  // Each atom's frame turns with its position, so that its orbitals point
+  // where they pointed before, relative to the molecule. A turn by 0 leaves
+  // the angles exactly as they are.
+  const std::optional<Matrix3> turn = angle != 0 ? axis_turn(axis, angle) : std::nullopt;
   std::vector<RecordList<AtomLocation>::Ref> refs;
   std::vector<Point3> places;
+  std::vector<Angles3> frames;
   for (const auto& ref : atoms_from(store, first)) {
     const Location& at = store.atomlocation.at(ref).location;
     const auto p = rotate_point(axis, c, angle, point_of(at));
@@ -148,8 +160,9 @@ bool rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first) 
     if (!in_range(p->x, p->y, p->z)) return false;
     refs.push_back(ref);
     places.push_back(*p);
+    if (turn) frames.push_back(turned_frame(at, *turn));
   }
-  move_atoms(store, refs, places);
+  move_atoms(store, refs, places, frames);
   return true;
 }
 

@@ -70,8 +70,11 @@ bool shift_groups(MoleculeStore& store, int dx, int dy, int dz, Int16 first);
 // missing number) about the axis ('X', 'Y' or 'Z') through the rotation
 // centre by the angle in degrees. The centre is (12600, 12600, 12600), or the
 // origin with the expand-view switch on: either way the point shown at the
-// middle of the drawing. An unknown axis leaves the atoms where they are.
-// False, with nothing moved, when a coordinate would leave the 16-bit range.
+// middle of the drawing. Each atom's turn angles are turned by the same
+// rotation (see turned_frame), so its orbitals keep their directions in the
+// molecule; a turn by 0 leaves them as they are. An unknown axis leaves the
+// atoms where they are. False, with nothing moved, when a coordinate would
+// leave the 16-bit range.
 bool rotate_atoms(MoleculeStore& store, char axis, double degrees, Int16 first);
 // Lays a group's molecule, just read from its file into the store, where
 // the group stands: its atoms turned about X, then Y, then Z by the group's

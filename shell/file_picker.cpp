@@ -1,6 +1,7 @@
 #include "shell/file_picker.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace orbiteka {
@@ -125,11 +126,32 @@ class Picker {
   int m_top = 0;  // the index shown on the first row
 };
 
-// "No .DAT files - Esc" for the mask "*.DAT".
+// "No .DAT files - Esc" for the mask "*.DAT" (and for "*.DAT;*.SMI").
 std::string empty_hint(std::string_view mask) {
-  std::string_view what = mask;
+  std::string_view what = mask.substr(0, mask.find(';'));
   if (what.size() > 1 && what.front() == '*') what.remove_prefix(1);
   return "No " + std::string(what) + " files - Esc";
+}
+
+// The files of every mask of a list separated by ";", sorted as one list.
+std::vector<std::string> files_of_masks(const Files& files, std::string_view masks) {
+  if (masks.find(';') == std::string_view::npos) return files.list_files(masks);
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start <= masks.size();) {
+    const std::size_t end = std::min(masks.find(';', start), masks.size());
+    for (std::string& name : files.list_files(masks.substr(start, end - start)))
+      names.push_back(std::move(name));
+    start = end + 1;
+  }
+  const auto folded = [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) <
+             std::tolower(static_cast<unsigned char>(y));
+    });
+  };
+  std::sort(names.begin(), names.end(), folded);
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 }  // namespace
@@ -141,7 +163,7 @@ std::optional<std::string> choose_file(Services& io, const std::string& path,
   // its window keeps the cells and pixels it covers and gives them back,
   // with the window that was current, when it is removed.
   PcScreen& screen = io.screen();
-  Picker picker(screen, io.files().list_files(mask));
+  Picker picker(screen, files_of_masks(io.files(), mask));
   screen.make_window(kWindowNumber, kTextAttr, kFrameAttr, " Files ", kRow, kCol, kHeight, kWidth);
   picker.draw_hint(picker.count() == 0 ? empty_hint(mask) : "Enter choose  Esc cancel");
   picker.draw_list();

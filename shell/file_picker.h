@@ -13,7 +13,7 @@ namespace orbiteka {
 
 // Lists the regular files of the current directory whose names match the DOS
 // mask (for example "*.DAT", compared without regard to case, hidden names
-// included), sorted by name without regard to case, and lets the user pick
+// included; several masks separated by ";" list the files of each), sorted by name without regard to case, and lets the user pick
 // one: Up/Down move one name, Home/End jump to the ends, PgUp/PgDn move by
 // the pop-up's height, Enter accepts, Esc leaves. Returns the chosen name
 // without a directory part; nullopt on Esc or Enter on an empty list. The

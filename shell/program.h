@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chemistry/molecule_builder.h"
 #include "exercise/exercise_file.h"
 #include "geometry/drawing.h"
 #include "platform/screen/services.h"
@@ -45,6 +47,8 @@ struct Program {
   // key (a failed save): the command loop shows it instead of its prompt,
   // once.
   std::string held_status;
+  // The monitor menu got a key other than 1 to 4, which ends the program.
+  bool monitor_refused = false;
   // The commands that changed the molecule, for Ctrl-Z and Ctrl-Y.
   UndoHistory history;
   // What the running command did, for the undo notice: the command loop
@@ -84,6 +88,13 @@ struct Program {
   OrbitalRoom orbital_room;
   // The lists the painting of drawings and markers works in, kept likewise.
   PaintRoom paint_room;
+  // Reads a molecule of another format (a .smi, .sdf, .mol or .xyz file) for
+  // F R, given by the program's entry where it has such a reader; empty
+  // where it has none, and F R then lists molecule files alone.
+  std::function<ImportedMolecule(const std::string& file)> import_reader;
+  // The molecule last imported, as the builder's steps: the hint key names
+  // the next of them that the molecule in memory does not show yet.
+  std::optional<BuildPlan> target;
   // The exercise the program was started with, its answer read: what the
   // check key compares the molecule with. Never part of the store.
   std::optional<LoadedExercise> exercise;

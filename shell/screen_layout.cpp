@@ -103,6 +103,46 @@ std::string read_letter(Program& program) {
   return std::string(1, static_cast<char>(fold_to_lower(*c)));
 }
 
+namespace {
+
+// A key as the user knows it: its letter in capitals, or its name.
+std::string key_name(unsigned char c) {
+  switch (c) {
+    case 0:
+      return "That key";
+    case 8:
+      return "Backspace";
+    case 9:
+      return "Tab";
+    case 27:
+      return "Esc";
+    case 32:
+      return "Space";
+    default:
+      break;
+  }
+  if (c < 32) return "That key";
+  return std::string(1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+}
+
+}  // namespace
+
+void tell_menu_closed(Program& program, std::string_view menu, std::string_view letters,
+                      std::string_view answer) {
+  if (answer.empty()) return;
+  const auto c = static_cast<unsigned char>(answer[0]);
+  std::string text(menu);
+  if (c == 13) {
+    text += " menu closed: nothing chosen";
+  } else {
+    text += " menu closed: ";
+    text += key_name(c);
+    text += " is not one of ";
+    text += letters;
+  }
+  program.io.notice(text);
+}
+
 bool switches_match(const Program& program, int mask, int value) {
   return (display_flags(program.store) & mask) == value;
 }

@@ -37,6 +37,12 @@ void activate_command(Program& program, std::string_view name);
 // Reads one key without echo as a one-letter lower-case text (for an
 // extended key, the text of its first code 0).
 std::string read_letter(Program& program);
+// Tells in a notice that a menu closed on an answer (as read_letter gives
+// it) that is none of its letters: "Files menu closed: C is not one of D M
+// P R W". Enter, the menus' way of choosing nothing, is told as such; an
+// empty answer (a read that was ended) is told nothing.
+void tell_menu_closed(Program& program, std::string_view menu, std::string_view letters,
+                      std::string_view answer);
 // Whether (display flags AND mask) == value.
 bool switches_match(const Program& program, int mask, int value);
 // Pauses a long listing at line numbers 18, 35, 52, ...: writes "Use Space

@@ -329,6 +329,12 @@ std::span<const IonRow> ion_table() {
   return kIons;
 }
 
+std::vector<LobeAngles> direction_angles() {
+  std::vector<LobeAngles> angles;
+  for (const DirectionRow& row : kDirections) angles.push_back({row.angle1, row.angle2});
+  return angles;
+}
+
 std::optional<ElementRow> find_element(std::string_view symbol) {
   const auto it = std::find_if(kElements.begin(), kElements.end(),
                                [symbol](const ElementRow& row) { return row.symbol == symbol; });

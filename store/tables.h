@@ -48,6 +48,8 @@ struct LobeAngles {
 std::span<const ElementRow> element_table();
 std::span<const HybridRow> hybrid_table();
 std::span<const IonRow> ion_table();
+// The angles of every row of the direction table, in table order.
+std::vector<LobeAngles> direction_angles();
 
 // Element row by exact symbol (capitals); nullopt when no row has it.
 std::optional<ElementRow> find_element(std::string_view symbol);

@@ -375,6 +375,10 @@ const std::vector<BenchCommand>& bench_commands() {
       {"A add one atom", [](int) { return "ac<cr><cr>"; }},
       {"B candidates, bond",
        [](int n) { return "b" + num(n / 2) + "<cr>" + num(n / 2 + 2) + "<cr><cr>1<cr>"; }},
+      // A new atom bonded to the chain: each candidate's bond is tried on a
+      // copy of the store first, to tell which would put an atom on another.
+      {"B bond a new atom",
+       [](int n) { return "ac<cr><cr>b" + num(n / 2) + "<cr>" + num(n + 1) + "<cr><cr>1<cr>"; }},
       {"H hybridize", [](int n) { return "h" + num(n / 2) + "<cr>5<cr>"; }},
       {"I ionize", [](int n) { return "i" + num(n / 2) + "<cr>1<cr>"; }},
       {"D listing", [](int) { return "d"; }},

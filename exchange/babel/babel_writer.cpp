@@ -1,5 +1,7 @@
 #include "exchange/babel/babel_writer.h"
 
+#include "exchange/babel/quiet_log.h"
+
 #include <openbabel/atom.h>
 #include <openbabel/bond.h>
 #include <openbabel/elements.h>
@@ -10,36 +12,6 @@
 #include <sstream>
 
 namespace orbiteka {
-
-namespace {
-
-// Open Babel's messages go here instead of to standard error while a
-// molecule is written, so a failure can be told in one line.
-class QuietLog {
- public:
-  QuietLog() {
-    OpenBabel::obErrorLog.SetOutputStream(&m_messages);
-    OpenBabel::obErrorLog.SetOutputLevel(OpenBabel::obError);
-  }
-  ~QuietLog() { OpenBabel::obErrorLog.SetOutputStream(&std::clog); }
-  QuietLog(const QuietLog&) = delete;
-  QuietLog& operator=(const QuietLog&) = delete;
-
-  // The first line that says something.
-  std::string first_message() const {
-    std::istringstream lines(m_messages.str());
-    for (std::string line; std::getline(lines, line);) {
-      const auto text = line.find_first_not_of(" =*#");
-      if (text != std::string::npos) return line.substr(text);
-    }
-    return {};
-  }
-
- private:
-  std::ostringstream m_messages;
-};
-
-}  // namespace
 
 std::vector<OutputFormat> output_formats() {
   std::vector<OutputFormat> formats;

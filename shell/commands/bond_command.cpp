@@ -1,6 +1,10 @@
 // The Bond command: the user picks two atoms from the listing and a bond key,
 // the bonds they can form are listed as numbered candidates, and the chosen
 // one is made, its atoms placed in space and the views redrawn.
+#include <string>
+#include <vector>
+
+#include "chemistry/bond_placement.h"
 #include "chemistry/bonding.h"
 #include "chemistry/orbitals.h"
 #include "chemistry/placement.h"
@@ -13,12 +17,93 @@ namespace orbiteka {
 
 namespace {
 
+// After an import, the candidate that joins the orbitals the imported
+// molecule bonds these two atoms through, in a notice.
+void hint_candidate(Program& program, const std::vector<ListedCandidate>& lines, Int16 a1,
+                    Int16 a2) {
+  if (a1 < 1 || a2 < 1) return;
+  const auto orbitals = planned_orbitals(program.store, *program.target,
+                                         static_cast<std::size_t>(a1),
+                                         static_cast<std::size_t>(a2));
+  if (!orbitals) return;
+  for (const ListedCandidate& line : lines) {
+    if (line.bond.orbital1 != orbitals->first || line.bond.orbital2 != orbitals->second) continue;
+    program.io.notice("Hint: candidate " + format_integer(line.number) + " joins " +
+                      orbitals->first + " of atom " + format_integer(a1) + " with " +
+                      orbitals->second + " of atom " + format_integer(a2));
+    return;
+  }
+}
+
+// The longest notice the terminal's row under the screen shows whole.
+constexpr std::size_t kNoticeWidth = 80;
+
+// The numbers as a list to read: "2", "2 and 4", "2, 4 and 5", with three
+// or more in a row as one range ("1 to 8, 12 and 17").
+std::vector<std::string> number_items(const std::vector<Int16>& numbers) {
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (j - i >= 2) {
+      items.push_back(format_integer(numbers[i]) + " to " + format_integer(numbers[j]));
+      i = j + 1;
+    } else {
+      items.push_back(format_integer(numbers[i]));
+      ++i;
+    }
+  }
+  return items;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+// Tells which candidates would lay an atom on top of another, before the
+// user chooses: their bond is tried on a copy of the store. A list too long
+// for one line names the first ones and counts the rest.
+void warn_of_collisions(Program& program, const std::vector<ListedCandidate>& lines) {
+  const std::vector<Int16> colliding = colliding_candidates(program.store, lines);
+  if (colliding.empty()) return;
+  const std::string head = colliding.size() == 1 ? "Candidate " : "Candidates ";
+  const std::string tail =
+      std::string(colliding.size() == 1 ? " puts" : " put") + " an atom on top of another";
+  std::vector<std::string> items = number_items(colliding);
+  std::string text = head + joined(items) + tail;
+  for (std::size_t shown = items.size(); text.size() > kNoticeWidth && shown > 1;) {
+    --shown;
+    std::vector<std::string> first(items.begin(), items.begin() + static_cast<long>(shown));
+    first.push_back("others");
+    text = head + joined(first) + tail;
+  }
+  program.io.notice(text);
+}
+
+// After a bond that laid an atom on top of another: which, how close, and
+// the way back.
+void tell_of_collision(Program& program, const Collision& c) {
+  const FormatArg distance = c.distance_units / kUnitsPerAngstrom;
+  // The angstrom sign in the PC character set, as every notice writes it.
+  program.io.notice("Atom " + format_integer(c.atom) + " lies " +
+                    format_fields("%.2f", {&distance, 1}) + " \x8F from atom " +
+                    format_integer(c.other) + ": Ctrl-Z undoes the bond");
+}
+
 // Lists the candidate bonds of two atoms the user names. False when an atom
 // number is not an integer or no pair of orbitals can even be looked at.
 bool make_bond_candidates(Program& program) {
   Services& io = program.io;
   MoleculeStore& store = program.store;
-  if (store.chemical.empty()) return true;
+  if (store.chemical.empty()) {
+    io.notice("There are no atoms to bond: A enters atoms");
+    return true;
+  }
 
   list_atoms(program, 0);
   io.new_line();
@@ -60,6 +145,8 @@ bool make_bond_candidates(Program& program) {
     io.new_line();
     if (line.pauses) pause_every_page(program, line.number);
   }
+  warn_of_collisions(program, *lines);
+  if (program.target) hint_candidate(program, *lines, *a1, *a2);
   return true;
 }
 
@@ -80,18 +167,13 @@ void select_bond(Program& program) {
   }
   program.step_label = "Bond " + format_integer(bond->atom1) + "-" + format_integer(bond->atom2);
 
-  // The first call starts an empty drawing at the first atom, the second
-  // places the second atom from the first, the third the first from the
-  // second when only the second had a place.
-  const auto place = [&](Int16 a, const Symbol& o, Int16 b, const Symbol& p) {
-    const PlaceOutcome outcome = place_bonded_atom(store, a, o, b, p, bond->mark);
-    if (outcome == PlaceOutcome::placed) io.new_line();
-    return outcome != PlaceOutcome::failed;
-  };
-  if (!place(bond->atom1, bond->orbital1, bond->atom2, bond->orbital2)) return;
-  if (!place(bond->atom1, bond->orbital1, bond->atom2, bond->orbital2)) return;
-  if (!place(bond->atom2, bond->orbital2, bond->atom1, bond->orbital1)) return;
+  const PlacesBefore before = places_before(store, *bond);
+  const BondPlacement placement = place_bond(store, *bond);
+  for (int i = 0; i < placement.placed; ++i) io.new_line();
+  if (placement.failed) return;
+  const std::optional<Collision> laid = bond_collision(store, *bond, before);
   refresh_display(program);
+  if (laid) tell_of_collision(program, *laid);
 }
 
 }  // namespace

@@ -44,7 +44,10 @@ bool choose_monitor(Program& program) {
   io.write_text(" Select Monitor : ");
   const auto c = io.read_char();
   if (!c) return false;
-  return switch_monitor(io, *c - 48);
+  if (switch_monitor(io, *c - 48)) return true;
+  program.monitor_refused = true;
+  io.notice("Monitor keys are 1 to 4: any other key ends the program");
+  return false;
 }
 
 // Moves the active command (or the shown view) one step along its cycle.
@@ -94,10 +97,21 @@ bool previous_view(Program& program) {
   return step_view(program, -1);
 }
 
-// CR runs the active command again, as its own letter would.
+// The command's name as a notice writes it: the bar's name without its
+// blanks, the two shortened ones written out.
+std::string spoken_name(std::string_view bar_name) {
+  const std::string_view name = bar_name.substr(0, bar_name.find_last_not_of(' ') + 1);
+  if (name == "Hybrd") return "Hybrid";
+  if (name == "Ioniz") return "Ionize";
+  return std::string(name);
+}
+
+// CR runs the active command again, as its own letter would. A notice says
+// which, since Enter after a menu does not leave it but opens it again.
 bool repeat_command(Program& program) {
   const Symbol active = active_command(program.store);
   if (active.empty()) return false;
+  program.io.notice("Enter: " + spoken_name(std::string_view(active)) + " again");
   return dispatch_key(program, Key::of_char(fold_to_lower(static_cast<std::uint8_t>(active[0]))));
 }
 
@@ -152,7 +166,27 @@ bool redraw_with_numbers(Program& program) {
   return drawn;
 }
 
+// How many atoms the molecule holds: the atom numbers of its orbital records.
+std::size_t atoms_in(const MoleculeStore& store) {
+  std::vector<Int16> atoms;
+  for (const Chemical& record : store.chemical) atoms.push_back(record.atom_no);
+  std::sort(atoms.begin(), atoms.end());
+  return static_cast<std::size_t>(std::unique(atoms.begin(), atoms.end()) - atoms.begin());
+}
+
 bool clear_command(Program& program) {
+  const std::size_t atoms = atoms_in(program.store);
+  const std::size_t groups = program.store.addfile.size();
+  if (atoms > 0)
+    program.io.notice(
+        "Cleared " + format_integer(static_cast<long>(atoms)) +
+        (atoms == 1 ? " atom: Ctrl-Z brings it back" : " atoms: Ctrl-Z brings them back"));
+  else if (groups > 0)
+    program.io.notice(
+        "Cleared " + format_integer(static_cast<long>(groups)) +
+        (groups == 1 ? " group: Ctrl-Z brings it back" : " groups: Ctrl-Z brings them back"));
+  else
+    program.io.notice("Nothing to clear: the molecule is empty");
   program.io.clear_window();
   program.store.atom_count.replace({1});
   clear_groups(program.store);
@@ -167,6 +201,8 @@ bool read_backup(Program& program) {
 }
 
 bool list_command(Program& program) {
+  if (program.store.chemical.empty() && program.store.addfile.empty())
+    program.io.notice("There are no atoms to list: A enters atoms");
   const bool listed = list_atoms(program, 0);
   reset_group_states(program.store);
   return listed;
@@ -240,6 +276,8 @@ constexpr Command kCommands[] = {
     {letter('-'), "", zoom_out},
     {letter('0'), "", zoom_to_fit},
     {letter(static_cast<char>(code::kCtrlY)), "", redo_command},
+    // Tells, never changes.
+    {letter('?'), "", hint_command},
 };
 
 // Whether a key is the one a binding names: its kind, and the letter or
@@ -335,11 +373,16 @@ int run_command_loop(Program& program, CommandWatcher* watcher) {
 }
 
 int run_program(Services& services, CommandWatcher* watcher,
+                std::function<ImportedMolecule(const std::string&)> import_reader,
                 std::optional<LoadedExercise> exercise) {
   Program program(services);
+  program.import_reader = std::move(import_reader);
   program.exercise = std::move(exercise);
   const PointerInput pointer(program);
-  if (const auto ended = start_program(program)) return *ended;
+  if (const auto ended = start_program(program)) {
+    if (program.monitor_refused && watcher) watcher->monitor_refused();
+    return *ended;
+  }
   return run_command_loop(program, watcher);
 }
 

@@ -3,8 +3,11 @@
 // back to the loop and nothing is undone.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <span>
+#include <string_view>
 
 #include "platform/base/keys.h"
 #include "shell/program.h"
@@ -18,16 +21,27 @@ class CommandWatcher {
  public:
   virtual ~CommandWatcher() = default;
   virtual void after_command(const Program& program, const Key& key) = 0;
+  // The monitor menu got a key other than 1 to 4, so the program ends
+  // before its first command.
+  virtual void monitor_refused() {}
 };
+
+// Which keys choose a monitor, for a front end to tell after a key that
+// chose none ended the program.
+inline constexpr std::string_view kMonitorKeys =
+    "orbiteka: the monitor menu takes 1 (CGA 640 x 200), 2 (EGA 640 x 200), "
+    "3 (EGA 640 x 350) or 4 (text only); any other key ends the program";
 
 // The program's entry: fills the store with the start-up settings, shows the
 // monitor menu, builds the work screen and runs the command loop until Q.
 // Returns the exit status when the program ends (Q, an invalid monitor
 // choice, Ctrl-Break or the end of keyboard input). The watcher, when given,
 // sees the store after every command.
+// The import reader, when given, lets F R read molecules of other formats.
 // With an exercise, the program tells its task in notices once the work
 // screen is there, and the check key compares the molecule with its answer.
 int run_program(Services& services, CommandWatcher* watcher = nullptr,
+                std::function<ImportedMolecule(const std::string&)> import_reader = {},
                 std::optional<LoadedExercise> exercise = std::nullopt);
 
 // run_program in its two halves, for drivers that start a program once and
@@ -99,5 +113,14 @@ bool files_menu(Program& program);
 bool move_menu(Program& program);
 // The group command: attaches a molecule file as a new group.
 bool group_command(Program& program);
+// The hint key: after an import, a notice names the next step towards the
+// imported molecule. Changes nothing.
+bool hint_command(Program& program);
+// Builds an imported molecule (F R of a file of another format) with the
+// builder's keys run through a command loop of its own, and makes it the
+// molecule in memory, its name the source's; the molecule becomes the hint
+// key's target. False, with a notice that says why and nothing changed,
+// when the file cannot be read or the model cannot build it.
+bool import_molecule(Program& program, const std::string& file_name);
 
 }  // namespace orbiteka

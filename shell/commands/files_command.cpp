@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "geometry/molecule_editing.h"
+#include "geometry/atom_entry.h"
 #include "shell/commands/commands.h"
+#include "shell/file_picker.h"
 #include "shell/molecule_files.h"
 #include "scene/screen/monitors.h"
 #include "shell/screen_layout.h"
@@ -59,9 +61,21 @@ bool change_path(Program& program) {
   return true;
 }
 
+// The files F R can import beside the molecule files, when it has a reader.
+constexpr std::string_view kImportMasks = "*.DAT;*.SMI;*.SDF;*.MOL;*.XYZ";
+
+bool is_molecule_file(const std::string& name) {
+  return name.size() >= 4 && to_capitals(name.substr(name.size() - 4)) == ".DAT";
+}
+
 bool read_chosen_file(Program& program) {
-  const auto file = choose_molecule_file(program);
+  const auto file = program.import_reader ? choose_file(program.io, "vardel", kImportMasks)
+                                          : choose_molecule_file(program);
   if (!file) return false;
+  if (program.import_reader && !is_molecule_file(*file)) {
+    program.step_label = "Import " + *file;
+    return import_molecule(program, *file);
+  }
   program.step_label = "Read " + *file;
   return read_molecule(program, *file);
 }
@@ -118,6 +132,9 @@ bool files_menu(Program& program) {
   }
   const std::string selection = read_letter(program);
   const bool done = file_action(program, selection);
+  if (selection.size() != 1 ||
+      std::string_view("dmprw").find(selection[0]) == std::string_view::npos)
+    tell_menu_closed(program, "Files", "D M P R W", selection);
   if (two_colour) rebuild_after_files_menu(program);
   if (done && selection == "r") refresh_display(program);
   return done;

@@ -40,7 +40,10 @@ void show_hybrid_rows(Services& io, const std::vector<HybridRow>& rows) {
 bool hybridize_atom(Program& program) {
   Services& io = program.io;
   MoleculeStore& store = program.store;
-  if (store.chemical.empty()) return false;
+  if (store.chemical.empty()) {
+    io.notice("There are no atoms to hybridize: A enters atoms");
+    return false;
+  }
 
   const auto chosen =
       choose_listed_atom(program, "Select Atom: ", "Select Atom (use return to skip)");
@@ -52,7 +55,12 @@ bool hybridize_atom(Program& program) {
   io.write_text("Select Hybrid : ");
   show_status(program, "Select Hybrid (use return for no selection)");
   const auto choice = io.read_integer();
-  if (!choice || *choice < 1 || static_cast<std::size_t>(*choice) > rows.size()) return false;
+  if (!choice) return false;
+  if (*choice < 1 || static_cast<std::size_t>(*choice) > rows.size()) {
+    io.notice("There is no hybrid row " + format_integer(*choice) + ": rows 1 to " +
+              format_integer(static_cast<long>(rows.size())));
+    return false;
+  }
 
   // A name without a build leaves its valence record; a build that cannot
   // complete is refused before anything changes.

@@ -13,7 +13,10 @@ namespace orbiteka {
 bool ionize_atom(Program& program) {
   Services& io = program.io;
   MoleculeStore& store = program.store;
-  if (store.chemical.empty()) return false;
+  if (store.chemical.empty()) {
+    io.notice("There are no atoms to ionize: A enters atoms");
+    return false;
+  }
 
   const auto chosen =
       choose_listed_atom(program, "Select Atom to Ionize : ", "Use 0 for no selection");
@@ -34,7 +37,12 @@ bool ionize_atom(Program& program) {
   show_status(program, "Select Ion (use return for no selection)");
   io.write_text("Select Ion : ");
   const auto choice = io.read_integer();
-  if (!choice || *choice < 1 || static_cast<std::size_t>(*choice) > rows.size()) return false;
+  if (!choice) return false;
+  if (*choice < 1 || static_cast<std::size_t>(*choice) > rows.size()) {
+    io.notice("There is no ion row " + format_integer(*choice) + ": rows 1 to " +
+              format_integer(static_cast<long>(rows.size())));
+    return false;
+  }
 
   // An ionization that would run out of free orbitals part way is refused
   // before any electron moves.

@@ -190,7 +190,19 @@ bool move_menu(Program& program) {
   const auto key = io.read_key();
   io.new_line();
   if (!key) return false;
-  return move_action(program, *key);
+  if (move_action(program, *key)) return true;
+  if (key->type == KeyType::ch &&
+      std::string_view("acdmxyz").find(static_cast<char>(key->ch)) != std::string_view::npos)
+    return false;
+  // The answer as read_letter would give it: the character, Enter as
+  // code 13, Esc as 27, any other key as an extended one.
+  char answer = 0;
+  if (key->type == KeyType::ch) answer = static_cast<char>(key->ch);
+  if (key->type == KeyType::cr) answer = 13;
+  if (key->type == KeyType::esc) answer = 27;
+  if (key->type == KeyType::space) answer = 32;
+  tell_menu_closed(program, "Move", "A C D M X Y Z", std::string_view(&answer, 1));
+  return false;
 }
 
 }  // namespace orbiteka

@@ -1,6 +1,7 @@
 // The Setup command: shows the three display switches the user can flip
 // (expand view, grid marks, atom numbers) with their states and flips the
 // one chosen. The divider bit is kept as it is.
+#include <string>
 #include <string_view>
 
 #include "shell/commands/commands.h"
@@ -49,7 +50,10 @@ bool setup_menu(Program& program) {
   show_switch(io, "N", flags, kNumberAtoms, "Number atoms");
   io.write_text("Q      no change");
   io.new_line();
-  return apply_setup(program, read_letter(program), flags);
+  const std::string selection = read_letter(program);
+  if (apply_setup(program, selection, flags)) return true;
+  tell_menu_closed(program, "Setup", "E G N Q", selection);
+  return false;
 }
 
 }  // namespace orbiteka

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/app/app_run.h"
 
@@ -100,6 +101,21 @@ TEST(ScriptRunner, QuitPrintsTheEndScreen) {
   const CommandResult result = run_command(script(dir, "3q"));
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.output.find("Program interrupted"), std::string::npos);
+}
+
+// --notices prints the notices after the rows, and in the rows' encoding:
+// the angstrom sign of a bond's notice is UTF-8, as the rows' box lines are,
+// not the PC character set's byte.
+TEST(ScriptRunner, NoticesFollowTheRowsInUtf8) {
+  TempDir dir;
+  // Three plain carbons; the pi bond of p(y) puts atom 3 on atom 2.
+  const CommandResult result = run_command(
+      script(dir, "--notices '3ac<cr>c<cr>c<cr><cr>b1<cr>2<cr>d<sp>12<cr>b1<cr>3<cr><cr>6<cr>'"));
+  EXPECT_EQ(result.status, 0);
+  const std::vector<std::string> lines = split_lines(result.output);
+  ASSERT_EQ(lines.size(), 27u) << result.output;
+  EXPECT_EQ(lines[25], "Candidates 1, 2 and 6 put an atom on top of another");
+  EXPECT_EQ(lines[26], "Atom 3 lies 0.00 \u00C5 from atom 2: Ctrl-Z undoes the bond");
 }
 
 }  // namespace

@@ -464,6 +464,40 @@ TEST_F(TerminalRun, NoticesOnTheRowUnderTheScreenAndUndo) {
   EXPECT_NE(read_file(m_dir.path() / "LASTRUN.DAT").find("chemical(a(2,\"H\""), std::string::npos);
 }
 
+// A notice shows in the characters the rows use: the angstrom sign of a
+// bond's notice is the same letter the pane shows, not a PC byte.
+TEST_F(TerminalRun, NoticesShowInTheRowsCharacters) {
+  tmux("resize-window -x 80 -y 26");
+  start_orbiteka();
+  tmux("send-keys 3");
+  ASSERT_TRUE(poll_until([&] { return pane_shows("Enter Letter for Command"); }, kTimeout));
+  // Three plain carbons; the pi bond of p(y) puts atom 3 on atom 2.
+  tmux("send-keys a c Enter c Enter c Enter Enter b 1 Enter 2 Enter d Space 1 2 Enter");
+  tmux("send-keys b 1 Enter 3 Enter Enter 6 Enter");
+  const std::string notice = "Atom 3 lies 0.00 \u00C5 from atom 2: Ctrl-Z undoes the bond";
+  EXPECT_TRUE(poll_until(
+      [&] {
+        const std::vector<std::string> rows = pane();
+        return rows.size() >= 26 && rows[25].find(notice) != std::string::npos;
+      },
+      kTimeout))
+      << "the row under the screen does not show " << notice << ":\n"
+      << tmux("capture-pane -p").output;
+  tmux("send-keys q");
+  expect_terminal_restored("after q");
+}
+
+// A key other than 1 to 4 at the monitor menu ends the program; the
+// terminal, given back, says which keys choose a monitor.
+TEST_F(TerminalRun, AnInvalidMonitorKeySaysWhichKeysChoose) {
+  start_orbiteka();
+  tmux("send-keys 7");
+  expect_terminal_restored("after 7");
+  EXPECT_EQ(exit_status(), 0);
+  EXPECT_TRUE(pane_shows("orbiteka: the monitor menu takes 1 (CGA 640 x 200)"))
+      << tmux("capture-pane -p").output;
+}
+
 // The program started with an exercise: F6 answers on the row under the
 // screen, and a bad exercise stops the start with one line.
 TEST_F(TerminalRun, TheCheckKeyAnswersOnTheRowUnderTheScreen) {

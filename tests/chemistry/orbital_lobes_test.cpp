@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "chemistry/hybridization.h"
 #include "chemistry/ionization.h"
@@ -135,6 +136,63 @@ TEST(OrbitalLobes, EachLobePointsWhereABondThroughItPlacesThePartner) {
     }
   }
   EXPECT_GT(checked, 500);
+}
+
+// One finder over many atoms keeps an orientation while the atoms share
+// their angles, but decides each atom's reversal afresh: three oxygens with
+// the same angles, one at the start, one placed from a hydrogen behind its
+// 2p(y) and one with a hydrogen ahead of it, show the lobes free_lobes shows
+// each of them alone.
+TEST(OrbitalLobes, AFinderDecidesEachAtomsReversalAfresh) {
+  MoleculeStore store = store_with_atoms({"O", "O", "O", "H", "H"});
+  const int xs[] = {kModelCentre, 9000, 16000};
+  std::vector<Location> places;
+  for (int i = 0; i < 3; ++i) {
+    Location l = at_start();
+    l.x = static_cast<Int16>(xs[i]);
+    l.turn_x = 0.3, l.turn_y = 1.1, l.turn_z = -0.7;
+    store.atomlocation.insert_front({static_cast<Int16>(i + 1), l, 1});
+    places.push_back(l);
+  }
+  // The hydrogens on the line of 2p(y) of oxygens 2 and 3: behind and ahead.
+  const Vector3 y = Orientation(places[0]).turn({0, 1, 0});
+  for (const auto& [oxygen, hydrogen, side] : {std::tuple{2, 4, -1.0}, std::tuple{3, 5, 1.0}}) {
+    bond_orbital(store, static_cast<Int16>(oxygen), "2p(y)", static_cast<Int16>(hydrogen));
+    Location h = at_start();
+    const Location& o = places[static_cast<std::size_t>(oxygen - 1)];
+    h.x = static_cast<Int16>(std::lround(o.x + side * 1000 * y.x));
+    h.y = static_cast<Int16>(std::lround(o.y + side * 1000 * y.y));
+    h.z = static_cast<Int16>(std::lround(o.z + side * 1000 * y.z));
+    store.atomlocation.insert_front({static_cast<Int16>(hydrogen), h, 1});
+  }
+  const Directions want[] = {Directions::as_listed, Directions::reversed, Directions::as_listed};
+  FreeLobeFinder finder(store);
+  std::vector<FreeLobe> lobes;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE("oxygen " + std::to_string(i + 1) + " round " + std::to_string(round));
+      const Int16 n = static_cast<Int16>(i + 1);
+      EXPECT_EQ(AtomFrame(store, n, places[static_cast<std::size_t>(i)]).directions(), want[i]);
+      finder.find(n, places[static_cast<std::size_t>(i)], lobes);
+      const std::vector<FreeLobe> alone = free_lobes(store, n, places[static_cast<std::size_t>(i)]);
+      ASSERT_EQ(lobes.size(), alone.size());
+      ASSERT_FALSE(lobes.empty());
+      for (std::size_t k = 0; k < lobes.size(); ++k) {
+        EXPECT_EQ(lobes[k].name, alone[k].name);
+        EXPECT_EQ(lobes[k].direction.x, alone[k].direction.x);
+        EXPECT_EQ(lobes[k].direction.y, alone[k].direction.y);
+        EXPECT_EQ(lobes[k].direction.z, alone[k].direction.z);
+      }
+      // The free 2p(z) lies along the frame's +Z, or against it reversed.
+      const auto z = std::find_if(lobes.begin(), lobes.end(),
+                                  [](const FreeLobe& l) { return l.name == "2p(z)"; });
+      ASSERT_NE(z, lobes.end());
+      const Vector3 plus_z = Orientation(places[0]).turn({0, 0, 1});
+      const double along =
+          z->direction.x * plus_z.x + z->direction.y * plus_z.y + z->direction.z * plus_z.z;
+      EXPECT_NEAR(along, want[i] == Directions::reversed ? -1 : 1, 1e-4);
+    }
+  }
 }
 
 }  // namespace

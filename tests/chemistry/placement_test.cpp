@@ -75,6 +75,86 @@ TEST(Placement, AtomAwayFromTheStartUsesTheReversedDirection) {
   EXPECT_EQ(Point3(second.x, second.y, second.z), Point3(13000 - 975, 12600, 12600));
 }
 
+// Whether an atom's directions are reversed is read from its sigma bonds to
+// placed partners on the line of the bonding orbital, wherever the atom
+// stands; without such a bond the start position decides. An oxygen bonds
+// through 2p(y) (+Y in its frame, turned by `turn_z` about Z) and 2p(z)
+// (+Z) to hydrogens at the given offsets.
+TEST(Placement, ReversalIsReadFromTheBondsOnTheOrbitalsLines) {
+  struct Partner {
+    const char* orbital;
+    int dx, dy, dz;
+    const Symbol* mark = &kSigmaMark;
+    bool placed = true;
+  };
+  struct Case {
+    const char* label;
+    int x;  // of the oxygen; 12600 is the start position
+    double turn_z;
+    std::vector<Partner> partners;
+    bool reversed;
+  };
+  const double quarter = 1.5707963267948966;
+  const Case cases[] = {
+      {"at the start, no bonds", 12600, 0, {}, false},
+      {"away, no bonds", 13000, 0, {}, true},
+      {"away, a partner ahead", 13000, 0, {{"2p(y)", 0, 1000, 0}}, false},
+      {"at the start, a partner behind", 12600, 0, {{"2p(y)", 0, -1000, 0}}, true},
+      {"away, two partners ahead", 9000, 0, {{"2p(y)", 0, 1000, 0}, {"2p(z)", 0, 0, 900}}, false},
+      {"turned frame, partner ahead along the turned +Y",
+       13000,
+       quarter,
+       {{"2p(y)", -1000, 0, 0}},
+       false},
+      {"turned frame, partner behind it", 12600, quarter, {{"2p(y)", 1000, 0, 0}}, true},
+      {"one ahead, one behind: the start decides",
+       13000,
+       0,
+       {{"2p(y)", 0, 1000, 0}, {"2p(z)", 0, 0, -1000}},
+       true},
+      {"off the line (a ring closure): the start decides",
+       12600,
+       0,
+       {{"2p(y)", 0, -1000, 100}},
+       false},
+      {"just on the line", 13000, 0, {{"2p(y)", 0, 1000, 44}}, false},
+      {"a pi bond on the line counts for nothing",
+       12600,
+       0,
+       {{"2p(y)", 0, -1000, 0, &kPiMark}},
+       false},
+      {"a partner without a place counts for nothing",
+       12600,
+       0,
+       {{"2p(y)", 0, -1000, 0, &kSigmaMark, false}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MoleculeStore store = store_with_atoms({"O", "H", "H"});
+    Location o;
+    o.x = static_cast<Int16>(c.x), o.y = o.z = 12600;
+    o.turn_z = c.turn_z;
+    store.atomlocation.insert_front({1, o, 1});
+    Int16 h = 2;
+    for (const Partner& p : c.partners) {
+      bond_orbital(store, 1, p.orbital, h);
+      if (*p.mark != kSigmaMark) {
+        const auto ref = store.chemical.find_first_of_atom(1);
+        Chemical pi = store.chemical.at(*ref);
+        store.chemical.remove_record(*ref);
+        pi.orbital.mark = *p.mark;
+        store.chemical.insert_front(pi);
+      }
+      if (p.placed) put_at(store, h, c.x + p.dx, 12600 + p.dy, 12600 + p.dz);
+      ++h;
+    }
+    EXPECT_EQ(reverses_directions(store, 1, o, Orientation(o)), c.reversed);
+    EXPECT_EQ(AtomFrame(store, 1, o).directions(),
+              c.reversed ? Directions::reversed : Directions::as_listed);
+  }
+}
+
 TEST(Placement, OrbitalWithoutItsOwnDirectionPointsAlongX) {
   MoleculeStore store = store_with_atoms({"H", "H"});
   put_at(store, 1, 12600, 12600, 12600);

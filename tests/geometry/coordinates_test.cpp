@@ -131,11 +131,19 @@ class AtomsFixture : public ::testing::Test {
   MoleculeStore store;
 };
 
+// The turn angles turn with the position (tests/geometry/orientation_test);
+// the rest of the record stays.
 TEST_F(AtomsFixture, RotateQuarterTurnAboutZKeepsTheRestOfTheRecord) {
   store.atomlocation.append_back(atom_at(1, kCentre + 1000, kCentre, 5000));
   AtomLocation want = atom_at(1, kCentre, kCentre + 1000, 5000);
   rotate_atoms(store, 'Z', 90, 1);
-  EXPECT_EQ(store.atomlocation.records(), std::vector<AtomLocation>{want});
+  ASSERT_EQ(store.atomlocation.size(), 1u);
+  AtomLocation got = *store.atomlocation.first();
+  EXPECT_NE(got.location.turn_z, want.location.turn_z);
+  got.location.turn_x = want.location.turn_x;
+  got.location.turn_y = want.location.turn_y;
+  got.location.turn_z = want.location.turn_z;
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(AtomsFixture, RotationCentreIsTheOriginWithExpandView) {

@@ -97,6 +97,33 @@ TEST(Render, TextModeCellsUse8x14GlyphsAndAttributeColours) {
   expect_glyph(image, 0, 0, ' ', 14, pc_colour(7), pc_colour(0));
 }
 
+// A notice in the border under the picture is in the rows' characters: its
+// angstrom and degree signs (PC bytes) show the glyphs a row shows for the
+// same bytes, so the strip and the screen read alike.
+TEST(Render, NoticeStripShowsTheRowsGlyphs) {
+  PcScreen s;
+  s.set_attribute(0x07);
+  s.write("1.07 \x8F 109.5\xF8");
+  const Image screen = render_screen(s);
+  // 640 x 520: the 4:3 picture takes 480 rows in the middle, the 20 under
+  // it hold one line of 8x14 letters.
+  Image out;
+  out.width = 640;
+  out.height = 520;
+  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, Rgb{});
+  const std::string text = "1.07 \x8F 109.5\xF8";
+  ASSERT_TRUE(draw_notice_strip(out, text));
+  const int left = (640 - static_cast<int>(text.size()) * 8) / 2;
+  const int top = 500 + (20 - 14) / 2;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool lit_row = !(screen.at(static_cast<int>(i) * 8 + x, y) == pc_colour(0));
+        const bool lit_strip = !(out.at(left + static_cast<int>(i) * 8 + x, top + y) == Rgb{});
+        ASSERT_EQ(lit_strip, lit_row) << "character " << i << " at " << x << "," << y;
+      }
+}
+
 // Graphics-mode text has no background colour: a written cell is its glyph
 // on colour 0, and a written blank hides the drawing as a letter does.
 TEST(Render, GraphicsModeShowsWrittenCellsOverTheDrawingAndTheDrawingElsewhere) {

@@ -260,20 +260,21 @@ TEST_F(FilesAndMove, MovesOutOfTheCoordinateRangeChangeNothing) {
 
 TEST_F(FilesAndMove, RotationTurnsByTheNegatedAngleAboutTheCentre) {
   // Atom 1 at the centre, atom 2 to its right: -90 about Z (typed 90) turns
-  // atom 2 below the centre, clockwise as seen from the front.
+  // atom 2 below the centre, clockwise as seen from the front. Each atom's
+  // frame turns with it: its Z angle becomes -90 / 57.29578.
   run("3rmz90<cr>w");
-  EXPECT_EQ(places(),
-            (std::vector<std::string>{"atomlocation(1,l(12600,12600,12600,0.375,0,0,0,1),1)",
-                                      "atomlocation(2,l(12600,11625,12600,0.375,0,0,0,1),1)"}));
+  EXPECT_EQ(places(), (std::vector<std::string>{
+                          "atomlocation(1,l(12600,12600,12600,0.375,0,0,-1.5707963134,1),1)",
+                          "atomlocation(2,l(12600,11625,12600,0.375,0,0,-1.5707963134,1),1)"}));
   // Atom 1 off the centre: the molecule is turned, then atom 1's old place
   // is shifted to the centre.
   std::string off = data_file("h2.DAT");
   off.replace(off.find("l(12600,12600,12600"), 19, "l(12000,12600,12600");
   write_file("TEMP.DAT", off);
   run("3rmz180<cr>w");
-  EXPECT_EQ(places(),
-            (std::vector<std::string>{"atomlocation(1,l(13800,12600,12600,0.375,0,0,0,1),1)",
-                                      "atomlocation(2,l(12225,12600,12600,0.375,0,0,0,1),1)"}));
+  EXPECT_EQ(places(), (std::vector<std::string>{
+                          "atomlocation(1,l(13800,12600,12600,0.375,0,0,-3.1415926269,1),1)",
+                          "atomlocation(2,l(12225,12600,12600,0.375,0,0,-3.1415926269,1),1)"}));
   // A letter for the angle changes nothing.
   write_file("TEMP.DAT", data_file("h2.DAT"));
   const std::vector<std::string> before = places();

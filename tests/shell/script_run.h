@@ -79,7 +79,7 @@ class ScriptRun : public ::testing::Test {
     ScriptBackend backend(std::move(script.keys));
     Files files;
     Services services(backend, files);
-    m_exit = run_program(services, nullptr, std::move(exercise));
+    m_exit = run_program(services, nullptr, {}, std::move(exercise));
     m_ended_early = !backend.last_screen().has_value();
     m_notices = backend.notices();
     return backend.last_screen() ? *backend.last_screen() : services.screen();

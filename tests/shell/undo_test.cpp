@@ -17,6 +17,8 @@ namespace {
 // Methane's carbon with two hydrogens: atoms 1 (C), 2 and 3 (H).
 const std::string kThreeAtoms = "3ac<cr>h<cr>h<cr><cr>";
 const std::string kBond12 = "b1<cr>2<cr><cr>1<cr>";
+// Three plain carbons, atom 2 bonded to atom 1's +X, the bond 1-3 asked for.
+const std::string kOntoAnAtom = "3ac<cr>c<cr>c<cr><cr>b1<cr>2<cr>d<sp>12<cr>b1<cr>3<cr><cr>";
 
 class Undo : public ScriptRun {
  protected:
@@ -209,6 +211,30 @@ TEST_F(Undo, EveryQuietOutcomeHasANotice) {
       {"no such atom to hybridize", kThreeAtoms + "h7<cr>", "There is no atom 7"},
       {"bad file line", "3fr<cr>", "HALF.DAT line 3: not a molecule file record"},
       {"no element", "3axq<cr><cr>", "There is no element XQ"},
+      {"cleared", kThreeAtoms + "c", "Cleared 3 atoms: Ctrl-Z brings them back"},
+      {"cleared one", "3ah<cr><cr>c", "Cleared 1 atom: Ctrl-Z brings it back"},
+      {"nothing to clear", "3c", "Nothing to clear: the molecule is empty"},
+      {"enter repeats", "3<cr>", "Enter: Atom again"},
+      {"enter after a save", kThreeAtoms + "fwWATER<cr>Water<cr><cr>", "Enter: Files again"},
+      {"files menu left", kThreeAtoms + "fwWATER<cr>Water<cr><cr>c",
+       "Files menu closed: C is not one of D M P R W"},
+      {"files menu, nothing chosen", "3f<cr>", "Files menu closed: nothing chosen"},
+      {"move menu left", kThreeAtoms + "m7", "Move menu closed: 7 is not one of A C D M X Y Z"},
+      {"move menu, an arrow", kThreeAtoms + "m<up>",
+       "Move menu closed: That key is not one of A C D M X Y Z"},
+      {"setup menu left", "3s<esc>", "Setup menu closed: Esc is not one of E G N Q"},
+      {"no hybrid row", kThreeAtoms + "h1<cr>12<cr>", "There is no hybrid row 12: rows 1 to 9"},
+      {"no hybrid row 0", kThreeAtoms + "h1<cr>0<cr>", "There is no hybrid row 0: rows 1 to 9"},
+      {"no ion row", kThreeAtoms + "i1<cr>3<cr>", "There is no ion row 3: rows 1 to 2"},
+      {"bond, no atoms", "3b", "There are no atoms to bond: A enters atoms"},
+      {"hybrid, no atoms", "3h", "There are no atoms to hybridize: A enters atoms"},
+      {"ionize, no atoms", "3i", "There are no atoms to ionize: A enters atoms"},
+      {"list, no atoms", "3d", "There are no atoms to list: A enters atoms"},
+      {"no monitor", "7", "Monitor keys are 1 to 4: any other key ends the program"},
+      // Atom 2 along atom 1's +X, where three candidates to atom 3 lead too.
+      {"candidates onto an atom", kOntoAnAtom, "Candidates 1, 2 and 6 put an atom on top of another"},
+      {"bond onto an atom", kOntoAnAtom + "6<cr>",
+       "Atom 3 lies 0.00 \x8F from atom 2: Ctrl-Z undoes the bond"},
   };
   for (const NoticeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 // its text to assistive technology, saves the picture orbiteka-convert
 // draws, shows the program's notices (a broken file's names the line), and
 // takes the mouse and taps on the screen as the program's pointer events.
+// A link opens an exercise of a class pack beside the page, which F6 checks.
 // Left idle, it keeps its program as it was, and a key pressed during its idle work goes to the
 // program at once. It reads a chain of 10,000 atoms as orbiteka-script does and tells how
 // long R takes.
@@ -665,11 +666,13 @@ test('hovering or tapping a drawn atom tells its C-H length in the panel; the wh
   }
   const keys = '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'r<move 260,173><move 261,174><move 5,340>';
   const printed = execFileSync(script, ['--notices', keys], {cwd: folderWith('hover', exampleMolecules()),
-    encoding: 'latin1'}).split('\n').slice(25).filter((line) => line.startsWith('Atom '));
+    encoding: 'utf8'}).split('\n').slice(25).filter((line) => line.startsWith('Atom '));
   assert.equal(printed.length, 1);
   const shown = (await notices()).filter((line) => line.startsWith('Atom '));
-  // The page shows the PC's angstrom and degree signs as themselves.
-  assert.deepEqual(shown, [printed[0].replaceAll('\x8F', '\u00C5').replaceAll('\xF8', '\u00B0')]);
+  // The page shows the angstrom and degree signs as themselves, as
+  // orbiteka-script prints them beside its rows.
+  assert.deepEqual(shown, [printed[0]]);
+  assert.match(printed[0], /\u00B0/);
   assert.match(shown[0], /^Atom 1: C, charge 0, sp3; bonds .*C-H 1\.07 \u00C5/);
   // The long notice takes room of its own in the panel: no part of the
   // panel is squeezed so that its text runs over the next.

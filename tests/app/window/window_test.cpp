@@ -27,6 +27,7 @@
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
+#include "shell/commands/commands.h"
 #include "tests/app/app_run.h"
 
 namespace orbiteka::testing {
@@ -675,8 +676,37 @@ TEST_F(WindowRun, NoticesShowInTheTitleAndUnderThePicture) {
   type("w");
   title_is("Saved TEMP.DAT");
   EXPECT_NE(read_file(dir.path() / "TEMP.DAT").find("o(\"1s\",1,\"no\",0)"), std::string::npos);
+
+  // The title shows a notice's angstrom sign as the letter, in UTF-8 as
+  // window titles are: three plain carbons, the pi bond of p(y) puts atom 3
+  // on atom 2.
+  type("c a c Return c Return c Return Return b 1 Return 2 Return d space 1 2 Return");
+  type("b 1 Return 3 Return Return 6 Return");
+  title_is("Atom 3 lies 0.00 \u00C5 from atom 2: Ctrl-Z undoes the bond");
   type("q");
   EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+}
+
+// A key other than 1 to 4 at the monitor menu ends the program, and the
+// program says on standard error which keys choose a monitor.
+TEST_F(WindowRun, AnInvalidMonitorKeySaysWhichKeysChoose) {
+  TempDir dir;
+  Background::Options options;
+  options.dir = dir.path();
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.set_env = {
+      {"DISPLAY", m_server->display()},
+      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}};
+  options.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  Background orbiteka(
+      {"/bin/sh", "-c", "exec " + shell_quote(program_path("orbiteka")) + " 2> stderr.txt"},
+      options);
+  ASSERT_TRUE(orbiteka.started());
+  ASSERT_FALSE(start_and_type(orbiteka, dir, "monitor-7", "7").empty());
+  EXPECT_TRUE(poll_until([&] { return !orbiteka.running(); }, kTimeout))
+      << "the program did not end";
+  EXPECT_NE(read_file(dir.path() / "stderr.txt").find(kMonitorKeys), std::string::npos)
+      << read_file(dir.path() / "stderr.txt");
 }
 
 // The program started with an exercise: its task first, then F6 tells what

@@ -1,0 +1,109 @@
+// The builder of an imported molecule: given a molecular graph (elements,
+// formal charges, bonds with their orders), it chooses the steps a student
+// would take to make that molecule with the program's own commands (the atoms,
+// an ion row and a hybrid row for each atom that needs one, a candidate for
+// each bond) and gives them as the keys of those commands. The choices are
+// tried out on a store of its own with the same chemistry the commands run, so
+// keys typed into a fresh program make the molecule; where the model cannot
+// make it, it says which atom and why, and gives no keys.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/molecule_store.h"
+
+namespace orbiteka {
+
+struct GraphAtom {
+  std::string element;  // as chemists write it ("Cl") or as the tables do ("CL")
+  int charge = 0;       // formal charge in elementary charges
+  // Where the atom is, when the source has 3-D positions.
+  std::optional<std::array<double, 3>> position_angstrom;
+};
+
+struct GraphBond {
+  std::size_t first = 0, second = 0;  // indices into the atoms
+  int order = 1;                      // 1, 2 or 3
+};
+
+struct MolecularGraph {
+  std::vector<GraphAtom> atoms;
+  std::vector<GraphBond> bonds;
+};
+
+// A molecule read from a file of another format (or a SMILES text).
+struct ImportedMolecule {
+  std::optional<MolecularGraph> graph;
+  std::string title;  // the source's name of the molecule; may be empty
+  // Why there is no graph, in one line that names the atom or the line.
+  std::string why;
+  // What was read but has no meaning in the model (stereo marks), one line
+  // each, for the user to be told.
+  std::vector<std::string> warnings;
+};
+
+// One step of the build: the keys that make it, in key-script notation
+// ("h1<cr>5<cr>"), and what it does in words ("carbon 1 takes sp3: four
+// lobes pointing to the corners of a tetrahedron").
+struct BuildStep {
+  enum class Kind { atoms, ion, hybrid, bond };
+  Kind kind = Kind::atoms;
+  std::string keys;
+  std::string says;
+  // What the step makes: the atom (numbered from 1) and the ion or hybrid row
+  // it takes; for a bond, its two atoms, their orbitals and the bond mark.
+  std::size_t atom = 0, partner = 0;
+  int row = 0;
+  std::string orbital, partner_orbital, mark;
+};
+
+struct BuildPlan {
+  std::vector<BuildStep> steps;
+  // Every step's keys, one after the other.
+  std::string keys() const;
+};
+
+// Why the model cannot make the molecule: the atom (numbered from 1 as the
+// program numbers it; 0 when the reason is the whole molecule) and why.
+struct BuildRefusal {
+  std::size_t atom = 0;
+  std::string why;
+  // "atom 3 (C): ..." or the reason alone.
+  std::string text() const;
+};
+
+struct BuildResult {
+  std::optional<BuildPlan> plan;
+  BuildRefusal refusal;  // when there is no plan
+};
+
+// The most atoms a build can hold: atom numbers are 16-bit and the number
+// after the last atom must fit as well.
+inline constexpr std::size_t kMostBuiltAtoms = 32766;
+
+// Plans the build of the graph in a fresh program (no atoms yet, expanded view
+// off). The steps start at the command prompt: the atoms (A), then for each
+// atom its ionization (I) and its hybrid (H) where it takes them, then the
+// bonds (B) in an order in which every placement succeeds: a tree of sigma and
+// ionic bonds grown from atom 1, then the bonds that close rings, then the pi
+// bonds. Atoms keep the graph's order. Changes nothing outside.
+BuildResult plan_build(const MolecularGraph& graph);
+
+// The first step of the plan that the molecule in the store does not show
+// yet, in a line for a notice ("next: hybridize atom 3 with row 5, sp3"); a
+// line that says so when every step is made, or when the store's atoms are
+// not the plan's.
+std::string next_step_hint(const MoleculeStore& store, const BuildPlan& plan);
+
+// For a bond of the plan not made yet between the two atoms (in either
+// order), the orbitals it joins, as the first atom's and the second's.
+std::optional<std::pair<std::string, std::string>> planned_orbitals(const MoleculeStore& store,
+                                                                    const BuildPlan& plan,
+                                                                    std::size_t a1, std::size_t a2);
+
+}  // namespace orbiteka

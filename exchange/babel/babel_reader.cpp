@@ -1,0 +1,126 @@
+#include "exchange/babel/babel_reader.h"
+
+#include <openbabel/atom.h>
+#include <openbabel/bond.h>
+#include <openbabel/elements.h>
+#include <openbabel/mol.h>
+#include <openbabel/obconversion.h>
+#include <openbabel/obiter.h>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "exchange/babel/quiet_log.h"
+
+namespace orbiteka {
+
+namespace {
+
+// Atoms closer than this (angstrom) in a 3-D source stand on top of each
+// other: no molecule has them so.
+constexpr double kOnTopAngstrom = 0.1;
+
+ImportedMolecule refused(std::string why) {
+  ImportedMolecule read;
+  read.why = std::move(why);
+  return read;
+}
+
+ImportedMolecule graph_of_mol(OpenBabel::OBMol& mol) {
+  if (mol.NumAtoms() == 0) return refused("the molecule has no atoms");
+  ImportedMolecule read;
+  const bool has_places = mol.GetDimension() == 3;
+  // Isotopes are looked at before the hydrogens are added, so the atom
+  // numbers named are the source's own.
+  FOR_ATOMS_OF_MOL(atom, mol) {
+    if (atom->GetIsotope() != 0)
+      return refused("atom " + std::to_string(atom->GetIdx()) + " is the isotope " +
+                     std::to_string(atom->GetIsotope()) +
+                     OpenBabel::OBElements::GetSymbol(atom->GetAtomicNum()) +
+                     ": the model has no isotopes");
+    if (atom->GetAtomicNum() == 0)
+      return refused("atom " + std::to_string(atom->GetIdx()) + " has no element");
+  }
+  if (!mol.GetAllData(OpenBabel::OBGenericDataType::StereoData).empty())
+    read.warnings.push_back("the stereo marks are left out: the model has no stereo");
+  if (!has_places) mol.AddHydrogens();
+
+  MolecularGraph graph;
+  read.title = mol.GetTitle();
+  FOR_ATOMS_OF_MOL(atom, mol) {
+    GraphAtom out;
+    out.element = OpenBabel::OBElements::GetSymbol(atom->GetAtomicNum());
+    out.charge = atom->GetFormalCharge();
+    if (has_places)
+      out.position_angstrom = std::array<double, 3>{atom->GetX(), atom->GetY(), atom->GetZ()};
+    graph.atoms.push_back(out);
+  }
+  if (has_places) {
+    for (std::size_t i = 0; i < graph.atoms.size(); ++i)
+      for (std::size_t j = i + 1; j < graph.atoms.size(); ++j) {
+        const auto& a = *graph.atoms[i].position_angstrom;
+        const auto& b = *graph.atoms[j].position_angstrom;
+        if (std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < kOnTopAngstrom)
+          return refused("atoms " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                         " lie on top of each other");
+      }
+  }
+  FOR_BONDS_OF_MOL(bond, mol) {
+    graph.bonds.push_back({bond->GetBeginAtomIdx() - 1, bond->GetEndAtomIdx() - 1,
+                           static_cast<int>(bond->GetBondOrder())});
+  }
+  read.graph = std::move(graph);
+  return read;
+}
+
+}  // namespace
+
+bool reads_format(const std::string& name) {
+  OpenBabel::OBFormat* format = OpenBabel::OBConversion::FindFormat(name);
+  return format && (format->Flags() & NOTREADABLE) == 0;
+}
+
+ImportedMolecule read_molecule_with_babel(const std::string& path, const std::string& format) {
+  QuietLog log;
+  if (!reads_format(format)) return refused("Open Babel reads no format \"" + format + "\"");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refused("cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (text.str().find_first_not_of(" \t\r\n") == std::string::npos)
+    return refused(path + " is empty");
+  OpenBabel::OBConversion conversion;
+  conversion.SetInFormat(format.c_str());
+  OpenBabel::OBMol mol;
+  if (!conversion.ReadString(&mol, text.str())) {
+    const std::string message = log.first_message();
+    return refused(path + " is not a molecule in the " + format + " format" +
+                   (message.empty() ? std::string() : ": " + message));
+  }
+  return graph_of_mol(mol);
+}
+
+ImportedMolecule read_molecule_by_extension(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return refused(path + " has no extension to name its format");
+  std::string format = path.substr(dot + 1);
+  for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return read_molecule_with_babel(path, format);
+}
+
+ImportedMolecule read_smiles(const std::string& smiles) {
+  QuietLog log;
+  if (smiles.find_first_not_of(" \t") == std::string::npos) return refused("the SMILES is empty");
+  OpenBabel::OBConversion conversion;
+  conversion.SetInFormat("smi");
+  OpenBabel::OBMol mol;
+  if (!conversion.ReadString(&mol, smiles) || mol.NumAtoms() == 0)
+    return refused("\"" + smiles + "\" is not a SMILES that can be read");
+  return graph_of_mol(mol);
+}
+
+}  // namespace orbiteka

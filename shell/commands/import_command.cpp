@@ -1,0 +1,56 @@
+// Molecules of other formats read with F R, built the program's way, and the
+// hint key that names the next step towards the molecule last imported.
+#include "chemistry/molecule_builder.h"
+#include "shell/commands/build_run.h"
+#include "shell/commands/commands.h"
+#include "shell/screen_layout.h"
+#include "store/molecule_store.h"
+
+namespace orbiteka {
+
+bool import_molecule(Program& program, const std::string& file_name) {
+  Services& io = program.io;
+  const ImportedMolecule read = program.import_reader(file_name);
+  if (!read.graph) {
+    io.notice(file_name + ": " + read.why);
+    return false;
+  }
+  const BuildResult built = plan_build(*read.graph);
+  if (!built.plan) {
+    io.notice(file_name + " cannot be built: " + built.refusal.text());
+    return false;
+  }
+  std::string why;
+  std::optional<MoleculeStore> store = run_build_keys(built.plan->keys(), &why);
+  if (!store) {
+    io.notice(file_name + " cannot be built: " + why);
+    return false;
+  }
+  // The name of the molecule is the source's, or the file's without its
+  // extension.
+  std::string name = read.title;
+  if (name.find_first_not_of(' ') == std::string::npos)
+    name = file_name.substr(0, file_name.rfind('.'));
+  store->chemical_name.replace({name});
+  program.store = std::move(*store);
+  program.target = built.plan;
+  show_view_bar(program);
+  for (const std::string& warning : read.warnings) io.notice(file_name + ": " + warning);
+  io.notice("Imported " + file_name + ": " +
+            format_integer(static_cast<long>(read.graph->atoms.size())) + " atoms built in " +
+            format_integer(static_cast<long>(built.plan->steps.size())) +
+            " steps; ? names them one by one after C");
+  return true;
+}
+
+bool hint_command(Program& program) {
+  if (!program.target) {
+    program.io.notice(
+        "No hint: import a molecule with F R first (a .smi, .sdf, .mol or .xyz file)");
+    return false;
+  }
+  program.io.notice(next_step_hint(program.store, *program.target));
+  return true;
+}
+
+}  // namespace orbiteka
