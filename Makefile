@@ -141,6 +141,7 @@ web-test: web tests/web/node_modules/.installed
 	cmake --build $(HOST_BUILD) --target orbiteka-script orbiteka-convert orbiteka-scale-bench
 	node tests/web/page_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script $(HOST_BUILD)/orbiteka-convert \
 	  $(HOST_BUILD)/bench/orbiteka-scale-bench
+	node tests/web/lesson_panel_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script
 
 # The test's npm packages, as package-lock.json has them.
 tests/web/node_modules/.installed: tests/web/package.json tests/web/package-lock.json

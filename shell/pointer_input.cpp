@@ -11,6 +11,7 @@
 #include "chemistry/orbitals.h"
 #include "exercise/molecule_facts.h"
 #include "exercise/reference_geometry.h"
+#include "geometry/atom_entry.h"
 #include "platform/base/number_format.h"
 #include "scene/orbital_view.h"
 #include "store/tables.h"
@@ -48,6 +49,34 @@ std::optional<NumberedLine> numbered_line(const PcScreen& screen, int row) {
   if (next == ')') return NumberedLine{number, true};
   if (next == ' ' && screen.cell(row, col + 1).ch == ' ') return NumberedLine{number, false};
   return std::nullopt;
+}
+
+// The element symbol of the periodic chart under a cell, when the work
+// window shows the chart there (the Atom command's question): the letters
+// between the two box lines around the cell.
+std::optional<std::string> chart_symbol_at(const PcScreen& screen, int row, int col) {
+  constexpr std::uint8_t kBoxLine = 0xB3;  // the chart's single vertical line
+  const int line = row - kWorkTop, at = col - kWorkLeft;
+  if (line < 0 || line >= kChartLines || at < 0 || at >= kChartWidth) return std::nullopt;
+  const std::string& chart = periodic_chart()[static_cast<std::size_t>(line)];
+  const auto is_box = [&](int c) { return static_cast<std::uint8_t>(chart[c]) == kBoxLine; };
+  if (is_box(at)) return std::nullopt;
+  int left = at, right = at;
+  while (left > 0 && !is_box(left - 1)) --left;
+  while (right + 1 < kChartWidth && !is_box(right + 1)) ++right;
+  if (left == 0 || right + 1 >= kChartWidth || right - left > 3) return std::nullopt;
+  // The element's box must stand on the screen as the chart draws it (the
+  // entry field beside it on the same rows changes as symbols are typed).
+  for (int c = left - 1; c <= right + 1; ++c)
+    if (screen.cell(row, kWorkLeft + c).ch != static_cast<std::uint8_t>(chart[c]))
+      return std::nullopt;
+  std::string symbol;
+  for (int c = left; c <= right; ++c)
+    if (chart[c] != ' ') symbol += chart[c];
+  const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  if (symbol.empty() || symbol.size() > 2 || !std::all_of(symbol.begin(), symbol.end(), letter))
+    return std::nullopt;
+  return symbol;
 }
 
 // The drawn atom under the pixel: the front one where discs overlap.
@@ -211,6 +240,10 @@ std::string keys_for_pointer(Program& program, const KeyEvent& event, bool readi
                              int& last_atom) {
   const PcScreen& screen = program.io.screen();
   const int row = event.y / screen.cell_height_px();
+  // A click on an element of the Atom command's chart types its symbol.
+  if (event.action == PointerAction::click && reading_line)
+    if (const auto symbol = chart_symbol_at(screen, row, event.x / kCellWidthPx))
+      return *symbol + "\r";
   const std::optional<NumberedLine> line = numbered_line(screen, row);
   std::optional<Int16> atom;
   if (line && line->atom) atom = static_cast<Int16>(line->number);

@@ -17,6 +17,7 @@
 #include "platform/screen/services.h"
 #include "scene/scene.h"
 #include "scene/screen/painter.h"
+#include "shell/lesson_tracker.h"
 #include "shell/undo_history.h"
 #include "store/molecule_store.h"
 
@@ -51,6 +52,8 @@ struct Program {
   bool monitor_refused = false;
   // The commands that changed the molecule, for Ctrl-Z and Ctrl-Y.
   UndoHistory history;
+  // The lesson the student follows in the panel beside the screen.
+  LessonTracker lessons;
   // What the running command did, for the undo notice: the command loop
   // starts it as the command's step name, and a command may say more
   // ("Bond 1-2").

@@ -434,6 +434,9 @@ var orbitekaPage = (function () {
     pad.addEventListener('mousedown', function (event) {
       if (event.target.closest('button')) event.preventDefault();
     });
+    // The alphabet page and Q in the corner (web/key_pad_letters.js).
+    orbitekaLetterPad.extend(pad, give, function () { return unsaved; },
+        function () { return shownText.split('\n')[24] || ''; });
   }
 
   function showPad(yes) {
@@ -980,6 +983,10 @@ var orbitekaPage = (function () {
     show: show, nextKey: nextKey, quiet: quiet, breathe: breathe, filesChanged: filesChanged,
     storeFiles: storeFiles,
     notice: notice, savePicture: savePicture, ended: ended_,
-    setUnsaved: function (yes) { unsaved = !!yes; }
+    setUnsaved: function (yes) { unsaved = !!yes; },
+    // The lesson panel's text (web/lesson_panel.js draws it), and its
+    // buttons' keys.
+    lessonPanel: function (text) { orbitekaLessonPanel.show(text); },
+    press: give
   };
 })();

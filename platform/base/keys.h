@@ -47,6 +47,11 @@ inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
 // F11 has no code of the PC's keyboard among these; it is taken as the one
 // after F10, which the services read as function key 11.
 inline constexpr std::uint8_t kF11 = kF1 + 10;
+// F1..F10 held with Shift, Ctrl and Alt: 84..93, 94..103, 104..113.
+inline constexpr std::uint8_t kShiftF1 = 84;
+inline constexpr std::uint8_t kCtrlF1 = 94;
+inline constexpr std::uint8_t kAltF1 = 104;
+inline constexpr std::uint8_t kF12 = 134;
 inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
 inline constexpr std::uint8_t kPgUp = 73;
@@ -58,6 +63,19 @@ inline constexpr std::uint8_t kPgDn = 81;
 inline constexpr std::uint8_t kIns = 82;
 inline constexpr std::uint8_t kDel = 83;
 }  // namespace scan
+
+// Which key is held with a function key.
+enum class KeyHeld : std::uint8_t { none, shift, ctrl, alt };
+
+// The PC scan code of function key 1..10 with a key held: every backend
+// numbers them through this.
+constexpr std::uint8_t function_key_scan(int number, KeyHeld held) {
+  const int base = held == KeyHeld::alt     ? scan::kAltF1
+                   : held == KeyHeld::ctrl  ? scan::kCtrlF1
+                   : held == KeyHeld::shift ? scan::kShiftF1
+                                            : scan::kF1;
+  return static_cast<std::uint8_t>(base + number - 1);
+}
 
 // Character codes with a meaning of their own.
 namespace code {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/screen/side_panel.h"
+
 namespace orbiteka {
 
 class PcScreen;
@@ -60,6 +62,12 @@ class Backend {
   // panel). It never changes the screen. A backend without such a place
   // drops it.
   virtual void show_notice(std::string_view text) { (void)text; }
+  // Shows the side panel as it is now, until the next call. It never
+  // changes the screen.
+  virtual void show_panel(const SidePanel& panel) { (void)panel; }
+  // Whether the side panel has room to show now (a terminal wide enough, a
+  // window with a panel beside the picture).
+  virtual bool shows_panel() const { return false; }
   // True when the keys ended because a script ran out of them, rather than
   // a user closing the window or the terminal.
   virtual bool input_ran_out() const { return false; }

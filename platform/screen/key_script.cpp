@@ -57,6 +57,12 @@ std::optional<KeyEvent> named_key(std::string_view name) {
   for (const NamedKey& key : kNamedKeys) {
     if (key.name == lower) return key.event;
   }
+  // <s-f1> .. <s-f10>: a function key with Shift held.
+  if (lower.size() >= 4 && lower.substr(0, 3) == "s-f") {
+    const auto plain = named_key(lower.substr(2));
+    if (plain && plain->code == 0 && plain->scan >= scan::kF1 && plain->scan < scan::kF1 + 10)
+      return KeyEvent::of_extended(function_key_scan(plain->scan - scan::kF1 + 1, KeyHeld::shift));
+  }
   return std::nullopt;
 }
 

@@ -1,10 +1,9 @@
 // The key notation of scripts that drive the program without a keyboard: a
 // plain character stands for itself; <cr>, <esc>, <sp>, <bs>, <tab>, <up>,
-// <down>, <left>, <right>, <f1> .. <f10>, <home>, <end>, <pgup>, <pgdn>,
-// <del>, <ins> and <break> name keys, <^z> and <^y> are Ctrl-Z and Ctrl-Y,
-// <lt> is a literal "<". Pointer events: <click X,Y>, <move X,Y>,
-// <wheelup X,Y> and <wheeldown X,Y> at pixel X,Y of the PC screen.
-// Newlines are ignored.
+// <down>, <left>, <right>, <f1> .. <f10>, <s-f1> .. <s-f10> (with Shift),
+// <home>, <end>, <pgup>, <pgdn>, <del>, <ins> and <break> name keys, <^z> and <^y> are Ctrl-Z and
+// Ctrl-Y, <lt> is a literal "<". Pointer events: <click X,Y>, <move X,Y>, <wheelup X,Y> and
+// <wheeldown X,Y> at pixel X,Y of the PC screen. Newlines are ignored.
 #pragma once
 
 #include <optional>
@@ -39,12 +38,20 @@ class ScriptBackend : public Backend {
   void show_notice(std::string_view text) override { m_notices.emplace_back(text); }
   // Every notice shown, in order.
   const std::vector<std::string>& notices() const { return m_notices; }
+  void show_panel(const SidePanel& panel) override { m_panel = panel; }
+  bool shows_panel() const override { return m_with_panel; }
+  // Whether the script's screen has a side panel beside it (none unless
+  // asked), and the panel last shown.
+  void set_panel_shown(bool shown) { m_with_panel = shown; }
+  const SidePanel& panel() const { return m_panel; }
 
  private:
   std::vector<KeyEvent> m_keys;
   std::size_t m_next = 0;
   std::optional<PcScreen> m_last;
   std::vector<std::string> m_notices;
+  SidePanel m_panel;
+  bool m_with_panel = false;
 };
 
 }  // namespace orbiteka

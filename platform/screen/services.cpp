@@ -96,13 +96,16 @@ KeyEvent Services::next_key_event() {
     if (!m_typed.empty()) {
       const KeyEvent typed = m_typed.front();
       m_typed.pop_front();
+      if (m_watcher) m_watcher->take_key(typed);  // a pointer's keys are the program's
       return typed;
     }
+    if (m_watcher) m_watcher->before_key(m_screen);
     m_screen.set_input_cursor(true);
     const KeyEvent event = m_backend.wait_key(m_screen);
     m_screen.set_input_cursor(false);
     switch (event.type) {
       case KeyEvent::Type::key:
+        if (m_watcher && m_watcher->take_key(event)) break;
         return event;
       case KeyEvent::Type::interrupt:
         end_program(0, ProgramEnded::Cause::interrupt);

@@ -31,6 +31,18 @@ struct ProgramEnded {
   Cause cause = Cause::quit;
 };
 
+// Watches the keys before the program reads them: it looks at the screen
+// each time a key is waited for, and takes the keys that are its own, which
+// the program then never sees.
+class KeyWatcher {
+ public:
+  virtual ~KeyWatcher() = default;
+  // The screen as the user sees it, just before the next key is waited for.
+  virtual void before_key(const PcScreen& screen) = 0;
+  // A key press on its way to the program; true takes it away from it.
+  virtual bool take_key(const KeyEvent& event) = 0;
+};
+
 class Services {
  public:
   Services(Backend& backend, Files& files) : m_backend(backend), m_files(files) {}
@@ -103,6 +115,11 @@ class Services {
   // --- Notices: one short line outside the PC screen, for outcomes the
   // screen leaves silent. The backend decides where it shows.
   void notice(std::string_view text) { m_backend.show_notice(text); }
+  // The side panel beside the PC screen, shown by the backend.
+  void show_panel(const SidePanel& panel) { m_backend.show_panel(panel); }
+  bool panel_shown() const { return m_backend.shows_panel(); }
+  // The watcher of the keys (none to stop watching).
+  void set_key_watcher(KeyWatcher* watcher) { m_watcher = watcher; }
 
   // --- Files.
   bool open_read(Handle handle, const std::string& name) { return m_files.open_read(handle, name); }
@@ -127,6 +144,7 @@ class Services {
   std::deque<std::uint8_t> m_pending;  // second code of an extended key
   bool m_ctrl_z = false;               // the last character read failed on Ctrl-Z
   PointerHandler m_pointer;
+  KeyWatcher* m_watcher = nullptr;
   std::deque<KeyEvent> m_typed;  // keys a pointer event stands for
   bool m_reading_line = false;
 };

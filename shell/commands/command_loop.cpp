@@ -10,6 +10,7 @@
 #include "scene/screen/monitors.h"
 #include "shell/commands/commands.h"
 #include "shell/commands/help_viewer.h"
+#include "shell/lesson_watch.h"
 #include "shell/listing.h"
 #include "shell/molecule_files.h"
 #include "shell/pointer_input.h"
@@ -335,41 +336,74 @@ bool run_command_key(Program& program, const Key& key) {
   return done;
 }
 
-std::optional<int> start_program(Program& program) {
-  program.commands = kCommands;
+}  // namespace orbiteka
+
+// The program's end (ProgramEnded) is caught in these two functions alone:
+// the start and the command loop. They have C names so that the web build,
+// which lets only the functions it names catch an exception, names them as
+// they are written (CMakeLists.txt).
+extern "C" {
+// Starts the program; 1 with the exit code in *exit_code when it ended
+// while starting (an invalid monitor choice, Ctrl-Break), else 0.
+int orbiteka_start_catching(orbiteka::Program* program, int* exit_code);
+// Runs the command loop until the program ends; its exit code.
+int orbiteka_command_loop_catching(orbiteka::Program* program, orbiteka::CommandWatcher* watcher);
+}
+
+int orbiteka_start_catching(orbiteka::Program* program, int* exit_code) {
+  using namespace orbiteka;
   try {
-    insert_startup_records(program.store);
-    program.saved_fingerprint = content_fingerprint(program.store);
-    if (!choose_monitor(program)) return 0;
-    build_work_screen(program);
-    tell_of_last_run(program);
-    if (program.exercise) tell_exercise(program);
+    insert_startup_records(program->store);
+    program->saved_fingerprint = content_fingerprint(program->store);
+    if (!choose_monitor(*program)) {
+      *exit_code = 0;
+      return 1;
+    }
+    build_work_screen(*program);
+    tell_of_last_run(*program);
+    if (program->exercise) tell_exercise(*program);
   } catch (const ProgramEnded& ended) {
+    *exit_code = ended.exit_code;
+    return 1;
+  }
+  return 0;
+}
+
+int orbiteka_command_loop_catching(orbiteka::Program* program, orbiteka::CommandWatcher* watcher) {
+  using namespace orbiteka;
+  try {
+    for (;;) {
+      show_status(*program, program->held_status.empty() ? kPrompt : program->held_status);
+      program->held_status.clear();
+      auto key = program->io.read_key();
+      if (!key) {
+        if (!program->io.read_ended_by_ctrl_z()) continue;
+        key = Key::of_char(code::kCtrlZ);
+        undo_last_step(*program);
+      } else {
+        run_command_key(*program, *key);
+      }
+      if (watcher) watcher->after_command(*program, *key);
+    }
+  } catch (const ProgramEnded& ended) {
+    // A script that runs out of keys is not a user leaving the program.
+    if (ended.cause != ProgramEnded::Cause::script_ended) keep_unsaved_molecule(*program);
     return ended.exit_code;
   }
+}
+
+namespace orbiteka {
+
+std::optional<int> start_program(Program& program) {
+  program.commands = kCommands;
+  program.lessons.load(read_help_lessons(program.io, ORBITEKA_HELP_DIR));
+  int exit_code = 0;
+  if (orbiteka_start_catching(&program, &exit_code) != 0) return exit_code;
   return std::nullopt;
 }
 
 int run_command_loop(Program& program, CommandWatcher* watcher) {
-  try {
-    for (;;) {
-      show_status(program, program.held_status.empty() ? kPrompt : program.held_status);
-      program.held_status.clear();
-      auto key = program.io.read_key();
-      if (!key) {
-        if (!program.io.read_ended_by_ctrl_z()) continue;
-        key = Key::of_char(code::kCtrlZ);
-        undo_last_step(program);
-      } else {
-        run_command_key(program, *key);
-      }
-      if (watcher) watcher->after_command(program, *key);
-    }
-  } catch (const ProgramEnded& ended) {
-    // A script that runs out of keys is not a user leaving the program.
-    if (ended.cause != ProgramEnded::Cause::script_ended) keep_unsaved_molecule(program);
-    return ended.exit_code;
-  }
+  return orbiteka_command_loop_catching(&program, watcher);
 }
 
 int run_program(Services& services, CommandWatcher* watcher,
@@ -379,6 +413,7 @@ int run_program(Services& services, CommandWatcher* watcher,
   program.import_reader = std::move(import_reader);
   program.exercise = std::move(exercise);
   const PointerInput pointer(program);
+  const LessonWatch lessons(program);
   if (const auto ended = start_program(program)) {
     if (program.monitor_refused && watcher) watcher->monitor_refused();
     return *ended;

@@ -1,9 +1,11 @@
 // The help viewer of the function keys F1 to F4.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "shell/lessons.h"
 #include "shell/program.h"
 
 namespace orbiteka {
@@ -16,5 +18,15 @@ inline constexpr std::string_view kHelpFiles[] = {"ORBA.DOC", "ORBA.TUT", "ORBA.
 // directory, and a help file missing there from help_dir. False only when the
 // file cannot be opened. The keyboard is the current input again afterwards.
 bool show_help_file(Program& program, const std::string& name, std::string_view help_dir);
+
+// The whole text of a help file, found as the viewer finds it: in the
+// current directory, else in help_dir. None when it is in neither or is
+// larger than any help file should be.
+std::optional<std::string> read_help_text(Services& io, const std::string& name,
+                                          std::string_view help_dir);
+
+// The lessons of the panel, read from the tutorial and the examples as the
+// viewer finds them.
+LessonBook read_help_lessons(Services& io, std::string_view help_dir);
 
 }  // namespace orbiteka

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "geometry/atom_entry.h"
 #include "tests/app/app_run.h"
 
 namespace orbiteka::testing {
@@ -63,12 +64,15 @@ class TerminalRun : public ::testing::Test {
   // first; the terminal settings before and after go to files, its exit
   // status too. The markers are echoed with quotes inside so that the
   // typed command line itself never shows them.
+  // With `term`, orbiteka runs with TERM set to it; `arguments` follow its
+  // name on the command line.
   void start_orbiteka(const std::string& first_text = "Select Monitor :",
-                      const std::string& arguments = "") {
+                      const std::string& term = "", const std::string& arguments = "") {
     type_line(
         "clear; rm -f stty-*.txt status.txt orbiteka.pid; stty -a > stty-before.txt; "
         "sh -c 'echo $$ > orbiteka.pid; exec " +
-        program_path("orbiteka") + arguments +
+        (term.empty() ? std::string() : "env TERM=" + term + " ") + program_path("orbiteka") +
+        arguments +
         "'; echo $? > status.txt; stty -a > stty-after.txt; echo shell-is\"-\"back");
     ASSERT_TRUE(poll_until([&] { return pane_shows(first_text); }, kTimeout))
         << "the pane does not show " << first_text << ":\n"
@@ -464,6 +468,149 @@ TEST_F(TerminalRun, NoticesOnTheRowUnderTheScreenAndUndo) {
   EXPECT_NE(read_file(m_dir.path() / "LASTRUN.DAT").find("chemical(a(2,\"H\""), std::string::npos);
 }
 
+// The lesson panel: at 120 columns and more, the lesson stands to the right
+// of the screen; typing lesson 2's keys ticks its steps, a wrong key names
+// the line the screen lacks, F7 and F8 go to the lessons before and after;
+// at 80 columns the screen shows alone, as the script runner shows it.
+TEST_F(TerminalRun, TheLessonPanelBesideTheScreenAt120Columns) {
+  ASSERT_EQ(tmux("resize-window -x 120 -y 26").status, 0);
+  start_orbiteka();
+  // The columns right of the screen, its rows run together and each run of
+  // blanks as one, so that a line the panel wraps reads as one.
+  const auto collapsed = [](const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    return out;
+  };
+  const auto panel = [&] {
+    std::string text;
+    for (const std::string& row : pane()) {
+      const std::u32string wide = utf32_of(row);
+      for (std::size_t i = 81; i < wide.size(); ++i) text += wide[i] < 128 ? char(wide[i]) : '?';
+      text += " ";
+    }
+    return collapsed(text);
+  };
+  const auto panel_shows = [&](const std::string& text) {
+    const bool shown =
+        poll_until([&] { return panel().find(collapsed(text)) != std::string::npos; }, kTimeout);
+    EXPECT_TRUE(shown) << "the panel does not show " << text << ":\n"
+                       << tmux("capture-pane -p").output;
+    return shown;
+  };
+  panel_shows("GETTING STARTED");
+  tmux("send-keys 3");
+  panel_shows("LESSON 1  HYDROGEN, H2");
+  tmux("send-keys F8");
+  panel_shows("LESSON 2  METHANE, CH4");
+  panel_shows("> Keys: C");
+  struct Step {
+    const char* keys;  // for tmux send-keys
+    const char* ticked;
+  };
+  const Step steps[] = {
+      {"c", "v Keys: C"},
+      {"a c Enter h Enter h Enter h Enter h Enter Enter",
+       "v Keys: A  C Enter  H Enter  H Enter  H Enter"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys);
+    tmux(std::string("send-keys ") + step.keys);
+    panel_shows(step.ticked);
+  }
+  panel_shows("> Keys: D");
+  // V instead of D: the listing is not there, and the panel says so.
+  tmux("send-keys v");
+  panel_shows("Not on the screen yet:");
+  panel_shows("2s2,2p(x)1,2p(y)1,");
+  EXPECT_TRUE(pane_shows("Step 2 of 12 done"));
+  tmux("send-keys d");
+  panel_shows("v Keys: D");
+  panel_shows("> Keys: H  1 Enter");
+  // Below 120 columns the screen stands alone, centred as ever, and the
+  // lesson goes on being followed; back at 120 the panel is up to date.
+  ASSERT_EQ(tmux("resize-window -x 100 -y 26").status, 0);
+  ASSERT_TRUE(poll_until([&] { return !pane_shows("Keys:"); }, kTimeout))
+      << tmux("capture-pane -p").output;
+  tmux("send-keys h 1 Enter");
+  ASSERT_EQ(tmux("resize-window -x 120 -y 26").status, 0);
+  panel_shows("v Keys: H  1 Enter");
+  tmux("send-keys F7");
+  panel_shows("LESSON 1  HYDROGEN, H2");
+  tmux("send-keys F8 F8");
+  panel_shows("LESSON 3  WATER FROM P ORBITALS");
+  ASSERT_EQ(tmux("resize-window -x 80 -y 25").status, 0);
+  const CommandResult script = run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
+                                           shell_quote(program_path("orbiteka-script")) + " " +
+                                           shell_quote("3cac<cr>h<cr>h<cr>h<cr>h<cr><cr>vdh1<cr>"));
+  const std::vector<std::string> want = split_lines(script.output);
+  ASSERT_EQ(want.size(), 25u);
+  const auto same_screen = [&] {
+    const std::vector<std::string> seen = pane();
+    if (seen.size() < want.size()) return false;
+    for (std::size_t row = 0; row < want.size(); ++row)
+      if (!shows_row(seen[row], want[row])) return false;
+    return true;
+  };
+  EXPECT_TRUE(poll_until(same_screen, kTimeout)) << tmux("capture-pane -p").output;
+  tmux("send-keys 5 Enter q");
+  expect_terminal_restored("after q");
+}
+
+// Where the terminal reports the mouse (xterm's SGR reports, which tmux
+// passes on as typed), a click on an element of the Atom command's chart
+// types its symbol and Enter: water's atoms clicked, then listed, read as
+// the script runner's typed symbols.
+TEST_F(TerminalRun, ClicksOnTheChartTypeTheSymbols) {
+  start_orbiteka("Select Monitor :", "xterm-256color");
+  tmux("send-keys 3 a");
+  ASSERT_TRUE(poll_until([&] { return pane_shows("Selected Atoms"); }, kTimeout));
+  // A press and a release at text column `col`, row `row` (1-based in the report).
+  // Each waits until the program has taken it, seen as one more line on
+  // the screen with the symbol.
+  int typed = 0;
+  const auto click = [&](int col, int row) {
+    for (const char end : {'M', 'm'})
+      tmux("send-keys -l " + shell_quote("\x1b[<0;" + std::to_string(col + 1) + ";" +
+                                         std::to_string(row + 1) + end));
+    ++typed;
+    const auto symbols = [&] {
+      int count = 0;
+      for (const std::string& line : pane())
+        count += line.find("\u2551  O ") != std::string::npos ||
+                 line.find("\u2551  H ") != std::string::npos;
+      return count;
+    };
+    EXPECT_TRUE(poll_until([&] { return symbols() >= typed; }, kTimeout))
+        << tmux("capture-pane -p").output;
+  };
+  // The boxes of O (the chart's fourth line) and H (its second), as the
+  // screen shows the chart from row 4 and column 1.
+  const int o_col = 1 + static_cast<int>(periodic_chart()[3].find("\xB3 O \xB3")) + 2;
+  const int h_col = 1 + static_cast<int>(periodic_chart()[1].find("\xB3 H \xB3")) + 2;
+  click(o_col, 7);
+  click(h_col, 5);
+  click(h_col, 5);
+  tmux("send-keys Enter d");
+  const CommandResult script =
+      run_command("cd " + shell_quote(m_dir.path().string()) + " && " +
+                  shell_quote(program_path("orbiteka-script")) + " " +
+                  shell_quote("3aO<cr>H<cr>H<cr><cr>d"));
+  const std::vector<std::string> want = split_lines(script.output);
+  ASSERT_EQ(want.size(), 25u);
+  const auto same_screen = [&] {
+    const std::vector<std::string> seen = pane();
+    if (seen.size() < want.size()) return false;
+    for (std::size_t row = 0; row < want.size(); ++row)
+      if (!shows_row(seen[row], want[row])) return false;
+    return true;
+  };
+  EXPECT_TRUE(poll_until(same_screen, kTimeout)) << tmux("capture-pane -p").output;
+  tmux("send-keys q");
+  expect_terminal_restored("after q");
+}
+
 // A notice shows in the characters the rows use: the angstrom sign of a
 // bond's notice is the same letter the pane shows, not a PC byte.
 TEST_F(TerminalRun, NoticesShowInTheRowsCharacters) {
@@ -504,13 +651,13 @@ TEST_F(TerminalRun, TheCheckKeyAnswersOnTheRowUnderTheScreen) {
   std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/WATER.DAT",
                              m_dir.path() / "WATER.DAT");
   write_file(m_dir.path() / "BAD.EXR", "title: Water\nanswer: GONE.DAT\n");
-  start_orbiteka("orbiteka: BAD.EXR: the answer GONE.DAT is not there", " BAD.EXR");
+  start_orbiteka("orbiteka: BAD.EXR: the answer GONE.DAT is not there", "", " BAD.EXR");
   EXPECT_TRUE(poll_until([&] { return pane_shows("shell-is-back"); }, kTimeout));
   EXPECT_EQ(exit_status(), 1);
 
   tmux("resize-window -x 80 -y 26");
   tmux("send-keys clear Enter");
-  start_orbiteka("Select Monitor :", " WATER.DAT");
+  start_orbiteka("Select Monitor :", "", " WATER.DAT");
   tmux("send-keys 3");
   ASSERT_TRUE(poll_until([&] { return pane_shows("Enter Letter for Command"); }, kTimeout));
   const auto last_row_shows = [&](const std::string& text) {

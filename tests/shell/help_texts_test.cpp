@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/lessons.h"
 #include "tests/shell/script_run.h"
 
 namespace orbiteka::testing {
@@ -49,12 +50,6 @@ std::vector<std::string> help_lines(const std::string& name) {
   return lines;
 }
 
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A heading starts in the first column and has capitals but no small letters.
 bool is_heading(const std::string& line) {
   if (line.empty() || line[0] == ' ') return false;
@@ -66,74 +61,22 @@ bool is_heading(const std::string& line) {
   return capital;
 }
 
-// The key names a reader sees in the texts, as the key script writes them;
-// any other word is typed as it stands.
-std::string script_of(const std::string& words) {
-  static const std::map<std::string, std::string> kNamed = {
-      {"Enter", "<cr>"},  {"Esc", "<esc>"},   {"Space", "<sp>"},    {"Up", "<up>"},
-      {"Down", "<down>"}, {"Left", "<left>"}, {"Right", "<right>"}, {"PgUp", "<pgup>"},
-      {"PgDn", "<pgdn>"}, {"Home", "<home>"}, {"End", "<end>"},     {"F1", "<f1>"},
-      {"F2", "<f2>"},     {"F3", "<f3>"},     {"F4", "<f4>"},       {"F5", "<f5>"},
-      {"F9", "<f9>"},     {"F10", "<f10>"}};
-  std::string script;
-  const auto typed = [&script](const std::string& text) {
-    for (char c : text) script += c == '<' ? std::string("<lt>") : std::string(1, c);
-  };
-  std::size_t at = 0;
-  while ((at = words.find_first_not_of(' ', at)) != std::string::npos) {
-    if (words[at] == '"') {  // "Sodium chloride": typed with its blanks
-      const std::size_t close = words.find('"', at + 1);
-      EXPECT_NE(close, std::string::npos) << "unclosed quote in: " << words;
-      typed(words.substr(at + 1, close - at - 1));
-      at = close == std::string::npos ? words.size() : close + 1;
-      continue;
-    }
-    const std::size_t end = std::min(words.find(' ', at), words.size());
-    const std::string word = words.substr(at, end - at);
-    const auto named = kNamed.find(word);
-    if (named != kNamed.end()) {
-      script += named->second;
-    } else {
-      typed(word);
-    }
-    at = end;
-  }
-  return script;
-}
-
-// Whether a screen row shows the quoted text: the whole row, or a part of it
-// that is not part of a longer word or number ("1  sigma" is not in "11  sigma").
-bool row_shows(const std::string& row, const std::string& quoted) {
-  const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-  for (std::size_t at = row.find(quoted); at != std::string::npos; at = row.find(quoted, at + 1)) {
-    const std::size_t end = at + quoted.size();
-    if ((at == 0 || !word(row[at - 1])) && (end == row.size() || !word(row[end]))) return true;
-  }
-  return false;
-}
-
-// One line of keys with the screen lines quoted after it.
+// One line of keys with the screen lines quoted after it, as the program
+// reads them for the lesson panel.
 struct Step {
   int line = 0;  // 1-based, in the help file
   std::string section;
   std::string script;
-  std::vector<std::string> shown;
+  std::vector<QuotedLine> shown;
 };
 
 std::vector<Step> steps_of(const std::string& name) {
+  const HelpText help = parse_help_text(read_all(kHelp / name));
+  EXPECT_EQ(help.problem, "") << name;
   std::vector<Step> steps;
-  std::string section;
-  const auto lines = help_lines(name);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (is_heading(lines[i])) section = lines[i];
-    const std::string text = trim(lines[i]);
-    if (text.rfind("Keys:", 0) == 0) {
-      steps.push_back({static_cast<int>(i) + 1, section, script_of(text.substr(5)), {}});
-    } else if (text.rfind("| ", 0) == 0) {
-      EXPECT_FALSE(steps.empty()) << name << ":" << i + 1 << " quotes a screen before any keys";
-      if (!steps.empty()) steps.back().shown.push_back(trim(text.substr(2)));
-    }
-  }
+  for (const HelpSection& section : help.sections)
+    for (const LessonStep& step : section.steps)
+      steps.push_back({step.line, section.heading, step.script, step.shown});
   return steps;
 }
 
@@ -294,12 +237,10 @@ TEST_F(HelpTexts, KeysDoWhatTheTextsSay) {
       const auto shown = played->screens.find(keys_before(steps, i + 1));
       ASSERT_NE(shown, played->screens.end()) << "the program ended before these keys";
       const PcScreen& screen = shown->second;
-      for (const std::string& quoted : step.shown) {
-        bool found = false;
-        for (int row = 0; row < 25 && !found; ++row)
-          found = row_shows(screen.row_text(row), quoted);
-        EXPECT_TRUE(found) << "not on the screen: \"" << quoted << "\"\n" << screen.screen_text();
-      }
+      for (const QuotedLine& quoted : step.shown)
+        EXPECT_TRUE(screen_shows(screen, quoted))
+            << "not on the screen: \"" << quoted.text << "\"\n"
+            << screen.screen_text();
       const bool section_ends = i + 1 == steps.size() || steps[i + 1].section != step.section;
       if (section_ends) {
         EXPECT_EQ(screen.row_text(24), kPrompt) << "the section leaves a question open\n"

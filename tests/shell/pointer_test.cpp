@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/atom_entry.h"
 #include "tests/shell/script_run.h"
 
 namespace orbiteka::testing {
@@ -43,6 +44,55 @@ TEST_F(Pointer, ClicksBondMethaneWithoutTypingANumber) {
   ASSERT_TRUE(file_exists("CLICKED.DAT"));
   EXPECT_EQ(file_text("CLICKED.DAT"), file_text("TYPED.DAT"));
   EXPECT_EQ(lines_of(file_text("CLICKED.DAT"), "atomlocation").size(), 5u);
+}
+
+// A click on the middle of an element's box of the Atom command's chart
+// (found in the chart itself: the letters between two box lines).
+std::string click_on_chart(const std::string& symbol) {
+  const std::string box =
+      "\xB3" + (symbol.size() == 1 ? " " + symbol + " " : " " + symbol) + "\xB3";
+  for (int line = 0; line < kChartLines; ++line) {
+    const std::string& text = periodic_chart()[static_cast<std::size_t>(line)];
+    const std::size_t at = text.find(box);
+    if (at == std::string::npos) continue;
+    const int col = 1 + static_cast<int>(at) + 2;  // the work window's first column is 1
+    return "<click " + std::to_string(col * 8 + 4) + "," + std::to_string(row_y(4 + line)) + ">";
+  }
+  ADD_FAILURE() << "no " << symbol << " in the chart";
+  return "";
+}
+
+TEST_F(Pointer, ClicksOnTheChartTypeTheSymbolAndEnter) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> elements;
+  };
+  const Case cases[] = {
+      {"methane", {"C", "H", "H", "H", "H"}},
+      {"water", {"O", "H", "H"}},
+      {"sodium chloride", {"Na", "Cl"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string typed = "3a", clicked = "3a";
+    for (const std::string& element : c.elements) {
+      typed += element + "<cr>";
+      clicked += click_on_chart(element);
+    }
+    run(typed + "<cr>fwTYPED<cr>M<cr>");
+    run(clicked + "<cr>fwCLICKED<cr>M<cr>");
+    ASSERT_TRUE(file_exists("CLICKED.DAT"));
+    EXPECT_EQ(file_text("CLICKED.DAT"), file_text("TYPED.DAT"));
+  }
+  // Off the symbols (a box line, the Selected Atoms box, the window's
+  // frame) and at the command prompt a click types nothing.
+  const std::string h = click_on_chart("H");
+  const std::string misses = "<click 12," + std::to_string(row_y(5)) + "><click 300," +
+                             std::to_string(row_y(6)) + "><click 4," + std::to_string(row_y(5)) +
+                             ">";
+  const PcScreen with_misses = run("3" + h + "a" + misses + "<cr>d");
+  const PcScreen without = run("3a<cr>d");
+  EXPECT_EQ(with_misses.screen_text(), without.screen_text());
 }
 
 // Hovering over the drawn carbon, in either picture, tells its bonds'

@@ -338,7 +338,10 @@ test('Tab leaves the screen and reaches every button with a visible focus ring; 
   await assertSamePicture(page, '3', folderWith('tabs', exampleMolecules()), 'tabs');
 
   // The focus ring: a button looks other focused by keyboard than not.
+  // The panel (with the lesson in it) may be taller than the window: the
+  // button is brought into view first, so that focusing does not scroll.
   const box = await page.$eval('#picture', (button) => {
+    button.scrollIntoView({block: 'center'});
     const r = button.getBoundingClientRect();
     return {x: r.x - 6, y: r.y - 6, width: r.width + 12, height: r.height + 12};
   });
@@ -722,7 +725,11 @@ test('a file the program cannot read gives a notice that names the line', async 
   const printed = execFileSync(script, ['--notices', '3r'], {cwd: folder, encoding: 'latin1'})
       .split('\n').slice(25).filter((line) => line);
   assert.deepEqual(printed, ['TEMP.DAT line 4: not a molecule file record']);
-  assert.deepEqual(await page.$$eval('#notices p', (shown) => shown.map((line) => line.textContent)), printed);
+  // The page's panel shows the lesson too, whose ticks the script runner
+  // (without a panel) does not tell: the program's other notices are the same.
+  const lesson = /^(Step \d+ of \d+ done: |.* done; on to |.* done: that was the last lesson)/;
+  const shown = await page.$$eval('#notices p', (all) => all.map((line) => line.textContent));
+  assert.deepEqual(shown.filter((text) => !lesson.test(text)), printed);
   await assertSamePicture(page, '3r', folder, 'broken-read');
   // The browser's storage, which the tests share, keeps no broken file.
   await page.evaluate(() => {

@@ -3,7 +3,9 @@
 // laptop window size; then methane on the colour monitor in the orbital
 // view in the windows of a laptop, a desktop, a tablet held upright and a
 // phone (the last two with touch, so with the key pad), the carbon pointed
-// at (or tapped) so that the panel tells its bonds.
+// at (or tapped) so that the panel tells its bonds; and the lesson panel
+// following lesson 2 in the windows of a laptop, a tablet and a phone (its
+// panel unfolded), a wrong key typed so that it names the missing line.
 //
 //   node tests/web/screenshots.mjs WEB_BUILD OUT_FOLDER
 import fs from 'node:fs';
@@ -46,6 +48,25 @@ try {
                              : page.mouse.move(carbon.x, carbon.y));
     await settled(page);
     const file = path.join(out, `web-page-${name}.png`);
+    await page.screenshot({path: file});
+    console.log(file);
+    await page.close();
+  }
+  const lessons = [
+    {name: '1366x768', width: 1366, height: 768},
+    {name: '768x1024-touch', width: 768, height: 1024, hasTouch: true, isMobile: true},
+    {name: '390x844-touch', width: 390, height: 844, hasTouch: true, isMobile: true},
+  ];
+  for (const view of lessons) {
+    const {name, ...viewport} = view;
+    const page = await openPage(browser, server.url, viewport);
+    // Lesson 2's first two steps, then V where D is asked for.
+    await typeKeys(page, '3<f8>cac<cr>h<cr>h<cr>h<cr>h<cr><cr>v');
+    if (await page.$eval('#lesson', (panel) => panel.dataset.folded === 'yes')) {
+      await page.click('#lesson-fold');
+    }
+    await page.$eval('#lesson', (panel) => panel.scrollIntoView());
+    const file = path.join(out, `web-page-lesson-${name}.png`);
     await page.screenshot({path: file});
     console.log(file);
     await page.close();

@@ -10,6 +10,7 @@
 
 #include "platform/base/cp437.h"
 #include "platform/base/keys.h"
+#include "platform/render/panel_picture.h"
 #include "platform/render/render.h"
 #include "platform/screen/pc_screen.h"
 
@@ -20,17 +21,13 @@ namespace {
 static_assert(sizeof(Rgb) == 3, "the window is filled straight from the picture's pixels");
 
 // The PC scan codes of the function keys F1..F10 alone and with Shift, Ctrl
-// and Alt held (F1 is 59, Shift-F1 84, Ctrl-F1 94, Alt-F1 104).
+// and Alt held.
 std::uint8_t function_key_scan(int number, Uint16 mods) {
-  int base = scan::kF1;
-  if (mods & KMOD_ALT) {
-    base = 104;
-  } else if (mods & KMOD_CTRL) {
-    base = 94;
-  } else if (mods & KMOD_SHIFT) {
-    base = 84;
-  }
-  return static_cast<std::uint8_t>(base + number - 1);
+  const KeyHeld held = (mods & KMOD_ALT)     ? KeyHeld::alt
+                       : (mods & KMOD_CTRL)  ? KeyHeld::ctrl
+                       : (mods & KMOD_SHIFT) ? KeyHeld::shift
+                                             : KeyHeld::none;
+  return orbiteka::function_key_scan(number, held);
 }
 
 // The PC key for a key press that sends no text: the editing and cursor keys,
@@ -79,7 +76,7 @@ std::optional<KeyEvent> key_of(const SDL_Keysym& key) {
     case SDLK_F11:
       return KeyEvent::of_extended(scan::kF11);
     case SDLK_F12:
-      return KeyEvent::of_extended(134);
+      return KeyEvent::of_extended(scan::kF12);
     default:
       break;
   }
@@ -195,6 +192,18 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string* why) {
       width = std::max(kMinWindowWidth, fits.width);
       height = std::max(kMinWindowHeight, fits.height);
     }
+    // The lesson panel beside the picture, half its width, where the
+    // desktop has room; else a picture made smaller for it, while that
+    // still leaves the smallest window; else the picture alone.
+    const int panel = std::max(kMinPanelWidth, width / 2);
+    if (width + panel <= room_width) {
+      width += panel;
+    } else if (const int shrunk = (room_width - std::max(kMinPanelWidth, room_width / 3)) * 3 / 4;
+               shrunk >= kMinWindowHeight) {
+      height = std::min(height, shrunk);
+      width = height * 4 / 3 + std::max(kMinPanelWidth, room_width / 3);
+      width = std::min(width, room_width);
+    }
   }
   backend->m_window =
       SDL_CreateWindow("ORBITEKA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -210,14 +219,39 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
+WindowLayout window_layout(int width, int height) {
+  const int picture_width = height * 4 / 3;
+  if (width - picture_width >= kMinPanelWidth) return {Frame{0, 0, picture_width, height}, true};
+  return {Frame{0, 0, width, height}, false};
+}
+
 void SdlBackend::show(const Image& picture, std::optional<RowBand> changed) {
   // The window's pixel buffer has the window's size in pixels; it is made
   // anew after a resize, and then the whole picture is fitted again.
   SDL_Surface* surface = SDL_GetWindowSurface(m_window);
   if (surface == nullptr) return;
   RowBand band{0, surface->h};
-  if (changed && surface == m_surface && m_picture.width == surface->w &&
-      m_picture.height == surface->h) {
+  const bool same_surface =
+      surface == m_surface && m_picture.width == surface->w && m_picture.height == surface->h;
+  const WindowLayout layout = window_layout(surface->w, surface->h);
+  if (layout.panel) {
+    // The picture fitted into its part, copied beside the panel.
+    const int part = layout.picture_area.width;
+    if (changed && same_surface && m_left.width == part && m_left.height == surface->h) {
+      band = refit_rows(picture, m_left, changed->top, changed->top + changed->height - 1);
+    } else {
+      m_picture.width = surface->w;
+      m_picture.height = surface->h;
+      m_picture.pixels.assign(static_cast<std::size_t>(surface->w) * surface->h, Rgb{});
+      m_left.width = part;
+      m_left.height = surface->h;
+      fit_four_by_three(picture, m_left);
+      draw_side_panel(m_picture, part, m_panel, m_notice);
+    }
+    for (int y = band.top; y < band.top + band.height; ++y)
+      std::copy_n(m_left.pixels.begin() + static_cast<std::ptrdiff_t>(y) * part, part,
+                  m_picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_picture.width);
+  } else if (changed && same_surface) {
     band = refit_rows(picture, m_picture, changed->top, changed->top + changed->height - 1);
   } else {
     m_picture.width = surface->w;
@@ -287,13 +321,27 @@ void SdlBackend::show_notice(std::string_view text) {
   m_surface = nullptr;
 }
 
-void SdlBackend::add_pointer(PointerAction action, int window_x, int window_y) {
-  // The picture lies in the window at 4:3 (fit_four_by_three); mouse
-  // positions come in the window's own units, which may differ from its
-  // pixels on a high-density display.
+void SdlBackend::show_panel(const SidePanel& panel) {
+  m_panel = panel;
+  m_surface = nullptr;  // drawn when the picture is next fitted whole
+}
+
+bool SdlBackend::shows_panel() const {
   int width = 0, height = 0;
   SDL_GetWindowSize(m_window, &width, &height);
-  const Frame frame = four_by_three_frame(width, height);
+  return window_layout(width, height).panel;
+}
+
+void SdlBackend::add_pointer(PointerAction action, int window_x, int window_y) {
+  // The picture lies in its part of the window at 4:3 (fit_four_by_three);
+  // mouse positions come in the window's own units, which may differ from
+  // its pixels on a high-density display.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(m_window, &width, &height);
+  const Frame area = window_layout(width, height).picture_area;
+  Frame frame = four_by_three_frame(area.width, area.height);
+  frame.left += area.left;
+  frame.top += area.top;
   if (frame.width <= 0 || frame.height <= 0) return;
   const int x = (window_x - frame.left) * m_screen_width / frame.width;
   const int y = (window_y - frame.top) * m_screen_height / frame.height;

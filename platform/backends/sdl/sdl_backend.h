@@ -3,7 +3,8 @@
 // orbiteka-script --aspect writes), and turns the window's key presses into
 // PC key codes, and its mouse into pointer events at the PC screen's
 // pixels. The window may be resized to any size; the picture always
-// fills it as far as 4:3 allows.
+// fills it as far as 4:3 allows, beside the lesson panel where the window
+// is wide enough for both.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,19 @@ namespace orbiteka {
 inline constexpr int kMinWindowWidth = 320;
 inline constexpr int kMinWindowHeight = 240;
 
+// A window wider than its 4:3 picture by this much or more shows the
+// lesson panel in the room right of the picture; a narrower one gives the
+// picture the whole window.
+inline constexpr int kMinPanelWidth = 280;
+
+// Where a window of a size puts the picture (fitted at 4:3 into
+// picture_area) and whether the panel stands right of that area.
+struct WindowLayout {
+  Frame picture_area;
+  bool panel = false;
+};
+WindowLayout window_layout(int width, int height);
+
 // Milliseconds the input cursor stays on and then off, like the PC adapter's
 // blink of 16 frames at 60 Hz.
 inline constexpr std::uint32_t kCursorBlinkMs = 267;
@@ -49,6 +63,10 @@ class SdlBackend : public Backend {
   // Shows the notice in the window's title and, where the window is taller
   // than 4:3, in the border under the picture.
   void show_notice(std::string_view text) override;
+  // The lesson panel, right of the picture in a window wide enough for it
+  // (window_layout), with the notices under the lesson.
+  void show_panel(const SidePanel& panel) override;
+  bool shows_panel() const override;
 
  private:
   SdlBackend() = default;
@@ -67,6 +85,8 @@ class SdlBackend : public Backend {
   SDL_Window* m_window = nullptr;
   SDL_Surface* m_surface = nullptr;  // the window's pixel buffer m_picture was last shown in
   Image m_picture;                   // the last picture shown, at the window's size
+  Image m_left;                      // its picture part, beside a panel
+  SidePanel m_panel;
   std::deque<KeyEvent> m_pending;
   std::string m_notice;                             // the last notice, in the PC character set
   int m_screen_width = 640, m_screen_height = 350;  // the PC screen being shown

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/backends/term/term_picture.h"
 #include "platform/base/cp437.h"
@@ -169,10 +171,10 @@ std::optional<KeyEvent> key_of_function(wint_t key) {
   // gives them the scan codes 84 and 94. F11 is taken as scan::kF11.
   if (key >= static_cast<wint_t>(KEY_F(1)) && key <= static_cast<wint_t>(KEY_F(36))) {
     const int n = static_cast<int>(key - KEY_F(0));
-    if (n <= 10) return KeyEvent::of_extended(static_cast<std::uint8_t>(scan::kF1 + n - 1));
+    if (n <= 10) return KeyEvent::of_extended(function_key_scan(n, KeyHeld::none));
     if (n == 11) return KeyEvent::of_extended(scan::kF11);
-    if (n >= 13 && n <= 22) return KeyEvent::of_extended(static_cast<std::uint8_t>(84 + n - 13));
-    if (n >= 25 && n <= 34) return KeyEvent::of_extended(static_cast<std::uint8_t>(94 + n - 25));
+    if (n >= 13 && n <= 22) return KeyEvent::of_extended(function_key_scan(n - 12, KeyHeld::shift));
+    if (n >= 25 && n <= 34) return KeyEvent::of_extended(function_key_scan(n - 24, KeyHeld::ctrl));
   }
   return std::nullopt;
 }
@@ -318,7 +320,8 @@ bool TermBackend::draw(const PcScreen& screen) {
     return false;
   }
   const int top = (lines - PcScreen::kRows) / 2;
-  const int left = (cols - PcScreen::kCols) / 2;
+  const bool panel = cols >= kPanelColumns;
+  const int left = panel ? 0 : (cols - PcScreen::kCols) / 2;
   m_top = top;
   m_left = left;
   const TermPicture picture = term_picture(screen);
@@ -349,6 +352,7 @@ bool TermBackend::draw(const PcScreen& screen) {
     }
   }
   if (lines > PcScreen::kRows) draw_notice_row(top + PcScreen::kRows, cols);
+  if (panel) draw_panel(PcScreen::kCols + 1, lines, cols);
   // The graphics screens show no text cursor, as on the adapter.
   if (screen.input_cursor() && !screen.in_graphics()) {
     curs_set(1);
@@ -423,6 +427,7 @@ void TermBackend::show_notice(std::string_view text) {
   const int row = (lines - PcScreen::kRows) / 2 + PcScreen::kRows;
   if (lines > PcScreen::kRows && cols >= PcScreen::kCols) {
     draw_notice_row(row, cols);
+    if (cols >= kPanelColumns) draw_panel(PcScreen::kCols + 1, lines, cols);
     refresh();
     return;
   }
@@ -434,9 +439,12 @@ void TermBackend::show_notice(std::string_view text) {
 
 void TermBackend::draw_notice_row(int row, int cols) {
   move(row, 0);
-  clrtoeol();
+  // Only the columns under the screen: the panel, where it shows, goes on
+  // beside them.
+  for (int col = 0; col < std::min(cols, cols >= kPanelColumns ? PcScreen::kCols : cols); ++col)
+    mvaddch(row, col, ' ');
   if (m_notice.empty()) return;
-  const int left = (cols - PcScreen::kCols) / 2;
+  const int left = cols >= kPanelColumns ? 0 : (cols - PcScreen::kCols) / 2;
   const std::string shown = m_notice.substr(0, PcScreen::kCols);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(shown[i]);
@@ -449,6 +457,39 @@ void TermBackend::draw_notice_row(int row, int cols) {
       mvaddch(row, left + static_cast<int>(i),
               static_cast<chtype>(byte < 0x80 ? byte : '?') | A_BOLD);
     }
+  }
+}
+
+void TermBackend::show_panel(const SidePanel& panel) {
+  m_panel = panel;
+}
+
+bool TermBackend::shows_panel() const {
+  int lines = 0;
+  int cols = 0;
+  getmaxyx(stdscr, lines, cols);
+  return lines >= PcScreen::kRows && cols >= kPanelColumns;
+}
+
+void TermBackend::draw_panel(int left, int lines, int cols) {
+  const int width = cols - left - 1;
+  if (width < 8 || lines <= 0) return;
+  const std::vector<PanelRow> rows = lay_out_panel(m_panel, width, lines);
+  for (int row = 0; row < lines; ++row) {
+    move(row, left - 1);
+    clrtoeol();
+    if (row >= static_cast<int>(rows.size())) continue;
+    const PanelRow& shown = rows[static_cast<std::size_t>(row)];
+    const PanelColours colours = panel_colours(shown.style);
+    attr_t attrs = colours.bold ? A_BOLD : A_NORMAL;
+    if (m_colours == 0 && colours.bg != 0) attrs |= A_REVERSE;
+    const int fg = colours.fg, bg = colours.bg;
+    const short pair = m_colours > 0 ? pair_for(fg, bg) : 0;
+    std::string text = shown.text;
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+    mvaddnstr(row, left, text.c_str(), width);
+    mvchgat(row, left, static_cast<int>(text.size()), attrs, pair, nullptr);
   }
 }
 

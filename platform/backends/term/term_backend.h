@@ -36,6 +36,12 @@ class TermBackend : public Backend {
   // Shows the notice on the row under the screen when the terminal has one,
   // else in the terminal's title.
   void show_notice(std::string_view text) override;
+  // In a terminal of kPanelColumns columns or more the screen stands at the
+  // left and the panel to the right of it, in the rest of the width; a
+  // narrower terminal shows the screen alone, centred, as ever.
+  void show_panel(const SidePanel& panel) override;
+  bool shows_panel() const override;
+  static constexpr int kPanelColumns = 120;
   // The signal (SIGTERM, SIGHUP) that asked the program to end, 0 if none:
   // the keyboard then reads as closed, so the program can end in good
   // order, and once the terminal is given back the signal should end the
@@ -54,6 +60,9 @@ class TermBackend : public Backend {
   void restore_signals();
   // Writes the last notice on the given terminal row, under the screen.
   void draw_notice_row(int row, int cols);
+  // Writes the panel into the columns from `left` to the terminal's right
+  // edge, wrapped to them and scrolled so that its focus line shows.
+  void draw_panel(int left, int lines, int cols);
 
   void* m_screen = nullptr;   // the curses SCREEN, kept opaque here
   bool m_unicode = true;      // the locale can show Unicode characters
@@ -62,6 +71,7 @@ class TermBackend : public Backend {
   std::map<std::pair<short, short>, short> m_pairs;
   short m_next_pair = 1;
   std::string m_notice;  // the last notice, in the PC character set
+  SidePanel m_panel;     // the last panel
   // The signal dispositions in force before the terminal was taken over.
   std::map<int, struct sigaction> m_saved_signals;
 };

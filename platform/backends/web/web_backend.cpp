@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -14,7 +15,7 @@
 // The page's side (web/page.js): draw a picture with the screen's text,
 // wait for a key press, store the changed files, show a notice, hand over a
 // picture to download, say whether the molecule is unsaved, say that the
-// program has ended and wait for a new start, wait for a quiet moment (1)
+// program has ended and wait for a new start, show the lesson panel, wait for a quiet moment (1)
 // unless a key comes first (0), and let the browser run a moment (1, or 0
 // when a key has come).
 EM_JS(void, orbiteka_page_show,
@@ -29,6 +30,8 @@ EM_JS(int, orbiteka_page_files_changed, (), { return orbitekaPage.filesChanged()
 EM_ASYNC_JS(void, orbiteka_page_store_files, (), { await orbitekaPage.storeFiles(); });
 EM_JS(void, orbiteka_page_notice, (const char* text, int size),
       { orbitekaPage.notice(UTF8ToString(text, size)); });
+EM_JS(void, orbiteka_page_panel, (const char* text, int size),
+      { orbitekaPage.lessonPanel(UTF8ToString(text, size)); });
 EM_JS(void, orbiteka_page_picture, (const std::uint8_t* rgba, int width, int height),
       { orbitekaPage.savePicture(rgba, width, height); });
 EM_JS(void, orbiteka_page_unsaved, (int unsaved),
@@ -142,6 +145,19 @@ void WebBackend::show_notice(std::string_view text) {
   // the angstrom sign); the page takes UTF-8.
   const std::string shown = cp437_to_utf8(text);
   orbiteka_page_notice(shown.data(), static_cast<int>(shown.size()));
+}
+
+void WebBackend::show_panel(const SidePanel& panel) {
+  // As text: the focus line's index and the pinned lines' count, then each
+  // line as its kind's number and its text, a line each.
+  std::string text = std::to_string(panel.focus) + " " + std::to_string(panel.pinned) + "\n";
+  for (const SidePanel::Line& line : panel.lines) {
+    text += std::to_string(static_cast<int>(line.style));
+    text += " ";
+    text += cp437_to_utf8(line.text);
+    text += "\n";
+  }
+  orbiteka_page_panel(text.data(), static_cast<int>(text.size()));
 }
 
 void WebBackend::set_unsaved(bool unsaved) {

@@ -50,6 +50,10 @@ class WebBackend : public Backend {
   void present(const PcScreen& screen) override;
   // Shows the notice in the page's panel, where it is announced.
   void show_notice(std::string_view text) override;
+  // Shows the lesson panel in the page's panel (web/lesson_panel.js), which
+  // the page always has: on a phone it folds away behind one button.
+  void show_panel(const SidePanel& panel) override;
+  bool shows_panel() const override { return true; }
   // Tells the page whether the molecule in memory differs from the one last
   // written or read, so that leaving the page asks first.
   void set_unsaved(bool unsaved);

@@ -10,18 +10,13 @@ namespace orbiteka {
 
 namespace {
 
-// The PC scan codes of F1..F10 alone and with Shift, Ctrl and Alt held (F1
-// is 59, Shift-F1 84, Ctrl-F1 94, Alt-F1 104), as the window gives them.
+// The PC scan codes of F1..F10 alone and with Shift, Ctrl and Alt held.
 std::uint8_t function_key_scan(int number, int modifiers) {
-  int base = scan::kF1;
-  if (modifiers & web_modifier::kAlt) {
-    base = 104;
-  } else if (modifiers & web_modifier::kCtrl) {
-    base = 94;
-  } else if (modifiers & web_modifier::kShift) {
-    base = 84;
-  }
-  return static_cast<std::uint8_t>(base + number - 1);
+  const KeyHeld held = (modifiers & web_modifier::kAlt)     ? KeyHeld::alt
+                       : (modifiers & web_modifier::kCtrl)  ? KeyHeld::ctrl
+                       : (modifiers & web_modifier::kShift) ? KeyHeld::shift
+                                                            : KeyHeld::none;
+  return orbiteka::function_key_scan(number, held);
 }
 
 struct NamedKey {
@@ -103,7 +98,7 @@ std::optional<KeyEvent> pc_key_of_browser_key(std::string_view key, int modifier
     return KeyEvent{KeyEvent::Type::interrupt, 0, 0};
   }
   if (key == "Tab") return shift ? KeyEvent::of_extended(15) : KeyEvent::of_char(code::kTab);
-  if (key == "F12") return KeyEvent::of_extended(134);
+  if (key == "F12") return KeyEvent::of_extended(scan::kF12);
   for (const NamedKey& named : kNamedKeys) {
     if (key == named.name) return named.event;
   }

@@ -24,8 +24,10 @@
 #include <thread>
 #include <vector>
 
+#include "geometry/atom_entry.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/png/png_file.h"
+#include "platform/render/panel_picture.h"
 #include "platform/render/render.h"
 #include "shell/commands/commands.h"
 #include "tests/app/app_run.h"
@@ -125,13 +127,16 @@ std::optional<Image> parse_xwd(const std::string& bytes) {
 // Where the window's picture differs from the script's picture brought to
 // the window's size, or empty when it does not.
 std::string window_difference(const Image& shot, const Image& want) {
-  const Image fitted = fit_four_by_three(want, shot.width, shot.height);
-  const Frame frame = four_by_three_frame(shot.width, shot.height);
+  // A window wide enough shows the lesson panel right of the picture's
+  // part, which the picture of a script does not: the panel test reads it.
+  const Frame area = window_layout(shot.width, shot.height).picture_area;
+  const Image fitted = fit_four_by_three(want, area.width, area.height);
+  const Frame frame = four_by_three_frame(area.width, area.height);
   // The border under the picture holds the last notice, which the picture
   // of a script does not: it is compared by the notice test.
   const int picture_bottom = frame.top + frame.height;
   for (int y = 0; y < picture_bottom; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
+    for (int x = 0; x < area.width; ++x) {
       if (shot.at(x, y) == fitted.at(x, y)) continue;
       std::string where = "window pixel " + std::to_string(x) + "," + std::to_string(y);
       const int px = frame.width > 0 ? (x - frame.left) * want.width / frame.width : -1;
@@ -422,13 +427,21 @@ TEST_F(WindowRun, FourByThreeAtAnySizeWithNothingCut) {
     resize(window, size.width, size.height);
     window = expect_window_shows(orbiteka->pid(), *want, dir, name, size.width, size.height);
     std::string why;
-    const std::optional<Image> shot = screenshot(window, dir.path() / "window.xwd", why);
+    std::optional<Image> shot = screenshot(window, dir.path() / "window.xwd", why);
     ASSERT_TRUE(shot) << why;
 
-    // The largest 4:3 area in the window, centred.
-    const double scale = std::min(size.width / 640.0, size.height / 480.0);
+    // The largest 4:3 area in the picture's part of the window (all of it
+    // unless the window is wide enough for the lesson panel), centred.
+    const Frame area = window_layout(size.width, size.height).picture_area;
+    const double scale = std::min(area.width / 640.0, area.height / 480.0);
     const double width = 640 * scale, height = 480 * scale;
-    const double left = (size.width - width) / 2, top = (size.height - height) / 2;
+    const double left = (area.width - width) / 2, top = (area.height - height) / 2;
+    // The panel's letters are not the picture's.
+    shot->width = area.width;
+    std::vector<Rgb> part;
+    for (int y = 0; y < shot->height; ++y)
+      for (int x = 0; x < area.width; ++x) part.push_back(shot->pixels[y * size.width + x]);
+    shot->pixels = part;
     // Under the picture, where the window is taller than 4:3, the border
     // holds the notice of the read: the picture is what lies above it.
     Image above = *shot;
@@ -785,6 +798,173 @@ TEST_F(WindowRun, ClicksBondMethaneWithoutTypingANumber) {
   expect_window_shows(orbiteka->pid(), *bonded, dir, "mouse-methane", 640, 480);
   x_command("xdotool key q");
   EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+}
+
+// The text of the lesson panel right of the picture, read back from the
+// window's pixels cell by cell with the screen's own letters; each row's
+// text is run on to the next with one blank, and runs of blanks are one, so
+// that a line the panel wraps reads as one.
+std::string panel_text(const Image& shot) {
+  const int left = window_layout(shot.width, shot.height).picture_area.width + kPanelMarginPx;
+  const int columns = (shot.width - left - kPanelMarginPx) / kPanelCellWidthPx;
+  const int rows = (shot.height - 2 * kPanelMarginPx) / kPanelCellHeightPx;
+  std::string text;
+  for (int row = 0; row < rows; ++row) {
+    const int y0 = kPanelMarginPx + row * kPanelCellHeightPx;
+    for (int col = 0; col < columns; ++col) {
+      const int x0 = left + col * kPanelCellWidthPx;
+      const Rgb ground = shot.at(x0, y0);  // the letters' first row is blank
+      char seen = '?';
+      for (int ch = 32; ch < 127 && seen == '?'; ++ch) {
+        bool same = true;
+        for (int y = 0; y < kPanelCellHeightPx && same; ++y)
+          for (int x = 0; x < kPanelCellWidthPx && same; ++x) {
+            const bool lit = (glyph_row(static_cast<std::uint8_t>(ch), y, kPanelCellHeightPx) &
+                              (0x80 >> x)) != 0;
+            same = lit == !(shot.at(x0 + x, y0 + y) == ground);
+          }
+        if (same) seen = static_cast<char>(ch);
+      }
+      if (seen != ' ' || (!text.empty() && text.back() != ' ')) text += seen;
+    }
+    if (!text.empty() && text.back() != ' ') text += ' ';
+  }
+  return text;
+}
+
+std::string collapsed(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  return out;
+}
+
+// The window opens wider than 4:3 with the lesson beside the picture:
+// typing lesson 2's keys ticks its steps, a wrong key names the line the
+// screen lacks, F7 and F8 go to the lessons before and after, and the
+// notices stand under the lesson. Made narrow again, the picture has the
+// whole window as before.
+TEST_F(WindowRun, TheLessonPanelBesideThePicture) {
+  TempDir dir;
+  const std::unique_ptr<Background> orbiteka = start_program(dir);
+  ASSERT_TRUE(orbiteka->started());
+  const std::string window = start_and_type(*orbiteka, dir, "lesson-panel", "");
+  ASSERT_FALSE(window.empty());
+  std::string last;
+  const auto panel_shows = [&](const std::string& want) {
+    std::string why;
+    const bool shown = poll_until(
+        [&] {
+          const std::optional<Image> shot = screenshot(window, dir.path() / "window.xwd", why);
+          if (!shot || !window_layout(shot->width, shot->height).panel) return false;
+          last = panel_text(*shot);
+          return last.find(collapsed(want)) != std::string::npos;
+        },
+        kTimeout);
+    EXPECT_TRUE(shown) << "the panel does not show \"" << want << "\" " << why << ":\n" << last;
+  };
+  const auto type = [&](const std::string& keys) {
+    ASSERT_EQ(x_command("xdotool key --delay 50 " + keys).status, 0) << keys;
+  };
+  panel_shows("GETTING STARTED");
+  type("3");
+  panel_shows("LESSON 1 HYDROGEN, H2");
+  type("F8");
+  panel_shows("LESSON 2 METHANE, CH4");
+  panel_shows("> Keys: C");
+  type("c");
+  panel_shows("v Keys: C");
+  panel_shows("Step 1 of 12 done: C");  // the notice, under the lesson
+  type("a c Return h Return h Return h Return h Return Return");
+  panel_shows("v Keys: A C Enter H Enter H Enter H Enter H Enter Enter");
+  panel_shows("> Keys: D");
+  type("v");
+  panel_shows("Not on the screen yet: 1) C 2s2,2p(x)1,2p(y)1,");
+  type("F7");
+  panel_shows("LESSON 1 HYDROGEN, H2");
+  type("F8 F8");
+  panel_shows("LESSON 3 WATER FROM P ORBITALS");
+  const std::optional<Image> with_panel = [&] {
+    std::string why;
+    return screenshot(window, dir.path() / "window.xwd", why);
+  }();
+  ASSERT_TRUE(with_panel);
+  write_png(*with_panel, (dir.path() / "lesson-panel.png").string());
+  // Narrow again: the picture alone, as the script runner draws it.
+  const std::optional<Image> want = script_picture(dir, "3cac<cr>h<cr>h<cr>h<cr>h<cr><cr>v");
+  ASSERT_TRUE(want);
+  resize(window, 800, 600);
+  expect_window_shows(orbiteka->pid(), *want, dir, "lesson-panel-narrow", 800, 600);
+  // And wide: the panel comes back as it was.
+  resize(window, 1200, 600);
+  panel_shows("LESSON 3 WATER FROM P ORBITALS");
+  if (const char* keep = std::getenv("ORBITEKA_KEEP_PANEL_SHOT"))
+    std::filesystem::copy_file(dir.path() / "lesson-panel.png", keep,
+                               std::filesystem::copy_options::overwrite_existing);
+  type("q");
+  EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
+
+namespace orbiteka::testing {
+namespace {
+
+// A click on an element of the Atom command's chart types its symbol and
+// Enter: water's atoms clicked on the chart, in a 640x480 window, give the
+// picture the typed symbols give the script runner.
+TEST_F(WindowRun, ClicksOnTheChartTypeTheSymbols) {
+  TempDir dir;
+  auto [orbiteka, window, want] = start_showing(dir, "chart-start", "3 a", "3a");
+  ASSERT_FALSE(window.empty());
+  resize(window, 640, 480);
+  expect_window_shows(orbiteka->pid(), *want, dir, "chart-start-resized", 640, 480);
+  // The middle of an element's box: text column `col`, row `row`.
+  const auto click = [&](int col, int row) {
+    const int x = col * 8 + 4, y = (row * 14 + 7) * 480 / 350;
+    return " mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+           " click 1 sleep 0.2";
+  };
+  // O in the chart's second row of the p block, H in its first row.
+  const int o_col = 1 + static_cast<int>(periodic_chart()[3].find("\xB3 O \xB3")) + 2;
+  const int h_col = 1 + static_cast<int>(periodic_chart()[1].find("\xB3 H \xB3")) + 2;
+  ASSERT_EQ(x_command("xdotool" + click(o_col, 7) + click(h_col, 5) + click(h_col, 5) +
+                      " key Return sleep 0.2 key d")
+                .status,
+            0);
+  const std::optional<Image> listed = script_picture(dir, "3aO<cr>H<cr>H<cr><cr>d");
+  ASSERT_TRUE(listed);
+  expect_window_shows(orbiteka->pid(), *listed, dir, "chart-water", 640, 480);
+  x_command("xdotool key q");
+  EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+}
+
+}  // namespace
+}  // namespace orbiteka::testing
+
+namespace orbiteka::testing {
+namespace {
+
+// Where a window of a size puts the picture and whether the panel shows:
+// beside the picture from 280 pixels of room on, else the picture alone.
+TEST(WindowLayout, ThePanelRightOfThePictureWhereThereIsRoom) {
+  struct Case {
+    int width, height;
+    bool panel;
+    int picture_width;
+  };
+  const Case cases[] = {
+      {640, 480, false, 640},  {919, 480, false, 919}, {920, 480, true, 640},
+      {1728, 864, true, 1152}, {1200, 600, true, 800}, {800, 600, false, 800},
+      {1, 1, false, 1},        {320, 240, false, 320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const WindowLayout layout = window_layout(c.width, c.height);
+    EXPECT_EQ(layout.panel, c.panel);
+    EXPECT_EQ(layout.picture_area, (Frame{0, 0, c.picture_width, c.height}));
+  }
 }
 
 }  // namespace
