@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "is available, otherwise in this terminal (at least 80 x 25 characters).\n"
     "It takes no options; molecule files are read from and written to\n"
     "the current directory. With an exercise file (or a molecule file as the\n"
-    "answer) its task is shown in the notices and F6 checks the molecule\n"
+    "answer) its task is shown in the notices and K checks the molecule\n"
     "against its answer. To run it without a screen, use orbiteka-script.\n";
 
 constexpr const char* kNoScreen =

@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "the window shows. With --notices the notices the program gave (the\n"
     "one-line messages a window shows in its title) follow the 25 rows, one\n"
     "line each, in UTF-8 like the rows. --exercise opens an exercise file (or a\n"
-    "molecule file as the answer) as the program started with it does: F6\n"
+    "molecule file as the answer) as the program started with it does: K\n"
     "checks against it.\n"
     "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
     "<down> <left> <right> <f1>..<f10> <home> <end> <pgup> <pgdn> <ins> <del>\n"

@@ -12,7 +12,7 @@ void tell_exercise(Program& program) {
   const Exercise& exercise = program.exercise->exercise;
   program.io.notice("Exercise: " + exercise.title);
   for (const std::string& line : exercise.task) program.io.notice(line);
-  program.io.notice("F6 checks the molecule against the answer");
+  program.io.notice("K checks the molecule against the answer");
 }
 
 bool open_exercise_command(Program& program) {
@@ -42,7 +42,7 @@ bool check_command(Program& program) {
   const MoleculeFacts facts = facts_of(program.store);
   const auto real = compare_with_reference(facts);
   if (!program.exercise) {
-    program.io.notice("No exercise is open: F7 opens one of this folder's");
+    program.io.notice("No exercise is open: X opens one of this folder's");
     if (real) program.io.notice(reference_line(*real));
     return true;
   }

@@ -270,9 +270,11 @@ constexpr Command kCommands[] = {
     {Key::of_fkey(10), "", grid_marks_command},
     // How the molecule is shown, never the molecule itself.
     {Key::of_fkey(5), "", switch_view_style},
-    // Compares the molecule with the exercise's answer; only looks.
-    {Key::of_fkey(6), "", check_command},
-    {Key::of_fkey(7), "", open_exercise_command},
+    // K compares the molecule with the exercise's answer and only looks; X
+    // chooses the exercise from the folder's. Letters the commands leave free,
+    // since the lesson panel takes F6 to F8.
+    {letter('k'), "", check_command},
+    {letter('x'), "", open_exercise_command},
     {letter('+'), "", zoom_in},
     {letter('-'), "", zoom_out},
     {letter('0'), "", zoom_to_fit},

@@ -76,18 +76,18 @@ bool run_command_key(Program& program, const Key& key);
 // between the standard picture and the orbital view; + and - zoom in and
 // out (false beyond the zoom's range); 0 goes back to the fit.
 bool switch_view_style(Program& program);
-// F6: the check. Compares the molecule in memory with the exercise's answer
+// K: the check. Compares the molecule in memory with the exercise's answer
 // and tells in notices the real molecule's lengths and angles beside the
 // model's when it is one of the reference molecules, what is right, the
 // exercise's hints when it is not right yet, and last (the notice the
 // window and the terminal keep in view) the first difference or "All
-// right". Without an exercise it says how to open one (F7), and still gives
+// right". Without an exercise it says how to open one (X), and still gives
 // the real values. Changes nothing: neither the store nor any file.
 bool check_command(Program& program);
 // The exercise's title and task in notices, and which key checks.
 void tell_exercise(Program& program);
-// F7: an exercise file of the current folder (*.EXR) chosen from the file
-// list becomes the exercise F6 checks against, its task told in notices. A
+// X: an exercise file of the current folder (*.EXR) chosen from the file
+// list becomes the exercise K checks against, its task told in notices. A
 // file that cannot be read, or an answer that cannot, is told in a notice
 // and the exercise before stays. Changes neither the store nor any file.
 bool open_exercise_command(Program& program);

@@ -645,7 +645,7 @@ TEST_F(TerminalRun, AnInvalidMonitorKeySaysWhichKeysChoose) {
       << tmux("capture-pane -p").output;
 }
 
-// The program started with an exercise: F6 answers on the row under the
+// The program started with an exercise: K answers on the row under the
 // screen, and a bad exercise stops the start with one line.
 TEST_F(TerminalRun, TheCheckKeyAnswersOnTheRowUnderTheScreen) {
   std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/WATER.DAT",
@@ -670,9 +670,9 @@ TEST_F(TerminalRun, TheCheckKeyAnswersOnTheRowUnderTheScreen) {
     EXPECT_TRUE(shown) << "the row under the screen does not show " << text << ":\n"
                        << tmux("capture-pane -p").output;
   };
-  tmux("send-keys F6");
+  tmux("send-keys k");
   last_row_shows("Not yet: the molecule has no atoms yet");
-  tmux("send-keys a o Enter h Enter h Enter Enter b 1 Enter 2 Enter Enter 1 Enter F6");
+  tmux("send-keys a o Enter h Enter h Enter Enter b 1 Enter 2 Enter Enter 1 Enter k");
   last_row_shows("Not yet: an O-H bond of the answer is missing");
   tmux("send-keys q");
   expect_terminal_restored("after q");

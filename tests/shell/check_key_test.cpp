@@ -1,4 +1,4 @@
-// F6, the check: the molecule in memory against the exercise's answer, told
+// K, the check: the molecule in memory against the exercise's answer, told
 // in notices, with nothing changed in the store or the folder.
 #include <gtest/gtest.h>
 
@@ -51,11 +51,11 @@ class CheckKey : public ScriptRun {
 // The verdict comes last: the window and the terminal keep the last notice
 // in view.
 TEST_F(CheckKey, TellsTheTaskThenWhatIsRightAndTheFirstDifference) {
-  run(kAtoms + kFirstBond + "<f6>" + kSecondBond + "<f6>", water());
+  run(kAtoms + kFirstBond + "k" + kSecondBond + "k", water());
   EXPECT_EQ(m_notices, (std::vector<std::string>{
                            "Exercise: Water",
                            "Bond two hydrogens to the oxygen.",
-                           "F6 checks the molecule against the answer",
+                           "K checks the molecule against the answer",
                            "Right: atoms, charges, hybrids, lone-pairs",
                            "Hint: Oxygen has two half-filled p orbitals.",
                            "Not yet: an O-H bond of the answer is missing",
@@ -68,14 +68,14 @@ TEST_F(CheckKey, TellsTheTaskThenWhatIsRightAndTheFirstDifference) {
 // The answer's file is named only when the exercise allows it, and only
 // while the molecule is not right.
 TEST_F(CheckKey, TheAnswerIsNamedOnlyWhereTheExerciseSaysSo) {
-  run("3<f6>", water());
+  run("3k", water());
   for (const std::string& notice : m_notices)
     EXPECT_EQ(notice.find("The answer is"), std::string::npos);
   write_file("SHOWN.EXR", "title: Water\nanswer: WATER.DAT\nshow-answer: yes\n");
   Files files;
   ExerciseLoad load = load_exercise(files, "SHOWN.EXR");
   ASSERT_TRUE(load.loaded) << load.failure;
-  run("3<f6>" + kAtoms + kFirstBond + kSecondBond + "<f6>", std::move(*load.loaded));
+  run("3k" + kAtoms + kFirstBond + kSecondBond + "k", std::move(*load.loaded));
   EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), "The answer is WATER.DAT: F R reads it"),
             1);
 }
@@ -84,7 +84,7 @@ TEST_F(CheckKey, AMoleculeFileIsTheAnswerAndTheEmptyMoleculeIsChecked) {
   Files files;
   ExerciseLoad load = load_exercise(files, "WATER.DAT");
   ASSERT_TRUE(load.loaded) << load.failure;
-  run("3<f6>", std::move(*load.loaded));
+  run("3k", std::move(*load.loaded));
   EXPECT_EQ(notices_from("Not yet"),
             std::vector<std::string>{"Not yet: the molecule has no atoms yet"});
 }
@@ -92,8 +92,8 @@ TEST_F(CheckKey, AMoleculeFileIsTheAnswerAndTheEmptyMoleculeIsChecked) {
 TEST_F(CheckKey, WithoutAnExerciseItSaysSoAndStillGivesTheRealValues) {
   std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/AMMONIA.DAT",
                              m_dir / "AMMONIA.DAT");
-  run("3<f6>frAMMONIA.DAT<cr><f6>");
-  const std::string none = "No exercise is open: F7 opens one of this folder's";
+  run("3kfrAMMONIA.DAT<cr>k");
+  const std::string none = "No exercise is open: X opens one of this folder's";
   EXPECT_EQ(std::count(m_notices.begin(), m_notices.end(), none), 2);
   EXPECT_EQ(m_notices.back(),
             "H-N-H 109.4 degrees here, 106.7 in ammonia; N-H 1.075 angstrom here, 1.012 "
@@ -104,7 +104,7 @@ TEST_F(CheckKey, WithoutAnExerciseItSaysSoAndStillGivesTheRealValues) {
 // no undo step is made, so Ctrl-Z still takes back the last bond.
 TEST_F(CheckKey, AThousandChecksChangeNothing) {
   std::string checks;
-  for (int i = 0; i < 1000; ++i) checks += "<f6>";
+  for (int i = 0; i < 1000; ++i) checks += "k";
   const std::string build = kAtoms + kFirstBond + kSecondBond;
   run(build + "fwPLAIN<cr>Water<cr>");
   const std::string plain = file_text("PLAIN.DAT");
@@ -117,29 +117,29 @@ TEST_F(CheckKey, AThousandChecksChangeNothing) {
   EXPECT_EQ(folder(), before);
   run(build + checks + "fwCHECKED<cr>Water<cr>", water());
   EXPECT_EQ(file_text("CHECKED.DAT"), plain);
-  run(build + "<f6><^z>", water());
+  run(build + "k<^z>", water());
   EXPECT_EQ(m_notices.back().rfind("Undone: Bond", 0), 0u) << m_notices.back();
 }
 
-// F7 lists the folder's exercises; the one chosen is the one F6 checks.
+// X lists the folder's exercises; the one chosen is the one K checks.
 TEST_F(CheckKey, AnExerciseChosenFromTheListIsChecked) {
   std::filesystem::remove(m_dir / "WATER.EXR");
-  run("3<f7>");
+  run("3x");
   EXPECT_EQ(notices_from("There"),
             std::vector<std::string>{"There is no exercise file (.EXR) in this folder"});
   write_file("ZZ.EXR", "title: H2\nanswer: H2.DAT\n");
   write_file("BAD.EXR", "title: Bad\nanswer WATER.DAT\n");
-  run("3<f7><cr><f7><down><cr>");
+  run("3x<cr>x<down><cr>");
   EXPECT_EQ(
       notices_from("BAD.EXR"),
       (std::vector<std::string>{"BAD.EXR line 2: \"answer WATER.DAT\" is not a key: value line",
                                 "ZZ.EXR: the answer H2.DAT is not there"}));
   std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/H2.DAT",
                              m_dir / "H2.DAT");
-  run("3<f7><down><cr><f6><f7><esc>ah<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr><f6>");
+  run("3x<down><cr>kx<esc>ah<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr>k");
   EXPECT_EQ(notices_from("Exercise"),
             (std::vector<std::string>{
-                "Exercise: H2", "F6 checks the molecule against the answer",
+                "Exercise: H2", "K checks the molecule against the answer",
                 "Not yet: the molecule has no atoms yet",
                 "H-H 0.750 angstrom here, 0.737 in hydrogen (G2/97 set)",
                 "All right: atoms, bonds, charges, hybrids, lone-pairs, geometry"}));
@@ -147,7 +147,7 @@ TEST_F(CheckKey, AnExerciseChosenFromTheListIsChecked) {
 
 TEST_F(CheckKey, AMoleculeOfGroupsIsNotCompared) {
   // The group command, WATER.DAT as the first group.
-  run("3g<cr><f6>", water());
+  run("3g<cr>k", water());
   EXPECT_EQ(notices_from("The molecule"),
             std::vector<std::string>{
                 "The molecule is made of groups: the check compares a molecule without groups"});

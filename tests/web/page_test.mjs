@@ -7,7 +7,7 @@
 // its text to assistive technology, saves the picture orbiteka-convert
 // draws, shows the program's notices (a broken file's names the line), and
 // takes the mouse and taps on the screen as the program's pointer events.
-// A link opens an exercise of a class pack beside the page, which F6 checks.
+// A link opens an exercise of a class pack beside the page, which K checks.
 // Left idle, it keeps its program as it was, and a key pressed during its idle work goes to the
 // program at once. It reads a chain of 10,000 atoms as orbiteka-script does and tells how
 // long R takes.
@@ -496,10 +496,10 @@ test('the program\'s notices are shown in the panel: a save, an undone bond, a r
   await page.close();
 });
 
-// A class pack beside the page's two files: a link opens its exercise, F6
+// A class pack beside the page's two files: a link opens its exercise, K
 // checks a wrong molecule (with the hint) and a right one; links to what
 // is not there or outside the folder only say so.
-test('an exercise opened from a link is checked with F6, a hint for a wrong molecule', async () => {
+test('an exercise opened from a link is checked with K, a hint for a wrong molecule', async () => {
   const pack = folderWith('pack', {
     'index.html': fs.readFileSync(path.join(webBuild, 'index.html')),
     'orbiteka.js': fs.readFileSync(path.join(webBuild, 'orbiteka.js')),
@@ -517,20 +517,20 @@ test('an exercise opened from a link is checked with F6, a hint for a wrong mole
     assert.deepEqual(await notices(), [
       'Build water, H2O, from oxygen\'s two half-filled 2p orbitals, without',
       'a hybrid. Then turn the molecule 90 degrees about the Y axis (M, Y).',
-      'F6 checks the molecule against the answer',
+      'K checks the molecule against the answer',
     ]);
     const stored = await pageFiles(page);
     assert.ok('WATERP.EXR' in stored && 'WATERP.DAT' in stored, Object.keys(stored).join(' '));
     // A touch screen's key pad has the check too.
-    assert.equal(await page.$eval('#pad button[data-key="F6"]', (key) => key.getAttribute('aria-label')),
-        'F6 Check');
-    await typeKeys(page, 'ao<cr>h<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr><f6>');
+    assert.equal(await page.$eval('#pad button[data-key="k"]', (key) => key.getAttribute('aria-label')),
+        'K Check');
+    await typeKeys(page, 'ao<cr>h<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr>k');
     assert.deepEqual(await notices(), [
       'Hint: Oxygen\'s two half-filled p orbitals are 90 degrees apart.',
       'Hint: The 2s orbital and one 2p orbital keep their electron pairs.',
       'Not yet: an O-H bond of the answer is missing',
     ]);
-    await typeKeys(page, 'b1<cr>3<cr><cr>1<cr>my90<cr><f6>');
+    await typeKeys(page, 'b1<cr>3<cr><cr>1<cr>my90<cr>k');
     assert.deepEqual((await notices()).slice(-2), [
       'H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment)',
       'All right: atoms, bonds, charges, hybrids, lone-pairs, geometry',
@@ -562,9 +562,9 @@ test('an exercise opened from a link is checked with F6, a hint for a wrong mole
     ]) {
       const other = await openPage(browser, packServer.url + hash);
       assert.equal(await other.$eval('#status', (line) => line.textContent), said, hash);
-      await typeKeys(other, '3<f6>');
+      await typeKeys(other, '3k');
       assert.equal((await other.$$eval('#notices p', (lines) => lines.map((l) => l.textContent))).at(-1),
-          'No exercise is open: F7 opens one of this folder\'s', hash);
+          'No exercise is open: X opens one of this folder\'s', hash);
       await other.close();
     }
     // An exercise whose answer is not there: the program says so and starts.

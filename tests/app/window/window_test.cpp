@@ -722,7 +722,7 @@ TEST_F(WindowRun, AnInvalidMonitorKeySaysWhichKeysChoose) {
       << read_file(dir.path() / "stderr.txt");
 }
 
-// The program started with an exercise: its task first, then F6 tells what
+// The program started with an exercise: its task first, then K tells what
 // is not right yet, and that water is right once it is built.
 TEST_F(WindowRun, TheCheckKeyAnswersInTheTitle) {
   TempDir dir;
@@ -746,11 +746,12 @@ TEST_F(WindowRun, TheCheckKeyAnswersInTheTitle) {
   const auto type = [&](const std::string& keys) {
     ASSERT_EQ(x_command("xdotool key --delay 50 " + keys).status, 0) << keys;
   };
-  title_is("F6 checks the molecule against the answer");
-  type("F6");
+  // The task is told once the monitor is chosen (the lesson panel may tell
+  // its own notice after it).
+  type("k");
   title_is("Not yet: the molecule has no atoms yet");
   type("a o Return h Return h Return Return b 1 Return 2 Return Return 1 Return");
-  type("b 1 Return 3 Return Return 1 Return F6");
+  type("b 1 Return 3 Return Return 1 Return k");
   title_is("All right: atoms, bonds, charges, hybrids, lone-pairs, geometry");
   type("q");
   EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
