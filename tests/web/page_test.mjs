@@ -511,14 +511,13 @@ test('an exercise opened from a link is checked with K, a hint for a wrong molec
   try {
     const page = await openPage(browser, packServer.url + '#exercise=WATERP.EXR');
     const notices = () => page.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
-    // Once the monitor is chosen the task is told; the panel keeps the last
-    // three notices: the task's two lines and the key.
+    // Once the monitor is chosen the task is told (the panel keeps the last
+    // three notices, and the lesson panel may tell one of its own after it).
     await typeKeys(page, '3');
-    assert.deepEqual(await notices(), [
-      'Build water, H2O, from oxygen\'s two half-filled 2p orbitals, without',
-      'a hybrid. Then turn the molecule 90 degrees about the Y axis (M, Y).',
-      'K checks the molecule against the answer',
-    ]);
+    const told = await notices();
+    const key = told.indexOf('K checks the molecule against the answer');
+    assert.ok(key > 0, told.join(' | '));
+    assert.equal(told[key - 1], 'a hybrid. Then turn the molecule 90 degrees about the Y axis (M, Y).');
     const stored = await pageFiles(page);
     assert.ok('WATERP.EXR' in stored && 'WATERP.DAT' in stored, Object.keys(stored).join(' '));
     // A touch screen's key pad has the check too.
