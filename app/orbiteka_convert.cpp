@@ -35,7 +35,8 @@ using namespace orbiteka;
 constexpr const char* kUsage =
     "usage: orbiteka-convert [--format NAME] MOLECULE.DAT OUT.EXT\n"
     "       orbiteka-convert MOLECULE.DAT OUT.png|OUT.svg [--view Fnt|Top|Rht|Lft|Bot|Bak]\n"
-    "                        [--monitor 1|2|3] [--grid] [--numbers] [--orbital] [--scale N]\n"
+    "                        [--monitor 1|2|3] [--grid] [--numbers] [--orbital] [--light]\n"
+    "                        [--as-shown] [--scale N]\n"
     "       orbiteka-convert IN.smi|IN.sdf|IN.mol|IN.xyz|... OUT.DAT [--keys KEYS]\n"
     "       orbiteka-convert -:SMILES OUT.DAT [--keys KEYS]\n"
     "       orbiteka-convert --list-formats\n"
@@ -49,7 +50,11 @@ constexpr const char* kUsage =
     "(default the file's), --monitor the monitor menu's choice (default 3),\n"
     "--grid the grid marks, --numbers atom numbers for discs, --orbital the\n"
     "orbital view (lobes with their electrons, a line per bond, fitted to the\n"
-    "window) for the picture the program shows, --scale the size (default 2:\n"
+    "window) for the picture the program shows, --light the orbital view in its\n"
+    "light style (on white, for projectors and paper; L in the program),\n"
+    "--as-shown the picture at the program's own scale and place (otherwise\n"
+    "the molecule is fitted to four fifths of the picture), --scale the size\n"
+    "(default 2:\n"
     "1168 pixels across).\n"
     "A molecule in a format Open Babel reads (or a SMILES after -:) is imported:\n"
     "built with the program's own atom, ion, hybrid and bond steps and written\n"
@@ -195,8 +200,14 @@ int main(int argc, char** argv) {
       list = true;
       continue;
     }
-    if (arg == "--orbital") {
+    if (arg == "--orbital" || arg == "--light") {
       picture.orbital = true;
+      picture.light = picture.light || arg == "--light";
+      picture_option = true;
+      continue;
+    }
+    if (arg == "--as-shown") {
+      picture.as_shown = true;
       picture_option = true;
       continue;
     }
@@ -273,7 +284,8 @@ int main(int argc, char** argv) {
     return usage_error("unknown format \"" + *format + "\" (--list-formats shows them)");
   if (!is_picture(*format) && picture_option)
     return usage_error(
-        "--view, --monitor, --grid, --numbers, --orbital and --scale are for png and svg");
+        "--view, --monitor, --grid, --numbers, --orbital, --light, --as-shown and --scale are for "
+        "png and svg");
 
   Files files;
   const StructureResult read = read_structure(files, in_name);

@@ -11,12 +11,10 @@
 
 #include "geometry/coordinates.h"
 #include "geometry/orientation.h"
+#include "geometry/virtual_space.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
-
-// Model units per angstrom of bonding radius.
-inline constexpr double kUnitsPerAngstrom = 1300.0;
 
 // What place_bonded_atom did.
 enum class PlaceOutcome {

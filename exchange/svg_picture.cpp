@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "platform/base/cp437.h"
 #include "platform/base/number_format.h"
@@ -43,6 +44,13 @@ class Writer {
     const std::string centre =
         "<ellipse cx=\"" + num(x(r.col)) + "\" cy=\"" + num(y(r.row)) + "\" rx=\"";
     const double rx = x(r.half_cols), ry = y(r.half_rows);
+    if (r.fill < 0) {
+      // A ring: the rim alone, inside the round's extent.
+      m_out += centre + num(std::max(rx - 0.5, 0.0)) + "\" ry=\"" +
+               num(std::max(ry - 0.5 * m_area.pixel_height, 0.0)) + "\" fill=\"none\" stroke=\"" +
+               line_colour(r.rim) + "\"/>\n";
+      return;
+    }
     m_out += centre + num(rx) + "\" ry=\"" + num(ry) + "\" fill=\"" + line_colour(r.rim) + "\"/>\n";
     if (r.rim != r.fill && rx > 1 && ry > m_area.pixel_height)
       m_out += centre + num(rx - 1) + "\" ry=\"" + num(ry - m_area.pixel_height) + "\" fill=\"" +
@@ -136,6 +144,21 @@ class Writer {
     text(l.row, l.col, format_integer(l.number), m_palette.text[colour & 15]);
   }
 
+  // The whole area in one colour.
+  void fill(const DrawFill& f) {
+    m_out += "<rect width=\"" + num(m_area.width_px) + "\" height=\"" +
+             num(m_area.height_px * m_area.pixel_height) + "\" fill=\"" + line_colour(f.colour) +
+             "\"/>\n";
+  }
+
+  void operator()(const DrawLine& l) { line(l); }
+  void operator()(const DrawDisc& d) { disc(d); }
+  void operator()(const DrawLabel& l) { label(l); }
+  void operator()(const DrawRound& r) { round(r); }
+  void operator()(const DrawLobe& l) { lobe(l); }
+  void operator()(const DrawText& t) { symbol(t); }
+  void operator()(const DrawFill& f) { fill(f); }
+
   std::string& out() { return m_out; }
 
  private:
@@ -192,21 +215,15 @@ std::string svg_picture(const DrawList& list, const std::vector<SvgText>& texts,
   out += "<rect width=\"" + num(width) + "\" height=\"" + num(height) + "\" fill=\"" +
          palette.background + "\"/>\n";
   out += "<g font-family=\"monospace\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
-  for (const SvgText& t : texts) w.text(t.row, t.col, t.text, t.colour);
-  for (const DrawItem& item : list) {
-    if (const auto* line = std::get_if<DrawLine>(&item))
-      w.line(*line);
-    else if (const auto* disc = std::get_if<DrawDisc>(&item))
-      w.disc(*disc);
-    else if (const auto* label = std::get_if<DrawLabel>(&item))
-      w.label(*label);
-    else if (const auto* round = std::get_if<DrawRound>(&item))
-      w.round(*round);
-    else if (const auto* lobe = std::get_if<DrawLobe>(&item))
-      w.lobe(*lobe);
-    else if (const auto* text = std::get_if<DrawText>(&item))
-      w.symbol(*text);
+  // A ground the picture is drawn on lies under the texts too, as the
+  // program paints it before it writes the name.
+  std::span<const DrawItem> items = list;
+  if (!items.empty() && std::holds_alternative<DrawFill>(items.front())) {
+    std::visit(w, items.front());
+    items = items.subspan(1);
   }
+  for (const SvgText& t : texts) w.text(t.row, t.col, t.text, t.colour);
+  for (const DrawItem& item : items) std::visit(w, item);
   out += "</g>\n</svg>\n";
   return out;
 }

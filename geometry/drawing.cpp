@@ -8,6 +8,7 @@
 #include "geometry/coordinates.h"
 #include "geometry/lobe_outline.h"
 #include "geometry/views.h"
+#include "geometry/virtual_space.h"
 
 namespace orbiteka {
 
@@ -27,7 +28,7 @@ constexpr int kLargeAtom = 7;
 // as tall as a column is wide. Height 0 falls on row 26880, so the window
 // shows heights from 20677 (row 0, the top) down to -3938 (row 31999).
 double atom_row(int v) {
-  return 26880 - 1.3 * v;
+  return kRowOfZero - kRowsPerUnit * v;
 }
 
 // A model point scaled and projected into the shown view.
@@ -58,8 +59,8 @@ void for_each_disc_chord(const DrawDisc& d, Emit&& emit) {
 // The text cell of the view point (h, v).
 DrawLabel label_at(int h, int v, int number) {
   DrawLabel label;
-  label.row = round_half_up(atom_row(v) / 1280);
-  label.col = round_half_up(h / 400.0);
+  label.row = round_half_up(atom_row(v) / kCellRows);
+  label.col = round_half_up(h / kCellColumns);
   label.number = number;
   return label;
 }
@@ -163,7 +164,6 @@ DrawText draw_text(VirtualPoint centre, std::string_view text, int colour) {
 LobeCorners lobe_outline(const DrawLobe& lobe) {
   // Built in the plane where a column and 1.3 rows are one length, so that
   // the egg keeps its shape on the PC's monitors.
-  constexpr double kRowsPerUnit = 1.3;
   constexpr double kPi = 3.14159265358979323846;
   // Round the egg from its far end: for each corner the cosine and sine of
   // its angle, and its share of the width (narrower towards the atom: 55 %
@@ -197,7 +197,7 @@ LobeCorners lobe_outline(const DrawLobe& lobe) {
   for (std::size_t i = 0; i < corners.size(); ++i) {
     const Step& step = kSteps[i];
     const double a = along * step.cos;
-    const double b = half * step.sin * step.taper;
+    const double b = half * step.sin * (lobe.even ? 1.0 : step.taper);
     corners[i] = {(cy + a * uy + b * ux) * kRowsPerUnit, cx + a * ux - b * uy};
   }
   return corners;
@@ -208,43 +208,63 @@ std::vector<VirtualPoint> lobe_corners(const DrawLobe& lobe) {
   return {corners.begin(), corners.end()};
 }
 
-void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre) {
-  // Text cells in virtual units: the cell grid atom numbers are placed on.
-  constexpr double kCellRows = 1280, kCellColumns = 400;
-  const auto row = [&](double r) { return centre.row + factor * (r - centre.row); };
-  const auto col = [&](double c) { return centre.col + factor * (c - centre.col); };
-  const auto clamp_int = [](double v) {
+namespace {
+
+// The items of a list scaled by `factor` about `from`, which moves to `to`
+// (see place_draw_list).
+struct Zoom {
+  double factor;
+  VirtualPoint from, to;
+  double row(double r) const { return to.row + factor * (r - from.row); }
+  double col(double c) const { return to.col + factor * (c - from.col); }
+  static int clamp_int(double v) {
     return static_cast<int>(std::clamp(std::floor(v + 0.5), -1.0e9, 1.0e9));
-  };
-  for (DrawItem& item : list) {
-    if (auto* l = std::get_if<DrawLine>(&item)) {
-      l->row1 = clamp_int(row(l->row1));
-      l->col1 = clamp_int(col(l->col1));
-      l->row2 = clamp_int(row(l->row2));
-      l->col2 = clamp_int(col(l->col2));
-    } else if (auto* d = std::get_if<DrawDisc>(&item)) {
-      d->centre_row = row(d->centre_row);
-      d->h = clamp_int(col(d->h));
-      d->size = std::max(1, clamp_int(d->size * factor));
-    } else if (auto* n = std::get_if<DrawLabel>(&item)) {
-      n->row = clamp_int(row(n->row * kCellRows) / kCellRows);
-      n->col = clamp_int(col(n->col * kCellColumns) / kCellColumns);
-    } else if (auto* r = std::get_if<DrawRound>(&item)) {
-      r->row = static_cast<float>(row(r->row));
-      r->col = static_cast<float>(col(r->col));
-      r->half_rows = static_cast<float>(r->half_rows * factor);
-      r->half_cols = static_cast<float>(r->half_cols * factor);
-    } else if (auto* lobe = std::get_if<DrawLobe>(&item)) {
-      lobe->base_row = static_cast<float>(row(lobe->base_row));
-      lobe->base_col = static_cast<float>(col(lobe->base_col));
-      lobe->tip_row = static_cast<float>(row(lobe->tip_row));
-      lobe->tip_col = static_cast<float>(col(lobe->tip_col));
-      lobe->half = static_cast<float>(lobe->half * factor);
-    } else if (auto* t = std::get_if<DrawText>(&item)) {
-      t->row = static_cast<float>(row(t->row));
-      t->col = static_cast<float>(col(t->col));
-    }
   }
+  void operator()(DrawLine& l) const {
+    l.row1 = clamp_int(row(l.row1));
+    l.col1 = clamp_int(col(l.col1));
+    l.row2 = clamp_int(row(l.row2));
+    l.col2 = clamp_int(col(l.col2));
+  }
+  void operator()(DrawDisc& d) const {
+    d.centre_row = row(d.centre_row);
+    d.h = clamp_int(col(d.h));
+    d.size = std::max(1, clamp_int(d.size * factor));
+  }
+  void operator()(DrawLabel& n) const {
+    n.row = clamp_int(row(n.row * kCellRows) / kCellRows);
+    n.col = clamp_int(col(n.col * kCellColumns) / kCellColumns);
+  }
+  void operator()(DrawRound& r) const {
+    r.row = static_cast<float>(row(r.row));
+    r.col = static_cast<float>(col(r.col));
+    r.half_rows = static_cast<float>(r.half_rows * factor);
+    r.half_cols = static_cast<float>(r.half_cols * factor);
+  }
+  void operator()(DrawLobe& lobe) const {
+    lobe.base_row = static_cast<float>(row(lobe.base_row));
+    lobe.base_col = static_cast<float>(col(lobe.base_col));
+    lobe.tip_row = static_cast<float>(row(lobe.tip_row));
+    lobe.tip_col = static_cast<float>(col(lobe.tip_col));
+    lobe.half = static_cast<float>(lobe.half * factor);
+  }
+  void operator()(DrawText& t) const {
+    t.row = static_cast<float>(row(t.row));
+    t.col = static_cast<float>(col(t.col));
+  }
+  // The whole window stays the whole window.
+  void operator()(DrawFill&) const {}
+};
+
+}  // namespace
+
+void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre) {
+  place_draw_list(list, factor, centre, centre);
+}
+
+void place_draw_list(DrawList& list, double factor, VirtualPoint from, VirtualPoint to) {
+  const Zoom zoom{factor, from, to};
+  for (DrawItem& item : list) std::visit(zoom, item);
 }
 
 std::vector<int> sort_by_depth(const std::vector<int>& pairs) {

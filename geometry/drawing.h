@@ -66,7 +66,8 @@ struct VirtualPoint {
 // A solid ellipse (an atom or an electron of the orbital view) centred at
 // a virtual point, half_rows virtual rows high and half_cols columns wide,
 // in `fill`, edged with a rim one pixel wide in `rim` (equal to fill for
-// none).
+// none). A fill of -1 leaves the inside as it is: the round is a ring, its
+// rim alone (an s orbital round its atom).
 struct DrawRound {
   float row = 0, col = 0;
   float half_rows = 0, half_cols = 0;
@@ -78,13 +79,16 @@ struct DrawRound {
 // narrower at the base, `half` virtual columns wide at most on each side of
 // its axis (1.3 times that in rows, the shape of a model unit). Filled in
 // `fill` when that is a colour (0..15), outlined in `outline` when that is
-// one; a dotted outline lights every third pixel only.
+// one; a dotted outline lights every third pixel only. An even lobe is as
+// wide at the base as at the tip, an elongated ellipse from base to tip
+// (half of a pi bond, beside the bond's line).
 struct DrawLobe {
   float base_row = 0, base_col = 0, tip_row = 0, tip_col = 0;
   float half = 0;
   std::int8_t fill = -1;
   std::int8_t outline = -1;
   bool dotted = false;
+  bool even = false;
   bool operator==(const DrawLobe&) const = default;
 };
 // Text painted over the pixels in a colour, centred at a virtual point (an
@@ -105,7 +109,15 @@ DrawText draw_text(VirtualPoint centre, std::string_view text, int colour);
 // axis at the far end, the one halfway round on its axis at the base.
 std::vector<VirtualPoint> lobe_corners(const DrawLobe& lobe);
 
-using DrawItem = std::variant<DrawLine, DrawDisc, DrawLabel, DrawRound, DrawLobe, DrawText>;
+// The whole current window in one colour, under everything after it (the
+// white ground of the orbital view's light style).
+struct DrawFill {
+  std::int8_t colour = 0;
+  bool operator==(const DrawFill&) const = default;
+};
+
+using DrawItem =
+    std::variant<DrawLine, DrawDisc, DrawLabel, DrawRound, DrawLobe, DrawText, DrawFill>;
 using DrawList = std::vector<DrawItem>;
 
 // Where an atom lies in a drawing of the work window, for pointing at it:
@@ -122,6 +134,9 @@ struct AtomSpot {
 // ends, disc centres and sizes, shapes and texts move; an atom number moves
 // to the text cell nearest its new place.
 void zoom_draw_list(DrawList& list, double factor, VirtualPoint centre);
+// The same with the point `from` moved to `to`: each point p goes to
+// to + factor * (p - from).
+void place_draw_list(DrawList& list, double factor, VirtualPoint from, VirtualPoint to);
 
 // Adds atom `number` of size s at the model point: its number at the text
 // cell on the text monitor or with the numbering switch on (then in the

@@ -1,9 +1,14 @@
 // The orbital view of the molecule: atoms as solid discs with a darker rim
-// and their element symbols, a line for each sigma bond and one more beside
-// it for each pi bond, ionic bonds dashed, and every free orbital as a lobe
-// from its atom's rim along the direction a bond through it would take,
-// with its electrons as dots; all sorted by depth and fitted to the work
-// window. Described from a const store as a draw list the painter paints.
+// and their element symbols, a line for each bond (dashed when ionic) with
+// the two elongated lobes of each pi bond beside it, and every free orbital
+// of the valence shell with its electrons as dots, a pair as two dots side
+// by side: a hybrid lobe from its atom's rim along the direction a bond
+// through it would take, a p orbital as two halves along its axis (the pair
+// on the half nearer the viewer), an s orbital as a ring round the atom.
+// All sorted by depth and fitted to the work window, in a dark style (the
+// PC's black ground) or a light one (a white ground for projectors and
+// paper), with every colour pair readable. Described from a const store as
+// a draw list the painter paints.
 #pragma once
 
 #include <memory>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "geometry/drawing.h"
+#include "geometry/virtual_space.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
@@ -27,7 +33,32 @@ struct OrbitalFrame {
   bool fit = true;
   // The zoom about the window's centre: sqrt(2) to the power of this.
   int zoom_steps = 0;
+  // The light style: a white ground (the sixteen-colour monitors only; the
+  // two-colour monitor keeps its own two colours).
+  bool light = false;
+  // The view's own turn, in radians, about the molecule's centre: first
+  // about the screen's upright axis (positive turns the front towards the
+  // right), then about its level axis (positive turns the front upwards). It belongs to the view,
+  // like the zoom: no record changes. A turned picture shows the nearer atoms a little larger.
+  double turn_across = 0, turn_up = 0;
 };
+
+// The colours of the orbital view on a monitor in a style: the ground, bond
+// lines, a filled orbital's fill and edge, the electrons, an empty lobe's
+// dotted outline and an s orbital's ring. Every shape keeps 3:1 against the
+// ground and the electrons 3:1 against the fill they sit on and the ground.
+struct OrbitalColours {
+  int ground, bond, lobe_fill, lobe_edge, electron, empty_lobe, ring;
+};
+OrbitalColours orbital_colours(Monitor monitor, bool light);
+// An atom of element colour `colour` (0..15, as its place record has it):
+// its disc's fill and rim and its symbol's colour. The fill keeps the hue
+// (a hydrogen stays a blue, a carbon a red) in the shade that stands out of
+// the ground; the symbol is black or white, whichever reads better on it.
+struct AtomColours {
+  int fill, rim, symbol;
+};
+AtomColours orbital_atom_colours(int colour, Monitor monitor, bool light);
 
 // Where the view puts a point of the view plane (h, v, as the specified
 // picture's projection gives them): scaled about (h0, v0), which lands on
@@ -39,7 +70,7 @@ struct ViewPlacement {
   double col0 = 0, y0 = 0;
   double x(double h) const { return col0 + scale * (h - h0); }
   double y(double v) const { return y0 - scale * (v - v0); }
-  VirtualPoint at(double h, double v) const { return {y(v) * 1.3, x(h)}; }
+  VirtualPoint at(double h, double v) const { return {y(v) * kRowsPerUnit, x(h)}; }
 };
 
 struct OrbitalScene {

@@ -15,6 +15,7 @@
 
 #include "geometry/coordinates.h"
 #include "geometry/views.h"
+#include "geometry/virtual_space.h"
 #include "scene/orbital_view.h"
 
 namespace orbiteka {
@@ -30,8 +31,6 @@ constexpr int kCentreColumn = 14400;
 constexpr int kDividerBottom = 27000;
 constexpr int kGridColour = 1;
 constexpr int kDividerColour = 2;
-// Text cells in virtual units.
-constexpr double kCellRows = 1280, kCellColumns = 400;
 
 // Ten times the radius, rounded halves up, kept inside the program's
 // 16-bit integers.
@@ -42,10 +41,27 @@ int atom_size(double radius) {
   return static_cast<int>(size);
 }
 
-// The centre of the work window's inner area in virtual units.
+// The point the specified picture is zoomed about: the frame's zoom
+// centre, or the centre of the work window's inner area in virtual units.
 VirtualPoint window_centre(const SceneFrame& frame) {
+  if (frame.zoom_centre) return *frame.zoom_centre;
   return {frame.height_px * frame.rows_per_pixel / 2.0,
           frame.width_px * frame.columns_per_pixel / 2.0};
+}
+
+// The solid ellipse a disc's chords fill at the specified scale: 180 rows
+// per size unit up and down, and the widest chord's half-width across (60
+// width steps of 2 s for the small profile, 130 of s for the large). A
+// ring is its white outline round a black inside, as its chords' ends are.
+DrawRound solid_disc(const DrawDisc& disc) {
+  DrawRound round;
+  round.row = static_cast<float>(disc.centre_row);
+  round.col = static_cast<float>(disc.h);
+  round.half_rows = static_cast<float>(180.0 * disc.size);
+  round.half_cols = static_cast<float>(disc.size < 7 ? 120.0 * disc.size : 130.0 * disc.size);
+  round.fill = static_cast<std::int8_t>(disc.ring ? 0 : disc.colour & 15);
+  round.rim = static_cast<std::int8_t>(disc.ring ? 15 : disc.colour & 15);
+  return round;
 }
 
 // The specified picture zoomed by the user (+ and -), or as it is.
@@ -64,7 +80,7 @@ bool view_known(const MoleculeStore& store) {
 // the one describe_atom draws at.
 AtomSpot specified_spot(const SceneFrame& frame, Int16 atom_no, ViewPoint p, int size) {
   AtomSpot spot{atom_no,
-                {26880 - 1.3 * p.v, double(p.h)},
+                {kRowOfZero - kRowsPerUnit * p.v, double(p.h)},
                 std::max(180.0 * size, kCellRows / 2),
                 std::max(130.0 * size, kCellColumns / 2)};
   if (zoomed(frame)) {
@@ -220,6 +236,9 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
     orbital.cell_height_px = frame.cell_height_px;
     orbital.fit = fit;
     orbital.zoom_steps = frame.zoom_steps;
+    orbital.light = frame.light;
+    orbital.turn_across = frame.turn_across;
+    orbital.turn_up = frame.turn_up;
     OrbitalScene scene = describe_orbital_view(store, orbital, collection.after, room);
     out.items = std::move(scene.items);
     if (spots) *spots = std::move(scene.atoms);
@@ -285,11 +304,21 @@ Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const 
   if (store.addfile.empty()) {
     if (store.chemical.empty()) return scene;
     scene.kind = Scene::Kind::molecule;
-    scene.molecules.push_back(describe_molecule(store, frame, true, &scene.atoms,
+    // The specified picture zooms about the molecule's own centre.
+    SceneFrame own = frame;
+    own.zoom_centre.reset();
+    if (zoomed(frame)) {
+      own.zoom_centre = molecule_centre(store);
+      scene.zoom_centre = own.zoom_centre;
+    }
+    scene.molecules.push_back(describe_molecule(store, own, true, &scene.atoms,
                                                 scene.atoms_collected, &scene.placement, room));
     return scene;
   }
 
+  // Groups, drawn one after the other, share the window's centre.
+  SceneFrame shared = frame;
+  shared.zoom_centre.reset();
   scene.kind = Scene::Kind::groups;
   MoleculeStore base = store;
   clear_molecule(base);
@@ -313,7 +342,7 @@ Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const 
     }
     const MoleculeStore laid = lay_out_group(base, group, *file);
     bool collected = false;
-    scene.molecules.push_back(describe_molecule(laid, frame, false, nullptr, collected));
+    scene.molecules.push_back(describe_molecule(laid, shared, false, nullptr, collected));
     scene.molecules.back().file_name = group.file_name;
     scene.group_files.push_back(std::move(*file));
   }
@@ -368,7 +397,59 @@ DrawList describe_grid_marks() {
 }
 
 void zoom_for_frame(DrawList& list, const SceneFrame& frame) {
-  if (zoomed(frame)) zoom_draw_list(list, zoom_factor(frame.zoom_steps), window_centre(frame));
+  if (!zoomed(frame)) return;
+  for (DrawItem& item : list)
+    if (const auto* disc = std::get_if<DrawDisc>(&item); disc && disc->size > 0)
+      item = solid_disc(*disc);
+  zoom_draw_list(list, zoom_factor(frame.zoom_steps), window_centre(frame));
+}
+
+void fit_scene(Scene& scene, const SceneFrame& frame, double share) {
+  double top = 1e300, bottom = -1e300, left = 1e300, right = -1e300;
+  const auto add = [&](double row, double col, double half_rows, double half_cols) {
+    top = std::min(top, row - half_rows);
+    bottom = std::max(bottom, row + half_rows);
+    left = std::min(left, col - half_cols);
+    right = std::max(right, col + half_cols);
+  };
+  for (SceneMolecule& molecule : scene.molecules)
+    for (DrawItem& item : molecule.items) {
+      if (const auto* disc = std::get_if<DrawDisc>(&item); disc && disc->size > 0)
+        item = solid_disc(*disc);
+      if (const auto* round = std::get_if<DrawRound>(&item))
+        add(round->row, round->col, round->half_rows, round->half_cols);
+      if (const auto* lobe = std::get_if<DrawLobe>(&item))
+        for (const VirtualPoint& corner : lobe_corners(*lobe)) add(corner.row, corner.col, 0, 0);
+    }
+  if (!(bottom > top) || !(right > left)) return;
+  const double rows = double(frame.height_px) * frame.rows_per_pixel;
+  const double cols = double(frame.width_px) * frame.columns_per_pixel;
+  // A row is 1 / 1.3 of a column long: the extent's height in columns.
+  const double factor = share * std::min(cols / (right - left), rows / (bottom - top));
+  const VirtualPoint from{(top + bottom) / 2, (left + right) / 2};
+  const VirtualPoint to{rows / 2, cols / 2};
+  for (SceneMolecule& molecule : scene.molecules) place_draw_list(molecule.items, factor, from, to);
+}
+
+std::optional<VirtualPoint> molecule_centre(const MoleculeStore& store) {
+  if (!view_known(store)) return std::nullopt;
+  const ShownView view(store);
+  double top = 1e300, bottom = -1e300, left = 1e300, right = -1e300;
+  bool any = false;
+  for (const AtomLocation& record : store.atomlocation) {
+    const Location& at = record.location;
+    const ScaledPoint s = view.scale(at.x, at.y, at.z, 0);
+    const auto p = view.project(s.x, s.y, s.z);
+    if (!p) continue;
+    const double row = kRowOfZero - kRowsPerUnit * p->v, col = p->h;
+    top = std::min(top, row);
+    bottom = std::max(bottom, row);
+    left = std::min(left, col);
+    right = std::max(right, col);
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return VirtualPoint{(top + bottom) / 2, (left + right) / 2};
 }
 
 }  // namespace orbiteka

@@ -66,6 +66,15 @@ struct SceneFrame {
   int cell_height_px = 8;
   ViewStyle style = ViewStyle::specified;
   int zoom_steps = 0;  // sqrt(2) to this power about the window's centre
+  // The orbital view's light style (a white ground); the specified picture
+  // keeps its own colours.
+  bool light = false;
+  // The point the specified picture is zoomed about: the centre of the
+  // molecule the refresh last drew, so that zooming keeps it in place; the
+  // window's centre when none is given (groups).
+  std::optional<VirtualPoint> zoom_centre;
+  // The orbital view's own turn (see OrbitalFrame).
+  double turn_across = 0, turn_up = 0;
 };
 
 // One molecule of the scene: the store's own, or one group's.
@@ -103,6 +112,10 @@ struct Scene {
   // Where the orbital view put the store's molecule (its fit and zoom);
   // none in the specified picture and for groups.
   std::optional<ViewPlacement> placement;
+  // The point the specified picture of the store's molecule was zoomed
+  // about (see SceneFrame::zoom_centre); none for groups and the orbital
+  // view.
+  std::optional<VirtualPoint> zoom_centre;
   // The group whose file could not be read, and why: the groups before it
   // are in the scene, the others are not.
   std::optional<std::string> unread_file;
@@ -142,8 +155,19 @@ void settle_drawn_store(MoleculeStore& store, const Scene& scene);
 
 // The grid marks and the centre cross of the work window, unzoomed.
 DrawList describe_grid_marks();
-// The list zoomed about the window's centre as the frame asks (only the
-// specified picture on a graphics screen is zoomed).
+// The list zoomed about the frame's zoom centre as the frame asks (only the
+// specified picture on a graphics screen is zoomed). Zoomed, every disc is
+// a solid ellipse of the disc's extent (a ring its outline), which its
+// chords, spread apart by the zoom, no longer are.
 void zoom_for_frame(DrawList& list, const SceneFrame& frame);
+// The scene's drawing, every molecule of it, scaled and moved so that the
+// extent of its atoms (their discs, and the orbital view's shapes) spans
+// `share` of the window's width or height, whichever is reached first,
+// centred in the window; discs become solid ellipses, as zoomed. Nothing
+// when the scene draws no atom. A worksheet picture fits its molecule so.
+void fit_scene(Scene& scene, const SceneFrame& frame, double share);
+// The centre of the extent of the store's atoms in the specified picture
+// at its own scale, in virtual units; none when no atom can be shown.
+std::optional<VirtualPoint> molecule_centre(const MoleculeStore& store);
 
 }  // namespace orbiteka

@@ -9,7 +9,12 @@
 namespace orbiteka {
 
 SceneFrame current_frame(const Program& program) {
-  return frame_of(program.io, program.view_style, program.zoom_steps);
+  SceneFrame frame = frame_of(program.io, program.view_style, program.zoom_steps);
+  frame.light = program.light_style;
+  frame.zoom_centre = program.drawn_zoom_centre;
+  frame.turn_across = program.turn_across;
+  frame.turn_up = program.turn_up;
+  return frame;
 }
 
 bool refresh_display(Program& program) {
@@ -31,6 +36,7 @@ void paint_scene(Program& program, Scene& scene) {
   if (scene.kind == Scene::Kind::nothing) return;
   program.drawn_atoms.clear();
   program.drawn_placement.reset();
+  program.drawn_zoom_centre = scene.zoom_centre;
   // Each group shows what reading its file shows: the status line names
   // the file, both bars are redrawn, the name field is blanked.
   paint_scene_molecules(

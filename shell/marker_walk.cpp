@@ -4,6 +4,7 @@
 
 #include "geometry/drawing.h"
 #include "geometry/views.h"
+#include "geometry/virtual_space.h"
 #include "scene/screen/painter.h"
 #include "shell/pointer_input.h"
 #include "shell/screen_layout.h"
@@ -61,7 +62,7 @@ DrawList move_cross(const Program& program, long h, long v, int size) {
   if (program.view_style == ViewStyle::orbital && program.drawn_placement) {
     const ViewPlacement& placement = *program.drawn_placement;
     const VirtualPoint c = placement.at(double(h), double(v));
-    const double half_cols = size * placement.scale, half_rows = 1.3 * half_cols;
+    const double half_cols = size * placement.scale, half_rows = kRowsPerUnit * half_cols;
     const auto at = [](double value) { return static_cast<int>(std::lround(value)); };
     push_x(cross, at(c.row), at(c.col), at(half_rows), at(half_cols), kCrossColour);
     return cross;

@@ -12,6 +12,7 @@
 #include "exercise/molecule_facts.h"
 #include "exercise/reference_geometry.h"
 #include "geometry/atom_entry.h"
+#include "geometry/virtual_space.h"
 #include "platform/base/number_format.h"
 #include "scene/orbital_view.h"
 #include "store/tables.h"
@@ -23,7 +24,6 @@ namespace {
 // The work window's inner area in text cells (window 3 of the layout).
 constexpr int kWorkTop = 4, kWorkLeft = 1, kWorkRows = 19, kWorkColumns = 73;
 constexpr int kCellWidthPx = PcScreen::kCellWidthPx;
-constexpr double kUnitsPerAngstrom = 1300;
 
 // What a numbered line of the work window begins with: "N)" for an atom of
 // the listing, "N  " for a row to choose (a bond candidate, a hybrid, an

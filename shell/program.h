@@ -79,6 +79,11 @@ struct Program {
   // store and never in it, so no saved file shows them.
   ViewStyle view_style = ViewStyle::specified;
   int zoom_steps = 0;
+  // The orbital view's light style: a white ground for projectors and paper.
+  bool light_style = false;
+  // The orbital view's own turn in radians (see OrbitalFrame), kept like
+  // the zoom.
+  double turn_across = 0, turn_up = 0;
   // Where the last drawing of the molecule put each atom in the work
   // window, back to front, for the mouse; empty when the window shows none.
   std::vector<AtomSpot> drawn_atoms;
@@ -86,6 +91,10 @@ struct Program {
   // molecule, for what is drawn over it (the Move command's cross); none
   // when the window shows no such drawing.
   std::optional<ViewPlacement> drawn_placement;
+  // The point the last drawing of the molecule in the specified picture was
+  // zoomed about, for what is drawn over it (the Move command's cross, the
+  // grid marks); none when it was not zoomed or drew groups.
+  std::optional<VirtualPoint> drawn_zoom_centre;
   // The lists the orbital view is described in, kept from one drawing to
   // the next.
   OrbitalRoom orbital_room;

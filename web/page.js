@@ -793,6 +793,17 @@ var orbitekaPage = (function () {
     give('', PICTURE);
   }
 
+  // The picture's file name: the molecule's name where the work window
+  // shows it (its row 1 from column 50, the screen's row 5 from column 51),
+  // in capitals as its molecule file is named, WATER.png; orbiteka.png for
+  // a molecule without a name.
+  function pictureName() {
+    var row = Array.from(shownText.split('\n')[5] || '');
+    var name = row.slice(51, 72).join('').trim().toUpperCase()
+        .replace(/[^A-Z0-9_-]+/g, '_').replace(/^_+|_+$/g, '');
+    return (name || 'orbiteka') + '.png';
+  }
+
   function savePicture(rgbaAt, width, height) {
     if (width === 0 || height === 0) {
       say('There is no picture to save yet: choose a monitor first.');
@@ -804,9 +815,10 @@ var orbitekaPage = (function () {
     var image = drawing.getContext('2d').createImageData(width, height);
     image.data.set(HEAPU8.subarray(rgbaAt, rgbaAt + width * height * 4));
     drawing.getContext('2d').putImageData(image, 0, 0);
+    var name = pictureName();
     drawing.toBlob(function (blob) {
-      downloadBlob(blob, 'orbiteka.png');
-      say('The picture is saved as orbiteka.png.');
+      downloadBlob(blob, name);
+      say('The picture is saved as ' + name + '.');
     }, 'image/png');
   }
 

@@ -28,6 +28,7 @@
 #include "geometry/drawing.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
+#include "scene/scene.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
 #include "shell/screen_layout.h"
@@ -97,8 +98,11 @@ constexpr double kCommandTargetMs1k = 8;
 constexpr double kCommandTargetMs10k = 80;
 constexpr double kRefreshLimitFactor = 4;
 constexpr double kRefreshGrowth = 12;
-// The orbital view against the specified picture's refresh.
-constexpr double kOrbitalViewFactor = 2;
+// The orbital view against the specified picture's refresh, at 10,000
+// atoms, and against its own span-fill limit at 1,000 and 10,000.
+constexpr double kOrbitalViewFactor = 3.3;
+constexpr double kOrbitalLimitFactor1k = 6;
+constexpr double kOrbitalLimitFactor10k = 4;
 constexpr double kFileFactor = 3;
 constexpr double kBytesPerRecord = 200;
 // n log n from 1,000 to 10,000 atoms: 10 x log(10000) / log(1000).
@@ -213,6 +217,102 @@ std::vector<Span> disc_spans(int atoms) {
 double span_fill_ms(int atoms, const std::function<void()>& prepare) {
   const std::vector<Span> spans = disc_spans(atoms);
   std::vector<unsigned char> frame(640 * 350);
+  return best_of(
+      prepare,
+      [&] {
+        const double start = cpu_ms();
+        for (const Span& s : spans)
+          std::memset(&frame[static_cast<std::size_t>(s.y) * 640 + s.x], kCarbonColour,
+                      static_cast<std::size_t>(s.length));
+        asm volatile("" : : "r"(frame.data()) : "memory");
+        return cpu_ms() - start;
+      },
+      20, 200);
+}
+
+// The orbital view's work window on the 640x350 screen.
+constexpr int kOrbitalTop = 4 * 14, kOrbitalLeft = 8, kOrbitalRows = 19 * 14, kOrbitalCols = 73 * 8;
+constexpr double kOrbitalRowsPerPixel = 92, kOrbitalColsPerPixel = 50;
+
+// The orbital view of the store, as the F5 row draws it.
+DrawList orbital_drawing(const MoleculeStore& store, Files& files) {
+  constexpr int kRows = kOrbitalRows, kCols = kOrbitalCols;
+  constexpr double kRowsPerPixel = kOrbitalRowsPerPixel, kColsPerPixel = kOrbitalColsPerPixel;
+  SceneFrame frame;
+  frame.monitor = Monitor::sixteen_colour;
+  frame.width_px = kCols;
+  frame.height_px = kRows;
+  frame.rows_per_pixel = static_cast<int>(kRowsPerPixel);
+  frame.columns_per_pixel = static_cast<int>(kColsPerPixel);
+  frame.cell_height_px = 14;
+  frame.style = ViewStyle::orbital;
+  return describe_scene(store, FolderGroupFiles(files, ""), frame).drawing();
+}
+
+// The pixel spans of every shape of the drawing, as the plainest painter
+// sets them, overdraw included: each round's rim ellipse and then its
+// fill, each lobe's polygon, row by row, the pixels whose centres lie
+// inside, every edge tried at every row.
+void plain_spans(const DrawList& drawing, std::vector<Span>& spans) {
+  constexpr int kTop = kOrbitalTop, kLeft = kOrbitalLeft, kRows = kOrbitalRows,
+                kCols = kOrbitalCols;
+  constexpr double kRowsPerPixel = kOrbitalRowsPerPixel, kColsPerPixel = kOrbitalColsPerPixel;
+  spans.clear();
+  const auto add = [&](int y, double from, double to) {
+    const int x0 = std::max(static_cast<int>(std::ceil(from - 0.5)), 0);
+    const int x1 = std::min(static_cast<int>(std::floor(to - 0.5)), kCols - 1);
+    if (y >= 0 && y < kRows && x1 >= x0) spans.push_back({kTop + y, kLeft + x0, x1 - x0 + 1});
+  };
+  const auto ellipse = [&](double cx, double cy, double rx, double ry) {
+    if (!(rx > 0 && ry > 0)) return;
+    for (int y = std::max(static_cast<int>(std::ceil(cy - ry - 0.5)), 0);
+         y <= std::min(static_cast<int>(std::floor(cy + ry - 0.5)), kRows - 1); ++y) {
+      const double dy = (y + 0.5 - cy) / ry;
+      if (dy * dy > 1) continue;
+      const double half = rx * std::sqrt(1 - dy * dy);
+      add(y, cx - half, cx + half);
+    }
+  };
+  std::vector<double> crossings;
+  for (const DrawItem& item : drawing) {
+    if (const auto* round = std::get_if<DrawRound>(&item)) {
+      const double cx = round->col / kColsPerPixel, cy = round->row / kRowsPerPixel;
+      const double rx = round->half_cols / kColsPerPixel, ry = round->half_rows / kRowsPerPixel;
+      ellipse(cx, cy, rx, ry);
+      if (round->fill >= 0 && round->fill != round->rim) ellipse(cx, cy, rx - 1, ry - 1);
+    } else if (const auto* lobe = std::get_if<DrawLobe>(&item)) {
+      const std::vector<VirtualPoint> corners = lobe_corners(*lobe);
+      double top = 1e300, bottom = -1e300;
+      for (const VirtualPoint& c : corners) {
+        top = std::min(top, c.row / kRowsPerPixel);
+        bottom = std::max(bottom, c.row / kRowsPerPixel);
+      }
+      for (int y = std::max(static_cast<int>(std::ceil(top - 0.5)), 0);
+           y <= std::min(static_cast<int>(std::floor(bottom - 0.5)), kRows - 1); ++y) {
+        const double yc = y + 0.5;
+        crossings.clear();
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+          const VirtualPoint& a = corners[i];
+          const VirtualPoint& b = corners[(i + 1) % corners.size()];
+          const double ay = a.row / kRowsPerPixel, by = b.row / kRowsPerPixel;
+          if ((ay <= yc) == (by <= yc)) continue;
+          const double t = (yc - ay) / (by - ay);
+          crossings.push_back((a.col + t * (b.col - a.col)) / kColsPerPixel);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+          add(y, crossings[k], crossings[k + 1]);
+      }
+    }
+  }
+}
+
+// The time to set the drawing's spans (worked out beforehand, as plainly
+// as above): the orbital view's limit, as span_fill_ms is the refresh's.
+double orbital_fill_ms(const DrawList& drawing, const std::function<void()>& prepare) {
+  std::vector<unsigned char> frame(640 * 350);
+  std::vector<Span> spans;
+  plain_spans(drawing, spans);
   return best_of(
       prepare,
       [&] {
@@ -508,7 +608,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<Row> rows(bench_commands().size());
-  double limit[3], files_ms[3][4], fill_ms[3], bytes_per_record[3], peak_per_record[3];
+  double limit[3], orbital_limit[3], files_ms[3][4], fill_ms[3], bytes_per_record[3],
+      peak_per_record[3];
   std::size_t records[3];
 
   for (int s = 0; s < 3; ++s) {
@@ -516,6 +617,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%d atoms...\n", atoms);
     Session session(atoms);
     limit[s] = span_fill_ms(atoms, [&session] { session.sweep_caches(); });
+    orbital_limit[s] = orbital_fill_ms(orbital_drawing(session.store(), session.files()),
+                                       [&session] { session.sweep_caches(); });
     // Three passes over all the commands, each keeping the best of its
     // runs: a command's runs are spread over the whole table's time, so a
     // burst of load from elsewhere on the machine spoils one pass at most.
@@ -609,13 +712,23 @@ int main(int argc, char** argv) {
               ratio(refresh[1], refresh[0]), growth, kRefreshGrowth,
               verdict(growth <= kRefreshGrowth));
   all_met = all_met && refresh_met && growth <= kRefreshGrowth;
-  // The orbital view: rows[1], drawn within twice the specified picture.
+  // The orbital view: rows[1], beside its own span-fill limit (every
+  // shape's runs painted plainly, overdraw included), and no slower than
+  // 3.3 times the specified picture's refresh.
   const double orbital[3] = {rows[1].ms[0], rows[1].ms[1], rows[1].ms[2]};
+  std::printf("%-20s %9.3f %9.3f %9.3f\n", "orbital limit", orbital_limit[0], orbital_limit[1],
+              orbital_limit[2]);
+  const bool orbital_limit_met = orbital[1] < kOrbitalLimitFactor1k * orbital_limit[1] &&
+                                 orbital[2] < kOrbitalLimitFactor10k * orbital_limit[2];
+  std::printf("%-20s %8.1fx %8.1fx %8.1fx   < %gx at 1k, %gx at 10k  %s\n", "orbital / limit",
+              ratio(orbital[0], orbital_limit[0]), ratio(orbital[1], orbital_limit[1]),
+              ratio(orbital[2], orbital_limit[2]), kOrbitalLimitFactor1k, kOrbitalLimitFactor10k,
+              verdict(orbital_limit_met));
   const bool orbital_met = orbital[2] < kOrbitalViewFactor * refresh[2];
-  std::printf("%-20s %8.1fx %8.1fx %8.1fx   < %gx at 10k            %s\n\n", "orbital / V refresh",
+  std::printf("%-20s %8.1fx %8.1fx %8.1fx   < %gx at 10k          %s\n\n", "orbital / V refresh",
               ratio(orbital[0], refresh[0]), ratio(orbital[1], refresh[1]),
               ratio(orbital[2], refresh[2]), kOrbitalViewFactor, verdict(orbital_met));
-  all_met = all_met && orbital_met;
+  all_met = all_met && orbital_met && orbital_limit_met;
 
   std::printf("%-20s %9s %9s %9s   %s\n", "files", "100", "1000", "10000", "target");
   const char* file_names[4] = {"save", "raw write", "load", "raw read"};

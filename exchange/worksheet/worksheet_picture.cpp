@@ -23,6 +23,8 @@ constexpr int kCellWidthPx = PcScreen::kCellWidthPx;
 // its lines 480 units down.
 constexpr double kShapedHeight = 480;
 constexpr int kLitPixel = 1;
+// The share of the picture's width (or height) the molecule spans.
+constexpr double kWorksheetShare = 0.8;
 
 std::string hex(Rgb c) {
   char text[8];
@@ -89,9 +91,14 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
 
   const Symbol title = molecule_name(store);
   const ViewStyle style = options.orbital ? ViewStyle::orbital : ViewStyle::specified;
-  const Scene scene =
-      describe_scene(store, FolderGroupFiles(files, folder), frame_of(io, style, 0));
+  SceneFrame frame = frame_of(io, style, 0);
+  frame.light = options.orbital && options.light;
+  Scene scene = describe_scene(store, FolderGroupFiles(files, folder), frame);
   if (scene.unread_file) return std::nullopt;
+  // The orbital view fits a single molecule itself; the specified picture
+  // and the orbital view's groups are fitted here.
+  if (!options.as_shown && (!options.orbital || scene.kind == Scene::Kind::groups))
+    fit_scene(scene, frame, kWorksheetShare);
   PaintRoom room;
   paint_scene_molecules(
       io, scene, [&io](const SceneMolecule& group) { show_group_name(io, group.name); }, room);

@@ -21,6 +21,10 @@ struct WorksheetOptions {
   bool numbers = false;             // atom numbers in place of discs
   int scale = 2;                    // output pixels per picture unit
   bool orbital = false;             // the orbital view instead of the specified picture
+  bool light = false;               // the orbital view's light style (a white ground)
+  // The specified picture at the program's own scale and place, as its
+  // screen shows it; else fitted to four fifths of the picture.
+  bool as_shown = false;
 };
 
 struct WorksheetPicture {

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "geometry/lobe_outline.h"
+#include "geometry/virtual_space.h"
 #include "scene/screen/monitors.h"
 
 namespace orbiteka {
@@ -102,13 +104,17 @@ class Raster {
   // colour.
   void round(const DrawRound& round) {
     const Ellipse e = ellipse_of(round);
-    if (round.rim != round.fill)
+    if (round.fill < 0)
+      ring(e.cx, e.cy, e.rx, e.ry, round.rim);
+    else if (round.rim != round.fill)
       rimmed(e.cx, e.cy, e.rx, e.ry, round.rim, round.fill);
     else
       ellipse(e.cx, e.cy, e.rx, e.ry, round.rim);
   }
   // Whether a shape marks any cell drawn: whether a colour of it shows.
-  bool marks(const DrawRound& round) const { return shows(round.rim) || shows(round.fill); }
+  bool marks(const DrawRound& round) const {
+    return shows(round.rim) || (round.fill >= 0 && shows(round.fill));
+  }
   bool marks(const DrawLobe& lobe) const {
     return (lobe.fill >= 0 && shows(lobe.fill)) || (lobe.outline >= 0 && shows(lobe.outline));
   }
@@ -118,7 +124,7 @@ class Raster {
   // rounds is hidden by the cover (see RunCover::hides), the place of the
   // lobe: none of them, painted beneath the cover, would change anything.
   // Else a place after k.
-  std::size_t hidden_group(const DrawList& list, std::size_t begin, std::size_t k,
+  std::size_t hidden_group(std::span<const DrawItem> list, std::size_t begin, std::size_t k,
                            const RunCover& cover) const {
     const std::size_t none = k + 1;
     if (!std::holds_alternative<DrawRound>(list[k]) || k == begin) return none;
@@ -238,6 +244,33 @@ class Raster {
     }
   }
 
+  // The pixels of the ellipse that the one a pixel smaller within it
+  // leaves: a ring one pixel wide, the inside left as it is.
+  void ring(double cx, double cy, double rx, double ry, int colour) {
+    if (rx <= 0 || ry <= 0) return;
+    int first = 0, last = 0;
+    if (!ellipse_rows(cy, ry, first, last)) return;
+    const double inner_rx = rx - 1, inner_ry = ry - 1;
+    const bool inner = inner_rx > 0 && inner_ry > 0;
+    for (int y = first; y <= last; ++y) {
+      int from = 0, to = 0;
+      if (row_hidden(y) || !ellipse_row(cx, cy, rx, ry, y, from, to)) continue;
+      int in_from = 0, in_to = -1;
+      if (!inner || !ellipse_row(cx, cy, inner_rx, inner_ry, y, in_from, in_to) ||
+          in_from > in_to) {
+        span(y, from, to, colour);
+        continue;
+      }
+      span(y, from, std::min(to, in_from - 1), colour);
+      span(y, std::max(from, in_to + 1), to, colour);
+    }
+  }
+
+  // Every pixel of the window in one colour.
+  void fill(int colour) {
+    for (int y = 0; y < m_height; ++y) span(y, 0, m_width - 1, colour);
+  }
+
   // A lobe's corners in pixel units, for the fill and the outline.
   void set_corners(const LobeCorners& corners) {
     for (std::size_t i = 0; i < corners.size(); ++i) {
@@ -254,7 +287,7 @@ class Raster {
   // sums that find them), and the outline joins the corners' own pixels:
   // two pixels more each way hold them all.
   bool lobe_box(const DrawLobe& lobe, Box& box) const {
-    constexpr double kRowsPerUnit = 1.3, kUnitsPerRow = 1 / kRowsPerUnit;
+    constexpr double kUnitsPerRow = 1 / kRowsPerUnit;
     const double bx = lobe.base_col, tx = lobe.tip_col;
     const double half = std::abs(double{lobe.half});
     // The axis in plane units (a virtual row is 1 / 1.3 of one); the
@@ -540,6 +573,10 @@ bool is_shape(const DrawItem& item) {
   return std::holds_alternative<DrawRound>(item) || std::holds_alternative<DrawLobe>(item);
 }
 
+// Small batches of lines, discs and runs that stay in the cache; each sent
+// once it is full.
+constexpr std::size_t kBatch = 256;
+
 // A stretch of at least this many shapes one after another is painted from
 // its last shape back to its first (see paint_beneath).
 constexpr std::size_t kBeneathFrom = 8;
@@ -549,8 +586,8 @@ constexpr std::size_t kBeneathFrom = 8;
 // does. A crowded molecule hides most of its shapes behind nearer ones: a
 // shape whose pixels and cells the nearer ones have all set already is not
 // worked out at all, and every pixel is set once.
-void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, std::size_t end,
-                   Raster& raster, std::vector<ScreenRun>& runs, RunCover& cover) {
+void paint_beneath(PcScreen& screen, std::span<const DrawItem> list, std::size_t begin,
+                   std::size_t end, Raster& raster, std::vector<ScreenRun>& runs, RunCover& cover) {
   cover.clear();
   Raster::Box box{};
   for (std::size_t k = end; k-- > begin;) {
@@ -587,6 +624,117 @@ void paint_beneath(PcScreen& screen, const DrawList& list, std::size_t begin, st
   }
 }
 
+// Paints one item after another. Lines (and the chords of rings), the runs
+// of pixels the orbital view's shapes are made of, and the filled discs that
+// follow one another go to the screen in batches, in list order: at most
+// one batch holds anything, and it is sent before an item of another kind
+// is painted, and before a text is painted over the pixels. Each kind of
+// item has its own call, which std::visit picks: a kind without one does
+// not build.
+class ItemPainter {
+ public:
+  ItemPainter(Services& io, PaintRoom& room, Raster& raster)
+      : m_io(io), m_room(room), m_raster(raster) {
+    m_room.chords.clear();
+    m_room.lines.clear();
+    m_room.discs.clear();
+    m_room.runs.clear();
+  }
+
+  void send_lines() {
+    if (!m_room.lines.empty()) m_io.draw_lines(m_room.lines);
+    m_room.lines.clear();
+  }
+  void send_discs() {
+    if (!m_room.discs.empty()) m_io.draw_discs(m_room.discs);
+    m_room.discs.clear();
+  }
+  void send_runs() {
+    if (!m_room.runs.empty()) m_io.draw_runs(m_room.runs);
+    m_room.runs.clear();
+  }
+  void send_all() {
+    send_discs();
+    send_lines();
+    send_runs();
+  }
+
+  void operator()(const DrawLine& line) {
+    send_discs();
+    send_runs();
+    if (!line.dashed) {
+      add(line);
+      return;
+    }
+    m_raster.dashed(line);
+    if (m_room.lines.size() >= kBatch) send_lines();
+  }
+  void operator()(const DrawRound& round) {
+    send_discs();
+    send_lines();
+    m_raster.round(round);
+    shape_done();
+  }
+  void operator()(const DrawLobe& lobe) {
+    send_discs();
+    send_lines();
+    m_raster.set_corners(lobe_outline(lobe));
+    m_raster.lobe(lobe);
+    shape_done();
+  }
+  void operator()(const DrawFill& fill) {
+    send_discs();
+    send_lines();
+    m_raster.fill(fill.colour);
+    shape_done();
+  }
+  void operator()(const DrawText& text) {
+    send_all();
+    PcScreen& screen = m_io.screen();
+    const int x = static_cast<int>(
+        std::lround(text.col / screen.virtual_columns_per_pixel() - 4.0 * text.length));
+    const int y = static_cast<int>(
+        std::lround(text.row / screen.virtual_rows_per_pixel() - screen.cell_height_px() / 2.0));
+    screen.draw_glyphs(x, y, text.text(), text.colour);
+  }
+  void operator()(const DrawDisc& disc) {
+    send_runs();
+    if (!disc.ring) {
+      // A filled disc's chords are all of its colour: painted as whole
+      // pixel rows, after the lines before it.
+      send_lines();
+      if (m_room.discs.size() == kBatch) send_discs();
+      m_room.discs.push_back({disc_pairs(disc), disc.colour});
+      return;
+    }
+    send_discs();
+    m_room.chords.clear();
+    append_disc_lines(m_room.chords, disc);
+    for (const DrawLine& chord : m_room.chords) add(chord);
+  }
+  void operator()(const DrawLabel& label) {
+    send_all();
+    m_io.set_cursor(label.row, label.col);
+    if (label.coloured) m_io.set_attribute(static_cast<std::uint8_t>(label.colour));
+    m_io.write_integer(label.number);
+    if (label.coloured) m_io.set_attribute(kLabelAttributeAfter);
+  }
+
+ private:
+  void add(const DrawLine& l) {
+    if (m_room.lines.size() >= kBatch) send_lines();
+    m_room.lines.push_back({l.row1, l.col1, l.row2, l.col2, l.colour});
+  }
+  // After a shape: its runs are sent once the batch is full.
+  void shape_done() {
+    if (m_room.runs.size() >= 2 * kBatch) send_runs();
+  }
+
+  Services& m_io;
+  PaintRoom& m_room;
+  Raster& m_raster;
+};
+
 }  // namespace
 
 Monitor monitor_of(const Services& io) {
@@ -602,42 +750,12 @@ void paint(Services& io, const DrawList& list) {
 }
 
 void paint(Services& io, const DrawList& list, PaintRoom& room) {
-  // Lines (and the chords of rings), the runs of pixels the orbital view's
-  // shapes are made of, and the filled discs that follow one another go to
-  // the screen in batches, in list order: at most one batch holds anything,
-  // and it is sent before an item of another kind is painted, and before a
-  // text is painted over the pixels.
-  std::vector<DrawLine>& chords = room.chords;
-  std::vector<ScreenLine>& lines = room.lines;
-  std::vector<ScreenDisc>& discs = room.discs;
-  std::vector<ScreenRun>& runs = room.runs;
-  chords.clear();
-  lines.clear();
-  discs.clear();
-  runs.clear();
-  // Small batches that stay in the cache; each sent once it is full.
-  constexpr std::size_t kBatch = 256;
-  const auto send_lines = [&] {
-    if (!lines.empty()) io.draw_lines(lines);
-    lines.clear();
-  };
-  const auto send_discs = [&] {
-    if (!discs.empty()) io.draw_discs(discs);
-    discs.clear();
-  };
-  const auto send_runs = [&] {
-    if (!runs.empty()) io.draw_runs(runs);
-    runs.clear();
-  };
-  const auto add = [&](const DrawLine& l) {
-    if (lines.size() >= kBatch) send_lines();
-    lines.push_back({l.row1, l.col1, l.row2, l.col2, l.colour});
-  };
+  paint(io, std::span<const DrawItem>(list), room);
+}
+
+void paint(Services& io, std::span<const DrawItem> list, PaintRoom& room) {
   Raster raster(io.screen(), monitor_of(io) == Monitor::two_colour ? 1 : 15, room);
-  // After a shape: its runs are sent once the batch is full.
-  const auto shape_done = [&] {
-    if (runs.size() >= 2 * kBatch) send_runs();
-  };
+  ItemPainter painter(io, room, raster);
   std::unique_ptr<RunCover>& cover = room.cover;
   std::size_t short_until = 0;  // the end of a stretch of shapes too short
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -646,72 +764,16 @@ void paint(Services& io, const DrawList& list, PaintRoom& room) {
       while (end < list.size() && is_shape(list[end])) ++end;
       short_until = end;
       if (end - i >= kBeneathFrom) {
-        send_discs();
-        send_lines();
-        send_runs();
+        painter.send_all();
         if (!cover) cover = std::make_unique<RunCover>();
-        paint_beneath(io.screen(), list, i, end, raster, runs, *cover);
+        paint_beneath(io.screen(), list, i, end, raster, room.runs, *cover);
         i = end - 1;
         continue;
       }
     }
-    const DrawItem& item = list[i];
-    if (const auto* line = std::get_if<DrawLine>(&item); line && line->dashed) {
-      send_discs();
-      send_runs();
-      raster.dashed(*line);
-      if (lines.size() >= kBatch) send_lines();
-    } else if (const auto* round = std::get_if<DrawRound>(&item)) {
-      send_discs();
-      send_lines();
-      raster.round(*round);
-      shape_done();
-    } else if (const auto* lobe = std::get_if<DrawLobe>(&item)) {
-      send_discs();
-      send_lines();
-      raster.set_corners(lobe_outline(*lobe));
-      raster.lobe(*lobe);
-      shape_done();
-    } else if (const auto* text = std::get_if<DrawText>(&item)) {
-      send_discs();
-      send_lines();
-      send_runs();
-      PcScreen& screen = io.screen();
-      const int x = static_cast<int>(
-          std::lround(text->col / screen.virtual_columns_per_pixel() - 4.0 * text->length));
-      const int y = static_cast<int>(
-          std::lround(text->row / screen.virtual_rows_per_pixel() - screen.cell_height_px() / 2.0));
-      screen.draw_glyphs(x, y, text->text(), text->colour);
-    } else if (const auto* line = std::get_if<DrawLine>(&item)) {
-      send_discs();
-      send_runs();
-      add(*line);
-    } else if (const auto* disc = std::get_if<DrawDisc>(&item); disc && !disc->ring) {
-      // A filled disc's chords are all of its colour: painted as whole
-      // pixel rows, after the lines before it.
-      send_lines();
-      send_runs();
-      if (discs.size() == kBatch) send_discs();
-      discs.push_back({disc_pairs(*disc), disc->colour});
-    } else if (disc) {
-      send_discs();
-      send_runs();
-      chords.clear();
-      append_disc_lines(chords, *disc);
-      for (const DrawLine& chord : chords) add(chord);
-    } else if (const auto* label = std::get_if<DrawLabel>(&item)) {
-      send_lines();
-      send_discs();
-      send_runs();
-      io.set_cursor(label->row, label->col);
-      if (label->coloured) io.set_attribute(static_cast<std::uint8_t>(label->colour));
-      io.write_integer(label->number);
-      if (label->coloured) io.set_attribute(kLabelAttributeAfter);
-    }
+    std::visit(painter, list[i]);
   }
-  send_lines();
-  send_discs();
-  send_runs();
+  painter.send_all();
 }
 
 }  // namespace orbiteka

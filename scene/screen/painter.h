@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "geometry/drawing.h"
@@ -41,5 +42,7 @@ struct PaintRoom {
 
 // paint in a room kept by the caller.
 void paint(Services& io, const DrawList& list, PaintRoom& room);
+// The same for a stretch of a list.
+void paint(Services& io, std::span<const DrawItem> list, PaintRoom& room);
 
 }  // namespace orbiteka

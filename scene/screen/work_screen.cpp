@@ -76,10 +76,23 @@ namespace {
 void paint_molecule(Services& io, const SceneMolecule& molecule, PaintRoom& room) {
   io.shift_window(window::kWork);
   if (!molecule.shown) return;
-  io.set_cursor(1, 50);
-  io.write_text(molecule.name);
+  // A ground the picture is drawn on goes under the name too.
+  // A ground the picture is drawn on goes under the name too, and a blank
+  // name leaves it as it is.
+  std::span<const DrawItem> items = molecule.items;
+  bool ground = false;
+  if (molecule.view_known && !items.empty() && std::holds_alternative<DrawFill>(items.front())) {
+    paint(io, items.first(1), room);
+    items = items.subspan(1);
+    ground = true;
+  }
+  const std::string_view name = molecule.name;
+  if (!ground || name.find_first_not_of(' ') != std::string_view::npos) {
+    io.set_cursor(1, 50);
+    io.write_text(molecule.name);
+  }
   if (!molecule.view_known) return;
-  paint(io, molecule.items, room);
+  paint(io, items, room);
   io.shift_window(window::kLegend);
   io.write_text(molecule.legend);
 }

@@ -275,6 +275,11 @@ constexpr Command kCommands[] = {
     // since the lesson panel takes F6 to F8.
     {letter('k'), "", check_command},
     {letter('x'), "", open_exercise_command},
+    {letter('l'), "", switch_light_style},
+    {letter('4'), "", turn_left},
+    {letter('6'), "", turn_right},
+    {letter('8'), "", turn_up},
+    {letter('2'), "", turn_down},
     {letter('+'), "", zoom_in},
     {letter('-'), "", zoom_out},
     {letter('0'), "", zoom_to_fit},

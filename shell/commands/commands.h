@@ -94,6 +94,18 @@ bool open_exercise_command(Program& program);
 bool zoom_in(Program& program);
 bool zoom_out(Program& program);
 bool zoom_to_fit(Program& program);
+// L: the orbital view's light style (a white ground for projectors and
+// paper) and back to the dark one; the picture is drawn again in the
+// orbital view.
+bool switch_light_style(Program& program);
+// 4 and 6 turn the orbital view's molecule about the screen's upright axis,
+// 8 and 2 about its level axis (as the arrows of a number pad), 15 degrees
+// a key; 0 turns it back with the fit. The turn is the view's: the store
+// stays as it was.
+bool turn_left(Program& program);
+bool turn_right(Program& program);
+bool turn_up(Program& program);
+bool turn_down(Program& program);
 
 // The Atom command: periodic chart and entry field.
 bool enter_atoms(Program& program);

@@ -131,11 +131,14 @@ TEST(GoldenPicture, TrueShapeInTwoViews) {
   }
 }
 
-// The orbital view (F5) of six molecules from the front and the top, on the
-// sixteen-colour 640x350 and the two-colour 640x200 monitor, at the true
-// shape: lone pairs as lobes with two dots (ammonia one, water from sp_5
-// two), a double and a triple bond as two and three lines, an ionic bond
-// dashed.
+// The orbital view (F5) of eight molecules from the front and the top, on
+// the sixteen-colour 640x350 monitor in the dark and the light style (L)
+// and on the two-colour 640x200 monitor, at the true shape: every pair as
+// two dots side by side (water from p orbitals: the 2p(x) pair on the half
+// nearer the viewer and the 2s pair on its ring; ammonia's and water sp_5's
+// lone pairs in their lobes), the p orbital beside sp2 lobes square to their
+// plane, a pi bond as two lobes beside the bond line (acetylene's two at
+// right angles), an ionic bond dashed and no 2p shell on Na+.
 TEST(GoldenPicture, OrbitalViewInTwoViews) {
   struct Molecule {
     const char* name;
@@ -144,6 +147,10 @@ TEST(GoldenPicture, OrbitalViewInTwoViews) {
   };
   const Molecule molecules[] = {
       {"methane", "METHANE.DAT", "r"},
+      {"water", "WATER.DAT", "r"},
+      {"formaldehyde", nullptr,
+       "ac<cr>o<cr>h<cr>h<cr><cr>h1<cr>7<cr>b1<cr>2<cr><cr>5<cr>b1<cr>2<cr><cr>1<cr>"
+       "b1<cr>3<cr><cr>1<cr>b1<cr>4<cr><cr>1<cr>v"},
       {"ammonia", "AMMONIA.DAT", "r"},
       {"ethylene", "ETHYLENE.DAT", "r"},
       {"nacl", "NACL.DAT", "r"},
@@ -156,13 +163,15 @@ TEST(GoldenPicture, OrbitalViewInTwoViews) {
   for (const Molecule& m : molecules) {
     for (const auto& [view, keys] :
          {std::pair<std::string, std::string>{"front", "<f5>"}, {"top", "<down>v<f5>"}}) {
-      for (const char monitor : {'3', '1'}) {
-        const std::string name =
-            std::string("orbital_") + m.name + "_" + view + "_monitor" + monitor;
+      for (const auto& [monitor, light] :
+           {std::pair<char, bool>{'3', false}, {'3', true}, {'1', false}}) {
+        const std::string name = std::string("orbital_") + m.name + "_" + view +
+                                 (light ? "_light" : "") + "_monitor" + monitor;
         SCOPED_TRACE(name);
         TempDir dir;
         if (m.file) std::filesystem::copy_file(kExamples / m.file, dir.path() / "TEMP.DAT");
-        ASSERT_TRUE(picture(dir, std::string(1, monitor) + m.keys + keys, "--aspect"));
+        ASSERT_TRUE(picture(dir, std::string(1, monitor) + m.keys + keys + (light ? "l" : ""),
+                            "--aspect"));
         expect_golden(dir, name);
       }
     }

@@ -289,9 +289,10 @@ TEST_F(TerminalRun, HelpOverADrawingReadsAsOnTheTextMonitor) {
 // colour: every blank cell of the work window that holds pixels of the
 // case's colour shows braille dots in the terminal's form of that colour.
 // Methane's bonds are white lines over the coloured atoms, from the front
-// and from the top. In the orbital view ammonia's lone pair, a grey lobe
-// with two yellow dots above the nitrogen when seen from the top, fills its
-// cells' background, and its electrons show as yellow braille.
+// and from the top. In the orbital view ammonia's lone pair, a green lobe
+// with a light green edge above the nitrogen when seen from the top, fills
+// its cells' background, and its edge shows as light green braille where
+// no white electron or bond, nor the nitrogen, shares the cell.
 TEST_F(TerminalRun, LinesAndDotsShowInBrailleInTheirColour) {
   struct Case {
     const char* name;
@@ -301,16 +302,25 @@ TEST_F(TerminalRun, LinesAndDotsShowInBrailleInTheirColour) {
     int pc_colour;                   // the pixels sought in the script's picture
     std::size_t at_least;            // cells the picture must hold them in
     bool (*shown)(const PaneCell&);  // the terminal's colour for them
+    // Colours a cell must not hold as well, whose lines the terminal might
+    // show in its place.
+    std::vector<int> not_with = {};
   };
   const Case cases[] = {
       {"methane bonds, front", "METHANE.DAT", "3 r", "3r", 15, 5,
        [](const PaneCell& cell) { return cell.white(); }},
       {"methane bonds, top", "METHANE.DAT", "3 r Down v", "3r<down>v", 15, 5,
        [](const PaneCell& cell) { return cell.white(); }},
-      // Yellow as the terminal numbers it: 11 of the sixteen, 226 or 227 of 256.
-      {"ammonia's lone pair, orbital view from the top", "AMMONIA.DAT", "3 r F5 Down v",
-       "3r<f5><down>v", 14, 2,
-       [](const PaneCell& cell) { return cell.fg == 11 || cell.fg == 226 || cell.fg == 227; }},
+      // The lone pair's light green edge as the terminal numbers it: 10 of
+      // the sixteen, 83 of 256.
+      {"ammonia's lone pair, orbital view from the top",
+       "AMMONIA.DAT",
+       "3 r F5 Down v",
+       "3r<f5><down>v",
+       10,
+       2,
+       [](const PaneCell& cell) { return cell.fg == 10 || cell.fg == 83; },
+       {15, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,12 +342,14 @@ TEST_F(TerminalRun, LinesAndDotsShowInBrailleInTheirColour) {
         if (static_cast<std::size_t>(col) < text.size() &&
             text[static_cast<std::size_t>(col)] != U' ')
           continue;
-        bool drawn = false;
+        bool drawn = false, other = false;
         for (int y = row * 14; y < row * 14 + 14; ++y) {
-          for (int x = col * 8; x < col * 8 + 8; ++x)
+          for (int x = col * 8; x < col * 8 + 8; ++x) {
             drawn |= picture->at(x, y) == pc_colour(c.pc_colour);
+            for (const int not_with : c.not_with) other |= picture->at(x, y) == pc_colour(not_with);
+          }
         }
-        if (drawn) drawn_cells.emplace_back(row, col);
+        if (drawn && !other) drawn_cells.emplace_back(row, col);
       }
     }
     ASSERT_GE(drawn_cells.size(), c.at_least) << "the lines or dots are missing from the picture";

@@ -44,10 +44,11 @@ TEST(OrbitalLobes, POrbitalsWithElectronsShowTwoHalvesAndEmptyLobesStay) {
     std::vector<std::pair<std::string, LobeShape>> want;
   };
   const Case cases[] = {
-      // Water's oxygen unhybridized: 2s, and the three p orbitals with electrons.
+      // Water's oxygen unhybridized: the 2s ring, and the three p orbitals
+      // with electrons.
       {"O",
        -1,
-       {{"2s", LobeShape::single},
+       {{"2s", LobeShape::ring},
         {"2p(x)", LobeShape::two_halves},
         {"2p(y)", LobeShape::two_halves},
         {"2p(z)", LobeShape::two_halves}}},

@@ -297,8 +297,8 @@ TEST(Exports, ErrorsSayWhyInOneLineAndLeaveNoFile) {
       {h2 + " out.png --monitor 4", 2,
        "orbiteka-convert: unknown monitor \"4\": 1, 2 or 3 (see --help)", "out.png"},
       {h2 + " out.sdf --grid", 2,
-       "orbiteka-convert: --view, --monitor, --grid, --numbers, --orbital and --scale are for png "
-       "and svg (see --help)",
+       "orbiteka-convert: --view, --monitor, --grid, --numbers, --orbital, --light, --as-shown and "
+       "--scale are for png and svg (see --help)",
        "out.sdf"},
       {h2 + " nowhere/out.sdf", 1, "orbiteka-convert: cannot write nowhere/out.sdf", ""},
       {h2 + " nowhere/out.png", 1, "orbiteka-convert: cannot write nowhere/out.png", ""},
@@ -333,6 +333,56 @@ TEST(Exports, HelpAndFormatList) {
     EXPECT_NE(("\n" + list.out).find(std::string("\n") + name + " -- "), std::string::npos) << name;
 }
 
+// A worksheet picture fits its molecule to about four fifths of the picture
+// (its width, or its height where that is reached first), in the specified
+// picture and in the orbital view, dark and light: the atoms' colours span
+// that share, centred.
+TEST(Exports, WorksheetPicturesFitTheMolecule) {
+  struct Case {
+    const char* file;
+    const char* option;
+    std::vector<int> colours;  // the atoms' colours in the picture
+    double least, most;        // the share of the picture they span
+    // Whether the atoms lie in the middle: the orbital view centres its
+    // atoms with their orbitals' reach, wherever their lobes point.
+    bool centred = true;
+  };
+  const Case cases[] = {
+      {"METHANE.DAT", "", {1, 4}, 0.75, 0.85},
+      {"WATER.DAT", " --view Top", {1, 6}, 0.75, 0.85},
+      {"ETHYLENE.DAT", " --monitor 2", {1, 4}, 0.75, 0.85},
+      // The orbital view fits the atoms with their orbitals' reach.
+      {"AMMONIA.DAT", " --orbital --view Top", {9, 5, 2}, 0.6, 0.85, false},
+      {"AMMONIA.DAT", " --light --view Top", {1, 5, 2}, 0.6, 0.85, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + c.option);
+    TempDir dir;
+    std::filesystem::copy_file(kExamples / c.file, dir.path() / c.file);
+    ASSERT_EQ(convert(dir.path(), std::string(c.file) + " sheet.png" + c.option).status, 0);
+    const auto sheet = read_png(dir.path() / "sheet.png");
+    ASSERT_TRUE(sheet);
+    int left = sheet->width, right = -1, top = sheet->height, bottom = -1;
+    for (int y = 0; y < sheet->height; ++y)
+      for (int x = 0; x < sheet->width; ++x)
+        for (const int colour : c.colours)
+          if (sheet->at(x, y) == pc_colour(colour)) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+    ASSERT_GE(right, left);
+    const double share =
+        std::max(double(right - left + 1) / sheet->width, double(bottom - top + 1) / sheet->height);
+    EXPECT_GE(share, c.least);
+    EXPECT_LE(share, c.most);
+    if (!c.centred) continue;
+    EXPECT_NEAR((left + right) / 2.0, sheet->width / 2.0, sheet->width * 0.05);
+    EXPECT_NEAR((top + bottom) / 2.0, sheet->height / 2.0, sheet->height * 0.05);
+  }
+}
+
 // The worksheet pictures: the PNG is the program's own work window at 4:3,
 // and the SVG, a valid XML document, drawn by librsvg puts the same discs
 // in the same places.
@@ -347,10 +397,13 @@ TEST(Exports, WorksheetPicturesShowWhatTheProgramShows) {
     std::vector<int> colours;  // each drawn with many pixels
   };
   const Case cases[] = {
-      {"ETHYLENE.DAT", "", "", {1, 4}},  // hydrogen blue, carbon red
-      // Ammonia's top view: the nitrogen magenta, the lone pair's lobe dark
-      // grey with its two yellow electrons.
-      {"AMMONIA.DAT", "<down>v<f5>", " --orbital --view Top", {1, 5, 8, 14}},
+      // Hydrogen blue, carbon red, at the program's own scale and place.
+      {"ETHYLENE.DAT", "", " --as-shown", {1, 4}},
+      // Ammonia's top view: the hydrogens light blue, the nitrogen magenta,
+      // the lone pair's lobe green.
+      {"AMMONIA.DAT", "<down>v<f5>", " --orbital --view Top", {9, 5, 2}},
+      // The light style (L): the ground white, the hydrogens blue.
+      {"AMMONIA.DAT", "<down>v<f5>l", " --light --view Top", {15, 1, 5, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -420,8 +473,8 @@ TEST(Exports, WorksheetPicturesShowWhatTheProgramShows) {
 }
 
 // A structure of two groups exported from another folder: the groups'
-// files are read from the structure's folder, and the picture is the
-// program's work window.
+// files are read from the structure's folder, and the picture at the
+// program's own scale is the program's work window.
 TEST(Exports, WorksheetOfGroupsReadsThemBesideTheStructure) {
   TempDir dir;
   const auto folder = dir.path() / "groups";
@@ -436,7 +489,7 @@ TEST(Exports, WorksheetOfGroupsReadsThemBesideTheStructure) {
                         " >/dev/null")
                 .status,
             0);
-  ASSERT_EQ(convert(dir.path(), "groups/TEMP.DAT sheet.png").status, 0);
+  ASSERT_EQ(convert(dir.path(), "groups/TEMP.DAT sheet.png --as-shown").status, 0);
   const auto screen = read_png(folder / "screen.png");
   const auto sheet = read_png(dir.path() / "sheet.png");
   ASSERT_TRUE(screen && sheet);

@@ -31,7 +31,9 @@ class OrbitalKeys : public ScriptRun {};
 // Each view key, and the orbital view's own refresh, leaves the saved file
 // byte for byte as it was, on every monitor and with groups too.
 TEST_F(OrbitalKeys, ViewKeysLeaveTheSavedFileAlone) {
-  const char* sequences[] = {"<f5>", "+", "-", "0", "<f5>++", "<f5>--0", "<f5><f5>", "+<f5>-"};
+  const char* sequences[] = {"<f5>",    "+",        "-",        "0",        "<f5>++",
+                             "<f5>--0", "<f5><f5>", "+<f5>-",   "<f5>4488", "<f5>6262620",
+                             "4<f5>6",  "<f5>l",    "l<f5>8"};
   for (const char* molecule : {"AMMONIA", "NACL", "ETHYLENE"}) {
     for (const char monitor : {'3', '1', '4'}) {
       // The file W writes after the keys, from the example read with R.
@@ -92,6 +94,67 @@ TEST_F(OrbitalKeys, SwitchingBackGivesTheSpecifiedPictureAgain) {
     EXPECT_EQ(same_back, plain.width_px() * plain.height_px());
     EXPECT_EQ(same_zoom, plain.width_px() * plain.height_px());
     EXPECT_EQ(plain.screen_text(), back.screen_text());
+  }
+}
+
+// Zooming the specified picture keeps the molecule where it was and fills
+// every disc solid: the centre of the lit pixels stays put, and each of the
+// carbon's rows from its top to its bottom holds its red, without the gaps
+// between chords spread apart.
+TEST_F(OrbitalKeys, ZoomedSpecifiedPictureStaysInPlaceWithSolidDiscs) {
+  constexpr int kCarbon = 4;
+  // The centre of the box round the work window's lit pixels (below the
+  // name's row), and whether the carbon's rows are whole.
+  struct Seen {
+    double x = 0, y = 0;
+    bool solid = true;
+    int rows = 0;
+  };
+  const auto seen = [](const PcScreen& screen) {
+    Seen out;
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1, first = -1, last = -1;
+    std::vector<bool> red_rows(static_cast<std::size_t>(screen.height_px()));
+    for (int y = 6 * screen.cell_height_px(); y < 23 * screen.cell_height_px(); ++y)
+      for (int x = 8; x < 73 * 8; ++x) {
+        const int colour = screen.pixel(x, y);
+        if (colour == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        if (colour == kCarbon) {
+          red_rows[static_cast<std::size_t>(y)] = true;
+          if (first < 0) first = y;
+          last = y;
+        }
+      }
+    out.x = (left + right) / 2.0;
+    out.y = (top + bottom) / 2.0;
+    for (int y = first; first >= 0 && y <= last; ++y) {
+      out.solid = out.solid && red_rows[static_cast<std::size_t>(y)];
+      ++out.rows;
+    }
+    return out;
+  };
+  std::filesystem::copy_file(kExamples / "METHANE.DAT", m_dir / "TEMP.DAT",
+                             std::filesystem::copy_options::overwrite_existing);
+  const Seen plain = seen(run("3r"));
+  // Zoomed far in, the molecule runs out of the window: only its discs
+  // are looked at.
+  for (const auto& [keys, in_window] : {std::pair<const char*, bool>{"+", true},
+                                        {"+++", true},
+                                        {"++++++", false},
+                                        {"-", true},
+                                        {"--", true},
+                                        {"++-", true}}) {
+    SCOPED_TRACE(keys);
+    const Seen zoomed = seen(run(std::string("3r") + keys));
+    if (in_window) {
+      EXPECT_NEAR(zoomed.x, plain.x, 4);
+      EXPECT_NEAR(zoomed.y, plain.y, 4);
+    }
+    EXPECT_TRUE(zoomed.solid) << zoomed.rows << " rows";
+    EXPECT_GT(zoomed.rows, 0);
   }
 }
 
@@ -212,6 +275,76 @@ TEST(OrbitalViewScene, HydrogenBondedThroughALobeLiesOnItsDrawnAxis) {
     ++checked;
   }
   EXPECT_GT(checked, 30);
+}
+
+// The view's own turn is a turn of the molecule about its centre: the front
+// view turned a quarter across is the left view, turned a quarter up the
+// bottom view, atom for atom; a full turn is no turn.
+TEST(OrbitalViewScene, AQuarterTurnIsTheNeighbouringView) {
+  MoleculeStore store = store_with_atoms({"C", "H", "H", "O"});
+  const Int16 xs[] = {0, 1300, -400, 300}, ys[] = {0, 200, 900, -800}, zs[] = {0, -500, 300, 700};
+  for (Int16 atom = 1; atom <= 4; ++atom) {
+    Location at;
+    at.x = static_cast<Int16>(kModelCentre + xs[atom - 1]);
+    at.y = static_cast<Int16>(kModelCentre + ys[atom - 1]);
+    at.z = static_cast<Int16>(kModelCentre + zs[atom - 1]);
+    at.radius = 0.7;
+    store.atomlocation.append_back({atom, at, 1});
+  }
+  OrbitalFrame frame;
+  frame.width_px = 584;
+  frame.height_px = 266;
+  frame.rows_per_pixel = 92;
+  const auto centres = [&](const char* view, double across, double up) {
+    store.viewshown.replace({view});
+    OrbitalFrame turned = frame;
+    turned.turn_across = across;
+    turned.turn_up = up;
+    std::vector<std::pair<Int16, VirtualPoint>> out;
+    for (const AtomSpot& spot : describe_orbital_view(store, turned).atoms)
+      out.push_back({spot.atom_no, spot.centre});
+    std::sort(out.begin(), out.end(),
+              [](const auto& l, const auto& r) { return l.first < r.first; });
+    return out;
+  };
+  constexpr double kQuarter = 1.5707963267948966;
+  const struct {
+    const char* turned_from;
+    double across, up;
+    const char* view;
+  } cases[] = {
+      {"Fnt", kQuarter, 0, "Lft"},     {"Fnt", 0, kQuarter, "Bot"},
+      {"Fnt", 4 * kQuarter, 0, "Fnt"}, {"Fnt", 2 * kQuarter, 0, "Bak"},
+      {"Lft", -kQuarter, 0, "Fnt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.turned_from) + " turned to " + c.view);
+    const auto got = centres(c.turned_from, c.across, c.up);
+    const auto want = centres(c.view, 0, 0);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, want[i].first);
+      EXPECT_NEAR(got[i].second.row, want[i].second.row, 1);
+      EXPECT_NEAR(got[i].second.col, want[i].second.col, 1);
+    }
+  }
+}
+
+// 0 turns the view back with the fit: the picture is the unturned one.
+TEST_F(OrbitalKeys, ZeroTurnsTheViewBack) {
+  std::filesystem::copy_file(kExamples / "AMMONIA.DAT", m_dir / "TEMP.DAT",
+                             std::filesystem::copy_options::overwrite_existing);
+  const PcScreen plain = run("3r<f5>");
+  const PcScreen turned = run("3r<f5>4488+");
+  const PcScreen back = run("3r<f5>4488+0");
+  int differ = 0, same = 0;
+  for (int y = 0; y < plain.height_px(); ++y)
+    for (int x = 0; x < plain.width_px(); ++x) {
+      differ += plain.pixel(x, y) != turned.pixel(x, y);
+      same += plain.pixel(x, y) == back.pixel(x, y);
+    }
+  EXPECT_GT(differ, 500);
+  EXPECT_EQ(same, plain.width_px() * plain.height_px());
 }
 
 // The program describes every orbital view in the one room it keeps, whose

@@ -464,13 +464,21 @@ test('"Save picture" downloads the work window as orbiteka-convert draws it', {s
   await page.waitForFunction(() => window.saved, {timeout: 10000});
   const saved = path.join(work, 'saved.png');
   fs.writeFileSync(saved, Buffer.from(await page.evaluate(() => window.saved), 'base64'));
+  // A molecule without a name gives the program's.
   assert.equal(await page.evaluate(() => window.savedName), 'orbiteka.png');
   const folder = folderWith('picture', await pageFiles(page));
-  execFileSync(convert, ['TEMP.DAT', 'want.png', '--monitor', '3'], {cwd: folder});
+  execFileSync(convert, ['TEMP.DAT', 'want.png', '--monitor', '3', '--as-shown'], {cwd: folder});
   const want = readPng(path.join(folder, 'want.png'));
   const got = readPng(saved);
   assert.equal(differingPixels(got, want), 0,
       `the saved picture differs from orbiteka-convert's (${saved}, ${folder}/want.png)`);
+  // Named, the molecule names its picture as its file: Sodium chloride's
+  // is SODIUM_CHLORIDE.png.
+  await page.evaluate(() => { window.saved = undefined; });
+  await typeKeys(page, 'fwNACL<cr>Sodium<sp>chloride<cr>v');
+  await page.click('#picture');
+  await page.waitForFunction(() => window.saved, {timeout: 10000});
+  assert.equal(await page.evaluate(() => window.savedName), 'SODIUM_CHLORIDE.png');
   await page.close();
 });
 
