@@ -12,7 +12,8 @@
 #   make fuzz   build the libFuzzer targets with clang, run each for FUZZ_SECONDS and
 #               minimize what they grew (make fuzz-keep keeps it as the seed corpora)
 #   make soak   play SOAK_KEYS random keys into the program in seeded runs
-#   make web    the program as a web page: build-web/index.html and its script
+#   make web    the program as a web page: build-web/index.html, its script and the
+#               chemistry library its import loads
 #   make web-test  the same, then drive the page in headless Chromium
 
 BUILD      := build
@@ -126,13 +127,18 @@ WEB_TOOLS := emcc emcmake node npm chromium
 # The web page, built with emscripten: build-web/index.html and
 # build-web/orbiteka.js, which holds the WebAssembly (gzipped), the help files and the
 # example molecules. The VGA fonts are embedded by the native font embedder.
-web: deps
+web: deps web/node_modules/.installed
 	cmake -S . -B $(HOST_BUILD) >/dev/null
 	cmake --build $(HOST_BUILD) --target orbiteka-font-embed
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DORBITEKA_FONT_EMBED=$(abspath $(HOST_BUILD))/platform/orbiteka-font-embed >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@if [ -f web/node_modules/openchemlib/dist/openchemlib.js ]; then \
+	  cp web/node_modules/openchemlib/dist/openchemlib.js $(WEB_BUILD)/openchemlib.js; \
+	else \
+	  echo "make web: no OpenChemLib (npm ci in web/ failed): the page's import will say so"; \
+	fi
 
 # Drives the page in headless Chromium: tests/web/page_test.mjs, comparing
 # the canvas with orbiteka-script's picture of the same keys and the saved
@@ -142,6 +148,13 @@ web-test: web tests/web/node_modules/.installed
 	node tests/web/page_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script $(HOST_BUILD)/orbiteka-convert \
 	  $(HOST_BUILD)/bench/orbiteka-scale-bench
 	node tests/web/lesson_panel_test.mjs $(WEB_BUILD) $(HOST_BUILD)/orbiteka-script
+
+# The chemistry library the page loads when a student imports a molecule
+# (OpenChemLib), as web/package-lock.json has it.
+# Without the network the page is built all the same, without the library.
+web/node_modules/.installed: web/package.json web/package-lock.json
+	@if cd web && npm ci --no-audit --no-fund --loglevel=error; then touch node_modules/.installed; \
+	else echo "make web: npm ci in web/ failed: the page is built without OpenChemLib"; fi
 
 # The test's npm packages, as package-lock.json has them.
 tests/web/node_modules/.installed: tests/web/package.json tests/web/package-lock.json
@@ -161,4 +174,4 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD) $(WEB_BUILD) \
-	  tests/web/node_modules
+	  tests/web/node_modules web/node_modules

@@ -104,21 +104,6 @@ bool is_import(const std::string& in_name) {
   return !ext.empty() && ext != "dat" && reads_format(ext);
 }
 
-// A text typed at a prompt, in key-script notation: printable ASCII as it
-// is ("<" as "<lt>"), anything else as "?".
-std::string typed(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '<')
-      out += "<lt>";
-    else if (c >= ' ' && c <= '~')
-      out += c;
-    else
-      out += '?';
-  }
-  return out;
-}
-
 // Imports the molecule of a file Open Babel reads (or of "-:SMILES") as the
 // program builds it, and writes the molecule file, and the key script when
 // asked.
@@ -137,12 +122,9 @@ int import_molecule(const std::string& in_name, const std::string& out_name,
   if (!built.plan) return fail("cannot build the molecule: " + built.refusal.text());
 
   // The file and molecule names a student would type at F W.
-  std::string stem = std::filesystem::path(out_name).stem().string();
-  std::string title = read.title;
-  if (title.empty() || title.find_first_not_of(' ') == std::string::npos) title = stem;
-  constexpr std::size_t kLongestName = 30;
-  if (title.size() > kLongestName) title.resize(kLongestName);
-  const std::string save = "fw" + typed(stem) + "<cr>" + typed(title) + "<cr>";
+  const std::string stem = std::filesystem::path(out_name).stem().string();
+  const std::string title = import_title(read.title, stem);
+  const std::string save = save_keys(stem, title);
 
   // The keys run in a folder of their own, where F W writes the file.
   char pattern[] = "/tmp/orbiteka-import-XXXXXX";
@@ -166,16 +148,8 @@ int import_molecule(const std::string& in_name, const std::string& out_name,
   if (bytes.empty()) return fail("the built molecule was not saved");
 
   Files files;
-  if (keys_name) {
-    std::string script =
-        "# " + title + ", built the program's way by orbiteka-convert.\n" +
-        "# orbiteka-script --keys-file runs it; lines starting with # are comments.\n" +
-        "# the monitor: 3, sixteen colours, 640 x 350\n3\n";
-    for (const BuildStep& step : built.plan->steps)
-      script += "# " + step.says + "\n" + step.keys + "\n";
-    script += "# write the molecule file " + stem + ".DAT\n" + save + "\n";
-    if (!files.replace_file(*keys_name, script)) return fail("cannot write " + *keys_name);
-  }
+  if (keys_name && !files.replace_file(*keys_name, plan_script(*built.plan, title, stem)))
+    return fail("cannot write " + *keys_name);
   if (!files.replace_file(out_name, bytes)) return fail("cannot write " + out_name);
   return 0;
 }

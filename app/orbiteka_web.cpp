@@ -3,16 +3,21 @@
 // the page has made the current directory before the program starts). When
 // the program ends, the page offers to start it again: it starts afresh in
 // the same directory, without loading the page again.
+#include <emscripten/emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "chemistry/molecule_builder.h"
+#include "exchange/molfile_reader.h"
 #include "exchange/worksheet/worksheet_picture.h"
 #include "exercise/exercise_file.h"
 #include "platform/backends/web/web_backend.h"
@@ -188,7 +193,67 @@ std::optional<LoadedExercise> linked_exercise(Files& files, WebBackend& page) {
   return std::move(load.loaded);
 }
 
+// Reads a molecule of another format for F R: the page writes what it
+// imports (a SMILES typed into its panel, an uploaded .smi, .sdf or .mol
+// file) as a V2000 molfile, and a .mol or .sdf file of the folder is read as
+// one. A .smi or .xyz file needs a chemistry library the program has not.
+ImportedMolecule read_folder_molecule(const std::string& file) {
+  ImportedMolecule read;
+  const auto dot = file.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "smi") {
+    read.why = "a .smi file comes in through the upload in the page's panel";
+    return read;
+  }
+  if (ext != "mol" && ext != "sdf") {
+    read.why = "the page reads .mol and .sdf files (and SMILES in its panel), not ." + ext;
+    return read;
+  }
+  constexpr std::size_t kLargestMolfile = std::size_t{16} << 20;
+  const std::optional<std::string> text = Files().read_file(file, kLargestMolfile);
+  if (!text) {
+    read.why = "cannot be read";
+    return read;
+  }
+  return read_molfile(*text);
+}
+
+// A text of the heap for the page, which gives it back with
+// orbiteka_free_text.
+char* page_text(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
 }  // namespace
+
+// A buffer of `bytes` on the heap for a text the page hands over, given back
+// with orbiteka_free_text. (The page calls these functions straight, not
+// through ccall: while the program waits for a key, ccall would take any
+// call for one that waits too.)
+extern "C" EMSCRIPTEN_KEEPALIVE char* orbiteka_text_buffer(std::size_t bytes) {
+  return static_cast<char*>(std::malloc(bytes));
+}
+
+// The keys that build the molecule of a molfile's text, as the commented key
+// script orbiteka-convert --keys writes for it (saved as STEM.DAT), for the
+// page's panel after an import; or, starting with "!", the one line that
+// says why the model cannot build it. The page frees the text with
+// orbiteka_free_text.
+extern "C" EMSCRIPTEN_KEEPALIVE char* orbiteka_import_keys(const char* molfile, const char* stem) {
+  const ImportedMolecule read = read_molfile(molfile ? molfile : "");
+  if (!read.graph) return page_text("!" + read.why);
+  const BuildResult built = plan_build(*read.graph);
+  if (!built.plan) return page_text("!cannot build the molecule: " + built.refusal.text());
+  const std::string name = stem ? stem : "IMPORT";
+  return page_text(plan_script(*built.plan, import_title(read.title, name), name));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void orbiteka_free_text(char* text) {
+  std::free(text);
+}
 
 int main() {
   // The page's "save picture" gives the work window as orbiteka-convert
@@ -200,7 +265,7 @@ int main() {
   for (;;) {
     Files files;
     Services io(backend, files);
-    run_program(io, &unsaved, {}, linked_exercise(files, backend));
+    run_program(io, &unsaved, read_folder_molecule, linked_exercise(files, backend));
     backend.program_ended();
   }
 }

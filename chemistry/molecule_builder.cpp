@@ -37,6 +37,47 @@ std::string BuildPlan::keys() const {
   return all;
 }
 
+std::string import_title(const std::string& source_title, const std::string& stem) {
+  constexpr std::size_t kLongestName = 30;
+  std::string title = source_title;
+  if (title.find_first_not_of(' ') == std::string::npos) title = stem;
+  if (title.size() > kLongestName) title.resize(kLongestName);
+  return title;
+}
+
+namespace {
+
+// A text typed at a prompt, in key-script notation: printable ASCII as it
+// is ("<" as "<lt>"), anything else as "?".
+std::string typed(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '<')
+      out += "<lt>";
+    else if (c >= ' ' && c <= '~')
+      out += c;
+    else
+      out += '?';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string save_keys(const std::string& stem, const std::string& title) {
+  return "fw" + typed(stem) + "<cr>" + typed(title) + "<cr>";
+}
+
+std::string plan_script(const BuildPlan& plan, const std::string& title, const std::string& stem) {
+  std::string script =
+      "# " + title + ", built the program's way by orbiteka-convert.\n" +
+      "# orbiteka-script --keys-file runs it; lines starting with # are comments.\n" +
+      "# the monitor: 3, sixteen colours, 640 x 350\n3\n";
+  for (const BuildStep& step : plan.steps) script += "# " + step.says + "\n" + step.keys + "\n";
+  script += "# write the molecule file " + stem + ".DAT\n" + save_keys(stem, title) + "\n";
+  return script;
+}
+
 std::string BuildRefusal::text() const {
   return atom == 0 ? why : "atom " + std::to_string(atom) + ": " + why;
 }

@@ -68,6 +68,20 @@ struct BuildPlan {
   std::string keys() const;
 };
 
+// The molecule's name as F W is told it: the source's title, or the file's
+// stem where the title is blank, cut to the 30 characters a name holds.
+std::string import_title(const std::string& source_title, const std::string& stem);
+
+// The keys that write the molecule as STEM.DAT named TITLE with F W, in
+// key-script notation (a character a key script cannot type shows as "?").
+std::string save_keys(const std::string& stem, const std::string& title);
+
+// The plan as a commented key script for orbiteka-script --keys-file: the
+// monitor's choice, each step's keys under a comment saying what it does,
+// then the keys that write the molecule file STEM.DAT named TITLE (the
+// title as import_title gives it).
+std::string plan_script(const BuildPlan& plan, const std::string& title, const std::string& stem);
+
 // Why the model cannot make the molecule: the atom (numbered from 1 as the
 // program numbers it; 0 when the reason is the whole molecule) and why.
 struct BuildRefusal {

@@ -999,6 +999,16 @@ var orbitekaPage = (function () {
     // The lesson panel's text (web/lesson_panel.js draws it), and its
     // buttons' keys.
     lessonPanel: function (text) { orbitekaLessonPanel.show(text); },
-    press: give
+    press: give,
+    // For the import panel (web/import_panel.js): the screen's rows as text
+    // (empty while the program is not running), the names of the folder's
+    // files, and a file put into the folder (the promise is kept once the
+    // browser has stored it).
+    screenText: function () { return ended ? '' : shownText; },
+    folderNames: function () { return filesIn(DIR); },
+    putFile: function (name, text) {
+      FS.writeFile(DIR + '/' + name, text);
+      return storeFiles();
+    }
   };
 })();

@@ -746,6 +746,159 @@ test('a file the program cannot read gives a notice that names the line', async 
   await page.close();
 });
 
+// The records of a molecule file, sorted, but its name and the command last
+// active: drawing the molecule read moves its atoms in their list, and the
+// command last active is F W's in orbiteka-convert's file and the build's
+// last after an import.
+function moleculeRecords(bytes) {
+  return bytes.toString('latin1').split('\r\n')
+      .filter((line) => line && !/^(chemical_name|commandactive)\(/.test(line)).sort();
+}
+
+// The keys that choose a file in F R's list of the folder: the program
+// lists molecule and import files by name, capitals as small letters.
+function choosing(names, name) {
+  const listed = names.filter((n) => /\.(dat|smi|sdf|mol|xyz)$/i.test(n))
+      .sort((a, b) => (a.toLowerCase() < b.toLowerCase() ? -1 : a.toLowerCase() > b.toLowerCase() ? 1 : 0));
+  return '<home>' + '<down>'.repeat(listed.indexOf(name)) + '<cr>';
+}
+
+test('a SMILES typed into the panel is imported, drawn as F R draws it, and the keys that build it shown',
+    {skip: !convert}, async () => {
+      const page = await openPage(browser, server.url);
+      const before = (await pageFiles(page))['TEMP.DAT'];
+      const notices = () => page.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
+      const importLine = () => page.$eval('#import-line', (line) => line.textContent);
+      // The chemistry library comes only with the first import.
+      assert.ok(!page.requests.some((url) => url.endsWith('openchemlib.js')), 'the library came with the page');
+
+      // Water from the monitor menu (the panel chooses the colour screen),
+      // ethylene from the command prompt after it.
+      const molecules = [{smiles: 'O', stem: 'H2O', typed: '3'}, {smiles: 'C=C', stem: 'C2H4', typed: ''}];
+      let keys = '';
+      for (const {smiles, stem, typed} of molecules) {
+        const made = folderWith(`import-${stem}`, {});
+        execFileSync(convert, [`-:${smiles}`, `${stem}.DAT`, '--keys', `${stem}.keys`], {cwd: made});
+        const want = fs.readFileSync(path.join(made, `${stem}.DAT`));
+        const wantKeys = fs.readFileSync(path.join(made, `${stem}.keys`), 'utf8');
+
+        await page.$eval('#smiles', (field, text) => { field.value = text; }, smiles);
+        await page.click('#import');
+        await page.waitForFunction((name) => [...document.querySelectorAll('#notices p')]
+            .some((line) => line.textContent.startsWith(`Imported ${name}:`)), {timeout: 20000}, `${stem}.mol`);
+        await settled(page);
+        assert.equal(await page.$eval('#import-keys', (pre) => pre.textContent), wantKeys,
+            `${smiles}: the keys shown are not orbiteka-convert's`);
+        assert.match(await importLine(), new RegExp(`as ${stem}\\.mol`));
+
+        // The canvas is what the program draws after the same keys in a
+        // folder of the same files.
+        const files = await pageFiles(page);
+        keys += typed + 'fr' + choosing(Object.keys(files), `${stem}.mol`);
+        await assertSamePicture(page, keys, folderWith(`import-${stem}-page`, files), `import-${stem}`);
+
+        // W saves the molecule orbiteka-convert builds from the SMILES, and
+        // the file the program saves after the same keys.
+        await typeKeys(page, 'w');
+        keys += 'w';
+        const saved = (await pageFiles(page))['TEMP.DAT'];
+        assert.deepEqual(moleculeRecords(saved), moleculeRecords(want),
+            `${smiles}: TEMP.DAT holds another molecule than orbiteka-convert's`);
+        const programFolder = folderWith(`import-${stem}-program`, files);
+        execFileSync(script, [keys], {cwd: programFolder});
+        assert.ok(saved.equals(fs.readFileSync(path.join(programFolder, 'TEMP.DAT'))),
+            `${smiles}: TEMP.DAT differs from the program's after the same keys`);
+      }
+      assert.equal(page.requests.filter((url) => url.endsWith('openchemlib.js')).length, 1);
+
+      // A SMILES that does not parse says so in one line, and types nothing.
+      const shown = await pageFiles(page);
+      const noticed = await notices();
+      await page.$eval('#smiles', (field) => { field.value = 'C1CC'; });
+      await page.focus('#smiles');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => /C1CC/.test(document.getElementById('import-line').textContent));
+      assert.equal(await importLine(), '"C1CC" is no SMILES that can be read: dangling ring closure: 1; position:4');
+      await settled(page);
+      assert.deepEqual(await notices(), noticed);
+      assert.deepEqual(Object.keys(await pageFiles(page)).sort(), Object.keys(shown).sort());
+
+      // A molecule the model cannot build: the refusal in the panel, and the
+      // program's own notice.
+      await page.$eval('#smiles', (field) => { field.value = '[CH3]'; });
+      await page.click('#import');
+      await page.waitForFunction(() => [...document.querySelectorAll('#notices p')]
+          .some((line) => /CH3\.mol/.test(line.textContent)), {timeout: 20000});
+      await settled(page);
+      assert.equal(await page.$eval('#import-keys', (pre) => pre.dataset.refused), 'yes');
+      assert.match(await page.$eval('#import-keys', (pre) => pre.textContent), /radical/);
+      assert.match((await notices()).at(-1), /^CH3\.mol: .*radical/);
+      assertOnlyOwnFiles(page, server.url);
+
+      // The browser's storage, which the tests share, keeps TEMP.DAT as it
+      // was and no import.
+      await page.evaluate((temp) => {
+        for (const name of FS.readdir('/orbiteka')) {
+          if (/\.mol$/.test(name)) FS.unlink('/orbiteka/' + name);
+        }
+        if (temp) {
+          FS.writeFile('/orbiteka/TEMP.DAT', new Uint8Array(temp));
+        } else {
+          FS.unlink('/orbiteka/TEMP.DAT');
+        }
+        return orbitekaPage.storeFiles();
+      }, before ? [...before] : null);
+      await page.close();
+    });
+
+test('an uploaded .sdf or .smi file is imported as F R imports it, with orbiteka-convert\'s keys shown',
+    {skip: !convert}, async () => {
+      const page = await openPage(browser, server.url);
+      await typeKeys(page, '3');
+      const uploads = {
+        // 3-D water as an SD file holds it, its hydrogens listed.
+        'water3d.sdf': ['', '     RDKit          3D', '',
+          '  3  2  0  0  0  0  0  0  0  0999 V2000',
+          '    0.0000    0.0000    0.1173 O   0  0  0  0  0  0  0  0  0  0  0  0',
+          '    0.0000    0.7572   -0.4692 H   0  0  0  0  0  0  0  0  0  0  0  0',
+          '    0.0000   -0.7572   -0.4692 H   0  0  0  0  0  0  0  0  0  0  0  0',
+          '  1  2  1  0', '  1  3  1  0', 'M  END', '$$$$', ''].join('\n'),
+        // A SMILES with the molecule's name after it.
+        'hcn.smi': 'C#N hydrogen cyanide\n',
+      };
+      const folder = folderWith('uploads', uploads);
+      for (const name of Object.keys(uploads)) {
+        const stem = name.slice(0, name.lastIndexOf('.'));
+        execFileSync(convert, [name, `${stem}.DAT`, '--keys', `${stem}.keys`], {cwd: folder});
+        await (await page.$('#import-file')).uploadFile(path.join(folder, name));
+        await page.waitForFunction((file) => [...document.querySelectorAll('#notices p')]
+            .some((line) => line.textContent.startsWith(`Imported ${file}:`)), {timeout: 20000}, `${stem}.mol`);
+        await settled(page);
+        assert.equal(await page.$eval('#import-keys', (pre) => pre.textContent),
+            fs.readFileSync(path.join(folder, `${stem}.keys`), 'utf8'), `${name}: the keys shown are not orbiteka-convert's`);
+      }
+      // The molecule's name is the one the .smi file gives it.
+      assert.match(await page.$eval('#rows', (rows) => rows.textContent), /hydrogen cyanide/);
+      assertOnlyOwnFiles(page, server.url);
+      await page.evaluate(() => {
+        for (const name of FS.readdir('/orbiteka')) {
+          if (/\.mol$/.test(name)) FS.unlink('/orbiteka/' + name);
+        }
+        return orbitekaPage.storeFiles();
+      });
+      await page.close();
+    });
+
+test('opened as a local file, the import says it needs the page served from a web server', async () => {
+  const page = await openPage(browser, pathToFileURL(webBuild).href + '/index.html');
+  await page.$eval('#smiles', (field) => { field.value = 'O'; });
+  await page.click('#import');
+  await page.waitForFunction(() => /web server/.test(document.getElementById('import-line').textContent),
+      {timeout: 20000});
+  assert.equal(await page.$eval('#import-keys-part', (part) => part.hidden), true);
+  await page.close();
+});
+
 // The milliseconds from a key pressed on the screen to the program drawn
 // and waiting again, as the page sees them.
 async function timedKey(page, key) {
