@@ -3,7 +3,7 @@
 #               build/orbiteka-convert and build/orbiteka-check
 #   make run    the same, then start the program
 #   make test   install, build the sanitized test configuration, run every test
-#   make bench  build and run the benchmarks, the scale table and the cold open
+#   make bench  build and run the benchmarks, the scale table, the cold open and the exports
 #               (bench/README.md)
 #   make examples  write the example molecules and the exercises' answers anew from their
 #               key scripts
@@ -59,10 +59,12 @@ test: deps
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orbiteka-bench orbiteka-scale-bench \
-	  orbiteka-cold-bench orbiteka-script
+	  orbiteka-cold-bench orbiteka-script orbiteka-export-bench orbiteka-convert
 	./$(BENCH_BUILD)/bench/orbiteka-bench
 	./$(BENCH_BUILD)/bench/orbiteka-scale-bench
 	./$(BENCH_BUILD)/bench/orbiteka-cold-bench ./$(BENCH_BUILD)/orbiteka-script \
+	  ./$(BENCH_BUILD)/bench/orbiteka-scale-bench
+	./$(BENCH_BUILD)/bench/orbiteka-export-bench ./$(BENCH_BUILD)/orbiteka-convert \
 	  ./$(BENCH_BUILD)/bench/orbiteka-scale-bench
 
 # Each target starts from its seed corpus in tests/hardening/corpus and keeps
@@ -73,7 +75,7 @@ bench: deps
 # the start. After the runs each grown corpus is minimized (-merge=1) into
 # $(FUZZ_BUILD)/merged; `make fuzz-keep` makes those the seed corpora that
 # `make test` replays.
-FUZZ_ENTRIES := molecule_file program_file keys
+FUZZ_ENTRIES := molecule_file program_file keys file_keys convert
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DORBITEKA_FUZZ=ON >/dev/null
@@ -82,8 +84,10 @@ fuzz: deps
 	  target=./$(FUZZ_BUILD)/orbiteka-fuzz-$$(echo $$entry | tr _ -); \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$entry $(FUZZ_BUILD)/findings/$$entry || exit 1; \
 	  echo "fuzzing $$entry for $(FUZZ_SECONDS) s"; \
-	  extra=; seeds=tests/hardening/corpus/$$entry; \
+	  extra="-dict=tests/hardening/molecule_file.dict"; seeds=tests/hardening/corpus/$$entry; \
 	  [ $$entry = keys ] && extra="-max_len=256 -len_control=0 -entropic=0 -dict=tests/hardening/keys.dict"; \
+	  [ $$entry = file_keys ] && { cat tests/hardening/keys.dict tests/hardening/molecule_file.dict \
+	    > $(FUZZ_BUILD)/file_keys.dict; extra="-entropic=0 -dict=$(FUZZ_BUILD)/file_keys.dict"; }; \
 	  [ $$entry = program_file ] && seeds="$$seeds tests/hardening/corpus/molecule_file"; \
 	  nice -n 19 $$target $$extra \
 	    -max_total_time=$(FUZZ_SECONDS) -timeout=60 -print_final_stats=1 \

@@ -10,14 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/babel/babel_reader.h"
 #include "exercise/exercise_file.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/backends/term/term_backend.h"
+#include "platform/base/end_requests.h"
 #include "platform/base/files.h"
 #include "platform/base/memory.h"
 #include "platform/screen/backend.h"
 #include "platform/screen/services.h"
-#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {
@@ -81,13 +82,10 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<Backend> backend;
-  TermBackend* terminal = nullptr;
   std::string no_window;
   if (has_display()) backend = SdlBackend::open(&no_window);
   if (!backend && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    std::unique_ptr<TermBackend> opened = TermBackend::open();
-    terminal = opened.get();
-    backend = std::move(opened);
+    backend = TermBackend::open();
   }
   if (!backend) {
     if (!no_window.empty()) std::cerr << "orbiteka: cannot open a window: " << no_window << "\n";
@@ -101,15 +99,11 @@ int main(int argc, char** argv) {
   Services io(*backend, files);
   MonitorChoice monitor;
   const int status = run_program(io, &monitor, read_molecule_by_extension, std::move(exercise));
-  // A kill or a hang-up let the program end in good order (an unsaved
-  // molecule kept); with the terminal given back, the signal now ends the
-  // process as it would have at once.
-  const int signal_number = terminal != nullptr ? terminal->end_signal() : 0;
+  // A kill, a hang-up, Ctrl-C or Ctrl-\ as a signal let the program end in
+  // good order (an unsaved molecule kept); with the terminal or the window
+  // given back, the signal now ends the process as it would have at once.
   backend.reset();
   if (monitor.refused()) std::cerr << kMonitorKeys << "\n";
-  if (signal_number != 0) {
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-  }
+  EndRequests::end_as_requested();
   return status;
 }

@@ -8,14 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/babel/babel_reader.h"
 #include "exercise/exercise_file.h"
 #include "platform/base/cp437.h"
+#include "platform/base/end_requests.h"
 #include "platform/base/memory.h"
 #include "platform/png/png_file.h"
 #include "platform/render/render.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
-#include "exchange/babel/babel_reader.h"
 #include "shell/commands/commands.h"
 
 namespace {
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
   // A write beyond the file-size limit fails (and the save says so) rather
   // than ending the program by signal halfway through.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A kill, a hang-up, Ctrl-C or Ctrl-\ ends the program in good order at
+  // the next key (the unsaved molecule kept), then the process as the signal
+  // would have.
+  EndRequests end_requests;
   Files files;
   std::optional<LoadedExercise> exercise;
   if (!exercise_path.empty()) {
@@ -123,6 +128,7 @@ int main(int argc, char** argv) {
   ScriptBackend backend(std::move(script.keys));
   Services services(backend, files);
   run_program(services, nullptr, read_molecule_by_extension, std::move(exercise));
+  if (EndRequests::requested()) EndRequests::end_as_requested();
 
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();
   std::cout << shown.screen_text();

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/base/files.h"
+#include "scene/scene.h"
 #include "store/molecule_file.h"
 #include "store/molecule_store.h"
 
@@ -182,6 +183,29 @@ void BM_FirstChemicalOfAtom(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstChemicalOfAtom)->Arg(1000)->Arg(kLargeMolecule);
+
+// The step after every drawing that puts the drawn atoms' place records
+// back in their waiting state, on a file that gives one atom of water
+// `range(0)` place records: it must stay linear in the records, whatever
+// their atoms (each redraw repeats it).
+void BM_SettleManyPlacesOfOneAtom(benchmark::State& state) {
+  MoleculeStore store;
+  insert_startup_records(store);
+  for (Int16 n = 1; n <= 3; ++n)
+    store.atomlocation.append_back({n, {12600, 12600, 12600, 0.5, 0, 0, 0, 4}, kAtomWaiting});
+  for (std::int64_t i = 0; i < state.range(0); ++i)
+    store.atomlocation.append_back({1, {12600, 12600, 12600, 0.5, 0, 0, 0, 4}, kAtomWaiting});
+  Scene scene;
+  scene.kind = Scene::Kind::atoms;
+  scene.atoms_collected = true;
+  for (auto _ : state) settle_drawn_store(store, scene);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SettleManyPlacesOfOneAtom)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace orbiteka

@@ -121,6 +121,12 @@ void drop_unbonded_orbitals(MoleculeStore& store) {
     if (c.orbital.mark == kFreeMark && c.orbital.partner == 0) store.chemical.remove_record(ref);
     return Walk::next;
   });
+  // An atom left without orbitals has no hybrid either: a valence record
+  // kept for it would pass to the next atom given its number.
+  store.valencelist.walk([&](auto ref, const ValenceList& v) {
+    if (!store.chemical.first_of_atom(v.atom_no)) store.valencelist.remove_record(ref);
+    return Walk::next;
+  });
 }
 
 }  // namespace orbiteka

@@ -199,7 +199,9 @@ SidePanel LessonTracker::panel() const {
       // its own width; indented lines (tables, keys, quotes) stand alone.
       const bool prose = section.lines[i][0] != ' ';
       if (prose && !blank && prose_before && panel.lines.back().style == Style::text) {
-        panel.lines.back().text += " " + std::string(content);
+        std::string& text = panel.lines.back().text;
+        text += ' ';
+        text.append(content);
         continue;
       }
       prose_before = prose;

@@ -47,4 +47,10 @@ std::optional<UndoHistory::Step> UndoHistory::redo(MoleculeStore now) {
   return std::move(kept.step);
 }
 
+void UndoHistory::forget() {
+  m_undo.clear();
+  m_redo.clear();
+  m_bytes = 0;
+}
+
 }  // namespace orbiteka

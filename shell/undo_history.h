@@ -38,6 +38,9 @@ class UndoHistory {
   // nullopt when there is nothing to redo.
   std::optional<Step> redo(MoleculeStore now);
 
+  // Forgets every step, giving their memory back; takes none.
+  void forget();
+
   std::size_t undo_steps() const { return m_undo.size(); }
   std::size_t redo_steps() const { return m_redo.size(); }
 

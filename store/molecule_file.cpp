@@ -2,6 +2,7 @@
 // store in place of the molecule, with the settings it supplies.
 #include "store/molecule_file.h"
 
+#include <new>
 #include <utility>
 
 namespace orbiteka {
@@ -41,10 +42,31 @@ void merge_file_records(MoleculeStore& store, MoleculeStore& file, Groups groups
       [&](const auto& kind) { (store.*kind.list).append_all(std::move(file.*kind.list)); });
 }
 
+// Reads the file into `file`, and makes the room its merge into `store`
+// takes, so that the merge itself needs no memory: running out of memory
+// for that room fails the read as one too large for the memory there is,
+// the store as it was (load_store fails the same way when the file's own
+// records do not fit).
+bool read_for_merge(Files& files, const std::string& file_name, MoleculeStore& file,
+                    MoleculeStore& store, ReadFault* fault) {
+  if (!load_store(files, file_name, file, fault)) return false;
+  // Every list but the bond candidates is empty when the file's records
+  // come (the molecule cleared, a setting's one record removed), and takes
+  // the file's list over as it stands.
+  if (store.bondlist.empty()) return true;
+  try {
+    store.bondlist.reserve_back(file.bondlist.size());
+    return true;
+  } catch (const std::bad_alloc&) {
+    if (fault) *fault = {ReadFault::Kind::too_large, 0};
+    return false;
+  }
+}
+
 bool merge_molecule_file(Files& files, const std::string& file_name, MoleculeStore& store,
                          ReadFault* fault, Groups groups) {
   MoleculeStore file;
-  if (!load_store(files, file_name, file, fault)) return false;
+  if (!read_for_merge(files, file_name, file, store, fault)) return false;
   merge_file_records(store, file, groups);
   return true;
 }
@@ -59,21 +81,24 @@ bool load_molecule(Files& files, const std::string& file_name, MoleculeStore& st
 bool load_molecule_keeping_settings(Files& files, const std::string& file_name,
                                     MoleculeStore& store, ReadFault* fault) {
   MoleculeStore file;
-  if (!load_store(files, file_name, file, fault)) return false;
+  if (!read_for_merge(files, file_name, file, store, fault)) return false;
   merge_group_file(store, std::move(file));
   return true;
 }
 
 void merge_group_file(MoleculeStore& store, MoleculeStore file) {
-  const Symbol command = active_command(store);
-  const Symbol view = shown_view(store);
-  const Symbol name = molecule_name(store);
-  const Int16 flags = display_flags(store);
+  // The settings put back are made before the merge, and each takes the
+  // place its removed record leaves: the merge and what follows it need no
+  // memory.
+  CommandActive command{active_command(store)};
+  ViewShown view{shown_view(store)};
+  ChemicalName name{molecule_name(store)};
+  const DisplaySwitches flags{display_flags(store)};
   merge_file_records(store, file, Groups::in_memory);
-  store.commandactive.replace({command});
-  store.viewshown.replace({view});
-  store.chemical_name.replace({name});
-  store.grid.replace({flags});
+  store.commandactive.replace(std::move(command));
+  store.viewshown.replace(std::move(view));
+  store.chemical_name.replace(std::move(name));
+  store.grid.replace(flags);
 }
 
 }  // namespace orbiteka

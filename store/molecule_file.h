@@ -30,16 +30,20 @@ struct ParseResult {
 // Parses the file text and appends each record, in file order, to the end of
 // its list in `store`. Stops at the first line that breaks the grammar; the
 // records of the lines before it stay appended. CR bytes are ignored
-// wherever they stand; text after a record's closing parenthesis is ignored.
+// wherever they stand, except that a record's name and parenthesis after a
+// CR (lines that end in CR alone) is a bad line; text after a record's
+// closing parenthesis is ignored.
 ParseResult parse_store_text(std::string_view text, MoleculeStore& store);
 
 // Why a molecule file could not be read.
 struct ReadFault {
   enum class Kind {
-    missing,     // no file of that name
-    unreadable,  // there, but it cannot be read or is too large
-    empty,       // no record at all
-    bad_record,  // `line` (from 1) is not a molecule file record
+    missing,       // no file of that name
+    unreadable,    // there, but it cannot be read or is too large
+    empty,         // no record at all
+    bad_record,    // `line` (from 1) is not a molecule file record
+    cr_line_ends,  // `line` (from 1) ends in CR alone, with a record after it
+    too_large,     // its records do not fit in the memory there is
   };
   Kind kind = Kind::missing;
   std::size_t line = 0;
@@ -74,9 +78,11 @@ bool load_molecule_keeping_settings(Files& files, const std::string& file_name,
 void merge_group_file(MoleculeStore& store, MoleculeStore file);
 
 // Reads the named file and appends its records to the store as
-// parse_store_text does. Fails when the file cannot be opened, is empty, or
-// holds a bad line (then `fault`, when given, says which); the records
-// before a bad line stay appended.
+// parse_store_text does. Fails when the file cannot be opened, is empty,
+// holds a bad line (then `fault`, when given, says which), or its records
+// do not fit in the memory there is (too_large; the program goes on); the
+// records before the bad line, or read before memory ran out, stay
+// appended.
 bool load_store(Files& files, const std::string& file_name, MoleculeStore& store,
                 ReadFault* fault = nullptr);
 

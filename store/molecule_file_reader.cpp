@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "platform/base/number_format.h"
 
@@ -228,7 +229,8 @@ bool read_line(std::string_view text, MoleculeStore& store) {
 }
 
 // Reads file text given in pieces, line by line, appending each record to
-// its list. Lines end at LF; CR bytes are ignored wherever they stand. A line
+// its list. Lines end at LF; CR bytes are ignored wherever they stand, but
+// a record behind a CR stops reading as a line that ends in CR alone. A line
 // cut at the end of a piece waits for the rest in the next one. Reading stops
 // at the first bad line.
 class StoreParser {
@@ -276,6 +278,14 @@ class StoreParser {
     // The usual CR LF end costs no copy; CR bytes elsewhere do.
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (std::memchr(line.data(), '\r', line.size()) != nullptr) {
+      // A record behind a CR is a line that ends in CR alone (an old Mac
+      // text file): ignoring the CR would join the lines, and the text after
+      // the first record's parenthesis would be dropped unseen.
+      if (record_after_cr(line)) {
+        m_bad = true;
+        m_cr_line_ends = true;
+        return false;
+      }
       m_without_cr.clear();
       for (char c : line)
         if (c != '\r') m_without_cr.push_back(c);
@@ -289,11 +299,36 @@ class StoreParser {
     return true;
   }
 
+  // Whether a record's name and parenthesis follow one of the line's CR
+  // bytes (and any CR bytes right after it).
+  static bool record_after_cr(std::string_view line) {
+    std::size_t at = line.find('\r');
+    while (at != std::string_view::npos) {
+      at = line.find_first_not_of('\r', at);
+      if (at == std::string_view::npos) return false;
+      const std::string_view rest = line.substr(at);
+      at = line.find('\r', at);
+      bool found = false;
+      for_each_kind([&](const auto& kind) {
+        found = found || (rest.size() > kind.name.size() && rest.starts_with(kind.name) &&
+                          rest[kind.name.size()] == '(');
+      });
+      if (found) return true;
+    }
+    return false;
+  }
+
+ public:
+  // Whether reading stopped at a line whose end is a CR alone.
+  bool stopped_at_cr_line_end() const { return m_cr_line_ends; }
+
+ private:
   MoleculeStore& m_store;
   std::string m_carry;       // the start of a line cut at the end of a piece
   std::string m_without_cr;  // a line's bytes with its CR bytes removed, when it has any
   std::size_t m_lines = 0;
   bool m_bad = false;
+  bool m_cr_line_ends = false;
 };
 
 // Counts the lines that start as an orbital, a place or a valence record
@@ -344,8 +379,10 @@ ParseResult parse_store_text(std::string_view text, MoleculeStore& store) {
   return parser.finish();
 }
 
-bool load_store(Files& files, const std::string& file_name, MoleculeStore& store,
-                ReadFault* fault) {
+namespace {
+
+bool load_store_or_throw(Files& files, const std::string& file_name, MoleculeStore& store,
+                         ReadFault* fault) {
   // The lists that grow with the molecule get their room first, from a
   // count of their lines: a first pass over the file (from the page cache)
   // costs far less than lists that double and copy themselves as they fill.
@@ -367,7 +404,9 @@ bool load_store(Files& files, const std::string& file_name, MoleculeStore& store
   const ParseResult parsed = parser.finish();
   if (read_whole && parsed.ok) return true;
   if (fault) {
-    if (parser.stopped_at_bad_line())
+    if (parser.stopped_at_cr_line_end())
+      *fault = {ReadFault::Kind::cr_line_ends, parsed.lines_read + 1};
+    else if (parser.stopped_at_bad_line())
       *fault = {ReadFault::Kind::bad_record, parsed.lines_read + 1};
     else if (!read_whole)
       *fault = {
@@ -379,6 +418,22 @@ bool load_store(Files& files, const std::string& file_name, MoleculeStore& store
   return false;
 }
 
+}  // namespace
+
+bool load_store(Files& files, const std::string& file_name, MoleculeStore& store,
+                ReadFault* fault) {
+  // A file whose records do not fit in the memory there is fails as a read,
+  // never ends the program: the records read so far stay appended, as
+  // before a bad line, and a read into a store of its own (all or nothing)
+  // gives them all back.
+  try {
+    return load_store_or_throw(files, file_name, store, fault);
+  } catch (const std::bad_alloc&) {
+    if (fault) *fault = {ReadFault::Kind::too_large, 0};
+    return false;
+  }
+}
+
 std::string describe_read_fault(const std::string& file_name, const ReadFault& fault) {
   switch (fault.kind) {
     case ReadFault::Kind::missing:
@@ -387,6 +442,11 @@ std::string describe_read_fault(const std::string& file_name, const ReadFault& f
       return file_name + " cannot be read";
     case ReadFault::Kind::empty:
       return file_name + " holds no molecule";
+    case ReadFault::Kind::too_large:
+      return file_name + " is too large to read here";
+    case ReadFault::Kind::cr_line_ends:
+      return file_name + " line " + std::to_string(fault.line) +
+             " ends in CR alone: only CR LF or LF line ends are read";
     case ReadFault::Kind::bad_record:
       return file_name + " line " + std::to_string(fault.line) + ": not a molecule file record";
   }

@@ -66,19 +66,29 @@ class RecordList {
   };
 
   // Puts the record before all others of its kind.
+  // When memory runs out (std::bad_alloc) the list stays as it was.
   Ref insert_front(Record record) {
-    const Key key = m_next_front--;
+    const Key key = m_next_front;
     const Int16 atom_no = atom_no_of(record);
     Record* made = m_pool.make(std::move(record));
-    if constexpr (HasAtomNo<Record>) {
-      auto& keys = atom_keys(atom_no);
-      keys.insert(keys.begin(), Entry{key, made});
+    try {
+      if constexpr (HasAtomNo<Record>) atom_keys(atom_no).push_front(Entry{key, made});
+      try {
+        m_index.push_front(IndexEntry{key, made, summary_of(*made)});
+      } catch (...) {
+        if constexpr (HasAtomNo<Record>) m_by_atom[atom_no].erase(m_by_atom[atom_no].begin());
+        throw;
+      }
+    } catch (...) {
+      m_pool.destroy(made);
+      throw;
     }
-    m_index.push_front(IndexEntry{key, made, summary_of(*made)});
+    --m_next_front;
     ++m_live;
     return Ref{key};
   }
-  // Puts the record after all others of its kind.
+  // Puts the record after all others of its kind; as insert_front when
+  // memory runs out.
   Ref append_back(Record record) { return file_at_back(m_pool.make(std::move(record))); }
 
   // Puts a record after all others of its kind, made in its place by
@@ -88,7 +98,14 @@ class RecordList {
   template <class Fill>
   bool append_back_filled(Fill&& fill) {
     Record* made = m_pool.make_default();
-    if (!fill(*made)) {
+    bool filled = false;
+    try {
+      filled = fill(*made);
+    } catch (...) {
+      m_pool.destroy(made);
+      throw;
+    }
+    if (!filled) {
       m_pool.destroy(made);
       return false;
     }
@@ -121,7 +138,7 @@ class RecordList {
     if (shift == 0) return;
     for (std::size_t i = 0; i < m_index.size(); ++i) m_index[i].key += shift;
     if constexpr (HasAtomNo<Record>)
-      m_by_atom.for_each_keys([shift](std::vector<Entry>& keys) {
+      m_by_atom.for_each_keys([shift](AtomKeys& keys) {
         for (Entry& entry : keys) entry.key += shift;
       });
   }
@@ -190,6 +207,7 @@ class RecordList {
     }
     std::vector<IndexEntry> kept, moved;
     kept.reserve(m_live);
+    [[maybe_unused]] std::conditional_t<HasAtomNo<Record>, AtomSet, NoSummary> touched;
     for (std::size_t i = 0; i < m_index.size(); ++i) {
       const IndexEntry entry = m_index[i];
       if (!entry.record) continue;
@@ -197,28 +215,10 @@ class RecordList {
         kept.push_back(entry);
         continue;
       }
-      const Int16 atom_no = atom_no_of(*entry.record);
+      if constexpr (HasAtomNo<Record>) touched.mark(entry.record->atom_no);
       change(*entry.record);
+      if constexpr (HasAtomNo<Record>) touched.mark(entry.record->atom_no);
       const Key key = end == End::front ? m_next_front-- : m_next_back++;
-      if constexpr (HasAtomNo<Record>) {
-        auto& old_keys = m_by_atom[atom_no];
-        const auto old = key_in(old_keys, entry.key);
-        const Entry now{key, entry.record};
-        // The record stays with its atom and already stands at the end of
-        // the atom's records it goes to (an atom's only record): its entry
-        // changes in place.
-        if (entry.record->atom_no == atom_no &&
-            (end == End::front ? old == old_keys.begin() : old + 1 == old_keys.end())) {
-          *old = now;
-        } else {
-          old_keys.erase(old);
-          auto& keys = atom_keys(entry.record->atom_no);
-          if (end == End::front)
-            keys.insert(keys.begin(), now);
-          else
-            keys.push_back(now);
-        }
-      }
       moved.push_back(IndexEntry{key, entry.record, summary_of(*entry.record)});
     }
     if (moved.empty()) return;
@@ -231,6 +231,18 @@ class RecordList {
       m_index.assign(std::move(kept));
     }
     m_dead = 0;
+    // The entries of every atom a moved record left or joined are made
+    // again from the new index, which is in key order: one pass, however
+    // many of one atom's records moved (moving them one at a time through
+    // the atom's entries took time quadratic in the atom's records).
+    if constexpr (HasAtomNo<Record>) {
+      touched.for_each([&](Int16 atom_no) { m_by_atom[atom_no].clear(); });
+      for (std::size_t i = 0; i < m_index.size(); ++i) {
+        const IndexEntry& entry = m_index[i];
+        if (touched.has(entry.record->atom_no))
+          m_by_atom[entry.record->atom_no].push_back(Entry{entry.key, entry.record});
+      }
+    }
   }
   // Removes every record.
   void clear() {
@@ -417,13 +429,13 @@ class RecordList {
     Pool(Pool&& other) noexcept { *this = std::move(other); }
     Pool& operator=(Pool&& other) noexcept {
       m_chunks = std::move(other.m_chunks);
-      m_free = std::move(other.m_free);
+      m_free = std::exchange(other.m_free, nullptr);
+      m_free_count = std::exchange(other.m_free_count, 0);
       m_next = std::exchange(other.m_next, nullptr);
       m_end = std::exchange(other.m_end, nullptr);
       m_places = std::exchange(other.m_places, 0);
       m_first_places = std::exchange(other.m_first_places, 0);
       other.m_chunks.clear();
-      other.m_free.clear();
       return *this;
     }
     ~Pool() = default;
@@ -434,7 +446,7 @@ class RecordList {
     Record* make_default() { return std::construct_at(&take_place()->record); }
     void destroy(Record* record) {
       std::destroy_at(record);
-      m_free.push_back(reinterpret_cast<Place*>(record));
+      give_back(reinterpret_cast<Place*>(record));
     }
     // Gives up every place; the records in them must have been destroyed.
     // A first chunk of no more than kChunk places is kept and handed out
@@ -451,15 +463,13 @@ class RecordList {
         m_next = m_end = nullptr;
         m_places = 0;
       }
-      if (m_free.capacity() > kChunk)
-        m_free = {};
-      else
-        m_free.clear();
+      m_free = nullptr;
+      m_free_count = 0;
     }
     // Makes sure that `count` more records find places without another
     // chunk: the rest in one chunk of their own.
     void reserve(std::size_t count) {
-      const std::size_t spare = m_free.size() + static_cast<std::size_t>(m_end - m_next);
+      const std::size_t spare = m_free_count + static_cast<std::size_t>(m_end - m_next);
       if (count > spare) add_chunk(count - spare);
     }
 
@@ -468,15 +478,22 @@ class RecordList {
       Place() {}
       ~Place() {}
       Record record;
+      Place* next_free;  // while the place is given back
     };
+    void give_back(Place* place) {
+      std::construct_at(&place->next_free, m_free);
+      m_free = place;
+      ++m_free_count;
+    }
     // A list's chunks grow with it, from kFirstChunk places to kChunk:
     // most lists of a small molecule hold one record or a few.
     static constexpr std::size_t kFirstChunk = 4;
     static constexpr std::size_t kChunk = 256;
     Place* take_place() {
-      if (!m_free.empty()) {
-        Place* place = m_free.back();
-        m_free.pop_back();
+      if (m_free != nullptr) {
+        Place* place = m_free;
+        m_free = place->next_free;
+        --m_free_count;
         return place;
       }
       if (m_next == m_end) add_chunk(std::clamp(m_places, kFirstChunk, kChunk));
@@ -484,7 +501,7 @@ class RecordList {
     }
     void add_chunk(std::size_t places) {
       // The places left in the chunk before are kept for later.
-      while (m_next != m_end) m_free.push_back(m_next++);
+      while (m_next != m_end) give_back(m_next++);
       m_chunks.push_back(std::unique_ptr<Place[]>(new Place[places]));
       m_next = m_chunks.back().get();
       m_end = m_next + places;
@@ -492,7 +509,10 @@ class RecordList {
       m_places += places;
     }
     std::vector<std::unique_ptr<Place[]>> m_chunks;
-    std::vector<Place*> m_free;
+    // The places given back, each holding the next: giving a place back
+    // takes no memory, so removing records never fails.
+    Place* m_free = nullptr;
+    std::size_t m_free_count = 0;
     Place* m_next = nullptr;  // the next unused place of the last chunk
     Place* m_end = nullptr;
     std::size_t m_places = 0;        // in all chunks
@@ -502,9 +522,91 @@ class RecordList {
   // The entries of each atom's records, sorted by key: a vector by atom
   // number for the usual numbers 0, 1, 2, ..., a map for negative ones a
   // file may hold.
+  // A set of atom numbers, as bits for all 65,536 of them (8 KB), and the
+  // numbers put in, in the order they first came.
+  class AtomSet {
+   public:
+    void mark(Int16 atom_no) {
+      const auto i = static_cast<std::uint16_t>(atom_no);
+      std::uint64_t& word = m_bits[i / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+      if (word & bit) return;
+      word |= bit;
+      m_numbers.push_back(atom_no);
+    }
+    bool has(Int16 atom_no) const {
+      const auto i = static_cast<std::uint16_t>(atom_no);
+      return (m_bits[i / 64] >> (i % 64)) & 1;
+    }
+    template <class Fn>
+    void for_each(Fn&& fn) const {
+      for (Int16 atom_no : m_numbers) fn(atom_no);
+    }
+
+   private:
+    std::uint64_t m_bits[65536 / 64] = {};
+    std::vector<Int16> m_numbers;
+  };
+
+  // One atom's entries, sorted by key, in a vector with room kept before the
+  // first: an entry put at either end or taken from either end costs the same
+  // however many records the atom has, so requeuing all of one atom's records
+  // (a file may give an atom a million place records) stays linear.
+  class AtomKeys {
+   public:
+    using iterator = Entry*;
+    iterator begin() { return m_entries.data() + m_head; }
+    iterator end() { return m_entries.data() + m_entries.size(); }
+    const Entry* begin() const { return m_entries.data() + m_head; }
+    const Entry* end() const { return m_entries.data() + m_entries.size(); }
+    bool empty() const { return m_head == m_entries.size(); }
+    std::size_t size() const { return m_entries.size() - m_head; }
+    Entry& front() { return m_entries[m_head]; }
+    const Entry& front() const { return m_entries[m_head]; }
+    std::size_t capacity() const { return m_entries.capacity(); }
+    void reserve(std::size_t count) { m_entries.reserve(m_head + count); }
+    void push_back(Entry entry) { m_entries.push_back(entry); }
+    void pop_back() {
+      m_entries.pop_back();
+      if (empty()) clear();
+    }
+    void push_front(Entry entry) {
+      if (m_head == 0) {
+        const std::size_t room = std::max<std::size_t>(4, size());
+        m_entries.insert(m_entries.begin(), room, Entry{0, nullptr});
+        m_head = room;
+      }
+      m_entries[--m_head] = entry;
+    }
+    // Puts the entry before `at`.
+    void insert(iterator at, Entry entry) {
+      if (at == begin()) return push_front(entry);
+      if (at == end()) return push_back(entry);
+      m_entries.insert(m_entries.begin() + (at - m_entries.data()), entry);
+    }
+    void erase(iterator at) {
+      if (at == begin()) {
+        ++m_head;
+        if (empty()) clear();
+        return;
+      }
+      if (at + 1 == end()) return m_entries.pop_back();
+      m_entries.erase(m_entries.begin() + (at - m_entries.data()));
+    }
+    // Empties the list and keeps its room.
+    void clear() {
+      m_entries.clear();
+      m_head = 0;
+    }
+
+   private:
+    std::vector<Entry> m_entries;  // the entries before m_head are spare room
+    std::size_t m_head = 0;
+  };
+
   class AtomIndex {
    public:
-    using Keys = std::vector<Entry>;
+    using Keys = AtomKeys;
     Keys& operator[](Int16 atom_no) {
       if (atom_no < 0) return m_negative[atom_no];
       const auto i = static_cast<std::size_t>(atom_no);
@@ -640,12 +742,12 @@ class RecordList {
       return 0;
   }
   // Where the key stands (or would stand) among an atom's entries.
-  static auto key_in(std::vector<Entry>& keys, Key key) {
+  static auto key_in(AtomKeys& keys, Key key) {
     return std::lower_bound(keys.begin(), keys.end(), key,
                             [](const Entry& e, Key k) { return e.key < k; });
   }
 
-  std::vector<Entry>& atom_keys(Int16 atom_no) {
+  AtomKeys& atom_keys(Int16 atom_no) {
     auto& keys = m_by_atom[atom_no];
     // An atom has nine orbitals or more, and one record of each other kind.
     if (keys.capacity() == 0 && std::is_same_v<Record, Chemical>) keys.reserve(12);
@@ -667,11 +769,24 @@ class RecordList {
     return pos;
   }
 
-  // Files a record just made in the pool as the last of the list.
+  // Files a record just made in the pool as the last of the list; when
+  // memory runs out the record goes back to the pool and the list stays as
+  // it was.
   Ref file_at_back(Record* made) {
-    const Key key = m_next_back++;
-    if constexpr (HasAtomNo<Record>) atom_keys(made->atom_no).push_back(Entry{key, made});
-    m_index.push_back(IndexEntry{key, made, summary_of(*made)});
+    const Key key = m_next_back;
+    try {
+      if constexpr (HasAtomNo<Record>) atom_keys(made->atom_no).push_back(Entry{key, made});
+      try {
+        m_index.push_back(IndexEntry{key, made, summary_of(*made)});
+      } catch (...) {
+        if constexpr (HasAtomNo<Record>) m_by_atom[made->atom_no].pop_back();
+        throw;
+      }
+    } catch (...) {
+      m_pool.destroy(made);
+      throw;
+    }
+    ++m_next_back;
     ++m_live;
     return Ref{key};
   }

@@ -60,6 +60,10 @@ class ShortText {
   std::string str() const { return std::string(view()); }
   std::size_t size() const noexcept { return view().size(); }
   bool empty() const noexcept { return m_size == 0; }
+  // The bytes the text takes outside the value: none for a text in place.
+  std::size_t heap_bytes() const noexcept {
+    return m_size == kOnHeap ? sizeof(std::uint32_t) + size() : 0;
+  }
   char operator[](std::size_t i) const noexcept { return view()[i]; }
 
   friend bool operator==(const ShortText& a, std::string_view b) noexcept { return a.view() == b; }

@@ -100,13 +100,65 @@ std::uint64_t content_fingerprint(const MoleculeStore& store) {
   return total;
 }
 
+namespace {
+
+// The bytes a text takes outside its record.
+std::size_t text_bytes(const std::string& text) {
+  // A text short enough to lie inside the string itself takes none.
+  static const std::size_t in_place = std::string().capacity();
+  return text.capacity() > in_place ? text.capacity() + 1 : 0;
+}
+std::size_t text_bytes(const ShortText& text) {
+  return text.heap_bytes();
+}
+
+// The bytes each kind of record holds outside itself: its texts. Every kind
+// has its overload, so a new kind is named by the compiler.
+std::size_t outside_bytes(const ChemicalName& r) {
+  return text_bytes(r.name);
+}
+std::size_t outside_bytes(const Chemical& r) {
+  return text_bytes(r.element) + text_bytes(r.orbital.name) + text_bytes(r.orbital.mark);
+}
+std::size_t outside_bytes(const AtomLocation&) {
+  return 0;
+}
+std::size_t outside_bytes(const CommandActive& r) {
+  return text_bytes(r.command);
+}
+std::size_t outside_bytes(const ViewShown& r) {
+  return text_bytes(r.view);
+}
+std::size_t outside_bytes(const DisplaySwitches&) {
+  return 0;
+}
+std::size_t outside_bytes(const CandidateCounter&) {
+  return 0;
+}
+std::size_t outside_bytes(const AtomCount&) {
+  return 0;
+}
+std::size_t outside_bytes(const BondCandidate& r) {
+  return text_bytes(r.orbital1) + text_bytes(r.orbital2) + text_bytes(r.mark);
+}
+std::size_t outside_bytes(const ValenceList&) {
+  return 0;
+}
+std::size_t outside_bytes(const Group& r) {
+  return text_bytes(r.file_name);
+}
+
+}  // namespace
+
 std::size_t approximate_bytes(const MoleculeStore& store) {
-  // Each record, its index entries and a share of its texts.
+  // Each record, its index entries, and the texts it holds outside itself
+  // (a name of 10 MB is 10 MB in every step of the undo history).
   constexpr std::size_t kOverhead = 48;
   std::size_t bytes = sizeof(MoleculeStore);
   store.for_each_list([&](const auto& list) {
     using Record = decltype(record_in(list));
     bytes += list.size() * (sizeof(Record) + kOverhead);
+    for (const Record& record : list) bytes += outside_bytes(record);
   });
   return bytes;
 }

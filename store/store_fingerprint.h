@@ -18,8 +18,9 @@ namespace orbiteka {
 // states; any other difference changes it (but for a 64-bit collision).
 std::uint64_t content_fingerprint(const MoleculeStore& store);
 
-// A rough count of the bytes the store's records take, for keeping a
-// history of stores within a memory budget.
+// A count of the bytes the store holds: its records, their index entries
+// and every text they hold, for keeping a history of stores within a
+// memory budget.
 std::size_t approximate_bytes(const MoleculeStore& store);
 
 }  // namespace orbiteka

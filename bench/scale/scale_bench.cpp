@@ -20,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -562,8 +563,23 @@ int main(int argc, char** argv) {
   // `--chain-file N FILE` only writes the chain of N atoms as a molecule
   // file, for timing the whole program from outside.
   if (argc == 4 && std::string(argv[1]) == "--chain-file") {
+    // The file's atom_count is one more than the last atom and 16-bit, so
+    // the largest molecule it holds has 32,766 atoms.
+    constexpr int kMostAtoms = std::numeric_limits<Int16>::max() - 1;
+    int atoms = std::atoi(argv[2]);
+    if (atoms < 1) {
+      std::fprintf(stderr, "orbiteka-scale-bench: --chain-file needs 1 to %d atoms\n", kMostAtoms);
+      return 2;
+    }
+    if (atoms > kMostAtoms) {
+      std::fprintf(stderr,
+                   "orbiteka-scale-bench: a molecule file holds %d atoms at most; "
+                   "writing the chain of %d\n",
+                   kMostAtoms, kMostAtoms);
+      atoms = kMostAtoms;
+    }
     Files files;
-    return files.replace_file(argv[3], chain_file(std::atoi(argv[2]))) ? 0 : 1;
+    return files.replace_file(argv[3], chain_file(atoms)) ? 0 : 1;
   }
   if (argc > 1) {
     const int atoms = std::atoi(argv[1]);

@@ -8,10 +8,33 @@
 #include <openbabel/mol.h>
 #include <openbabel/obconversion.h>
 #include <openbabel/oberror.h>
+#include <openbabel/obiter.h>
+#include <openbabel/residue.h>
 
 #include <sstream>
+#include <vector>
 
 namespace orbiteka {
+
+namespace {
+
+// Whether the structure has an atom that can be a stereocentre (three
+// neighbours or more) or a double bond that can be cis or trans (each end
+// with a neighbour besides the other).
+bool can_have_stereo(const Structure& structure) {
+  std::vector<int> neighbours(structure.atoms.size(), 0);
+  for (const StructureBond& bond : structure.bonds) {
+    ++neighbours[bond.first];
+    ++neighbours[bond.second];
+  }
+  for (const int n : neighbours)
+    if (n >= 3) return true;
+  for (const StructureBond& bond : structure.bonds)
+    if (bond.order == 2 && neighbours[bond.first] >= 2 && neighbours[bond.second] >= 2) return true;
+  return false;
+}
+
+}  // namespace
 
 std::vector<OutputFormat> output_formats() {
   std::vector<OutputFormat> formats;
@@ -31,11 +54,18 @@ bool writes_format(const std::string& name) {
 }
 
 std::optional<std::string> structure_text(const Structure& structure, const std::string& format,
-                                          std::string& why) {
+                                          std::string& why, StereoSearch stereo) {
   QuietLog log;
   OpenBabel::OBConversion conversion;
   if (!writes_format(format) || !conversion.SetOutFormat(format.c_str())) {
     why = "Open Babel writes no format \"" + format + "\"";
+    return std::nullopt;
+  }
+
+  // Some of Open Babel's writers (ChemDraw XML) fail on a molecule without
+  // atoms by ending the program, and a file of no atom is of no use.
+  if (structure.atoms.empty()) {
+    why = "the molecule has no placed atom to write";
     return std::nullopt;
   }
 
@@ -66,6 +96,25 @@ std::optional<std::string> structure_text(const Structure& structure, const std:
   mol.EndModify();
   mol.SetDimension(3);
   mol.SetTotalCharge(total_charge);
+  // Nothing to find: marked as searched, so that no writer searches. A chain
+  // of 10,000 atoms took 20 s to search, as the cube of its atoms.
+  if (stereo == StereoSearch::where_possible && !can_have_stereo(structure))
+    mol.SetChiralityPerceived(true);
+  // The GROMACS writer takes every atom's residue for granted, and Open
+  // Babel's search for residues finds none for some atoms (a lone
+  // hydrogen), which ended the program: those atoms get one of their own.
+  if (format == "gro") {
+    OpenBabel::OBResidue* own = nullptr;
+    FOR_ATOMS_OF_MOL(a, mol) {
+      if (a->GetResidue() != nullptr) continue;
+      if (own == nullptr) {
+        own = mol.NewResidue();
+        own->SetName("UNL");
+        own->SetNum(static_cast<int>(mol.NumResidues()));
+      }
+      own->AddAtom(&*a);
+    }
+  }
 
   std::ostringstream out;
   if (!conversion.Write(&mol, &out)) {

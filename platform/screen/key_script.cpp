@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/base/cp437.h"
+#include "platform/base/end_requests.h"
 #include "platform/base/keys.h"
 #include "platform/screen/pc_screen.h"
 
@@ -180,6 +181,9 @@ KeyScript parse_key_script(std::string_view text) {
 }
 
 KeyEvent ScriptBackend::wait_key(const PcScreen& screen) {
+  // A signal that asks the program to end (where the player notes them)
+  // closes the keyboard, as in the window and the terminal.
+  if (EndRequests::requested()) return KeyEvent{KeyEvent::Type::closed, 0, 0};
   if (m_next < m_keys.size()) return m_keys[m_next++];
   m_last = screen;
   return KeyEvent{KeyEvent::Type::closed, 0, 0};

@@ -26,7 +26,9 @@ struct KeyScript {
 KeyScript parse_key_script(std::string_view text);
 
 // A backend that plays a script and, when the keys run out, keeps a copy of
-// the screen as the user would have seen it waiting for the next key.
+// the screen as the user would have seen it waiting for the next key. Where
+// the process notes the signals that ask it to end (EndRequests), one of
+// them closes the keyboard before the next key.
 class ScriptBackend : public Backend {
  public:
   explicit ScriptBackend(std::vector<KeyEvent> keys) : m_keys(std::move(keys)) {}

@@ -1,6 +1,7 @@
 // Start-up, the monitor menu, the command loop and the dispatch table.
 #include <algorithm>
 #include <array>
+#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@
 namespace orbiteka {
 
 namespace {
+
+// The exit status when memory ran out where the program could not go on.
+constexpr int kOutOfMemoryStatus = 3;
 
 constexpr std::string_view kPrompt =
     "    Enter Letter for Command, CR to repeat command, F1 for Help";
@@ -386,8 +390,10 @@ int orbiteka_command_loop_catching(orbiteka::Program* program, orbiteka::Command
       if (!key) {
         if (!program->io.read_ended_by_ctrl_z()) continue;
         key = Key::of_char(code::kCtrlZ);
+        if (watcher) watcher->before_command(*program, *key);
         undo_last_step(*program);
       } else {
+        if (watcher) watcher->before_command(*program, *key);
         run_command_key(*program, *key);
       }
       if (watcher) watcher->after_command(*program, *key);
@@ -396,6 +402,19 @@ int orbiteka_command_loop_catching(orbiteka::Program* program, orbiteka::Command
     // A script that runs out of keys is not a user leaving the program.
     if (ended.cause != ProgramEnded::Cause::script_ended) keep_unsaved_molecule(*program);
     return ended.exit_code;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where the program cannot go on (a read that runs out
+    // fails as a read and never comes here). The undo steps and the kept
+    // copy give their memory back, so that the molecule can still be kept.
+    program->history.forget();
+    program->step_base.store.for_each_list([](auto& list) { list.clear(); });
+    program->step_base.fingerprint.reset();
+    try {
+      keep_unsaved_molecule(*program);
+      program->io.notice("Out of memory: the program cannot go on");
+    } catch (const std::bad_alloc&) {
+    }
+    return kOutOfMemoryStatus;
   }
 }
 

@@ -15,11 +15,13 @@
 namespace orbiteka {
 
 // Looks at the command loop from outside (the test tools that check the
-// store after every command): after_command is called once for each key the
-// loop has dispatched, with the store as the command left it.
+// store after every command): before_command is called once for each key
+// the loop is about to dispatch, with the store as the command finds it, and
+// after_command once the command ran, with the store as the command left it.
 class CommandWatcher {
  public:
   virtual ~CommandWatcher() = default;
+  virtual void before_command(const Program&, const Key&) {}
   virtual void after_command(const Program& program, const Key& key) = 0;
   // The monitor menu got a key other than 1 to 4, so the program ends
   // before its first command.

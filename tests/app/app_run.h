@@ -169,10 +169,13 @@ class Background {
     int status = 0;
     if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
       m_pid = -1;
+      m_status = status;
       return false;
     }
     return true;
   }
+  // How the program ended (as waitpid tells it), once running() saw it end.
+  int wait_status() const { return m_status; }
   void stop() {
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGKILL);
@@ -183,6 +186,7 @@ class Background {
 
  private:
   pid_t m_pid = -1;
+  int m_status = -1;
 };
 
 // Reads a PNG file into a picture; nullopt when it cannot.

@@ -3,8 +3,15 @@
 // directory.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/app_run.h"
@@ -28,6 +35,38 @@ TEST(ScriptRunner, PrintsTheTwentyFiveRows) {
             "┌──────────────────────────────Command Menu───────────────────────────────┐─");
   EXPECT_NE(result.output.find("    Enter Letter for Command, CR to repeat command, F1 for Help\n"),
             std::string::npos);
+}
+
+// A signal that asks the script runner to end keeps the unsaved molecule,
+// as the window and the terminal do, then ends the process as the signal
+// would. The keys redraw a molecule for far longer than the test waits.
+TEST(ScriptRunner, EveryEndingSignalKeepsTheUnsavedMolecule) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TempDir dir;
+    std::string keys = "3aH<cr><cr>waO<cr><cr>";
+    for (int i = 0; i < 200000; ++i) keys += 'v';
+    write_file(dir.path() / "many.keys", keys);
+    Background::Options options;
+    options.dir = dir.path();
+    options.quiet = true;
+    Background runner({"/bin/sh", "-c",
+                       "ulimit -c 0; exec " + shell_quote(program_path("orbiteka-script")) +
+                           " --keys-file many.keys >/dev/null"},
+                      options);
+    ASSERT_TRUE(runner.started());
+    // The backup written, then a moment for the oxygen.
+    ASSERT_TRUE(poll_until([&] { return std::filesystem::exists(dir.path() / "TEMP.DAT"); },
+                           std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(runner.running()) << "the keys ran out before the signal";
+    ASSERT_EQ(::kill(runner.pid(), signal_number), 0);
+    ASSERT_TRUE(poll_until([&] { return !runner.running(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(WIFSIGNALED(runner.wait_status()) &&
+                WTERMSIG(runner.wait_status()) == signal_number)
+        << "wait status " << runner.wait_status();
+    EXPECT_NE(read_file(dir.path() / "LASTRUN.DAT").find("chemical(a(2,\"O\""), std::string::npos);
+  }
 }
 
 TEST(ScriptRunner, UsageErrorsExitWithTwo) {

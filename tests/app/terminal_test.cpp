@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -62,18 +63,19 @@ class TerminalRun : public ::testing::Test {
 
   // Starts orbiteka from the pane's shell and waits for the text it shows
   // first; the terminal settings before and after go to files, its exit
-  // status too. The markers are echoed with quotes inside so that the
-  // typed command line itself never shows them.
+  // status too (from a subshell: an interactive shell whose command ends by
+  // SIGINT drops the rest of the line). The markers are echoed with quotes
+  // inside so that the typed command line itself never shows them.
   // With `term`, orbiteka runs with TERM set to it; `arguments` follow its
   // name on the command line.
   void start_orbiteka(const std::string& first_text = "Select Monitor :",
                       const std::string& term = "", const std::string& arguments = "") {
     type_line(
-        "clear; rm -f stty-*.txt status.txt orbiteka.pid; stty -a > stty-before.txt; "
-        "sh -c 'echo $$ > orbiteka.pid; exec " +
+        "clear; ulimit -c 0; rm -f stty-*.txt status.txt orbiteka.pid; stty -a > stty-before.txt; "
+        "(sh -c 'echo $$ > orbiteka.pid; exec " +
         (term.empty() ? std::string() : "env TERM=" + term + " ") + program_path("orbiteka") +
         arguments +
-        "'; echo $? > status.txt; stty -a > stty-after.txt; echo shell-is\"-\"back");
+        "'; echo $? > status.txt); stty -a > stty-after.txt; echo shell-is\"-\"back");
     ASSERT_TRUE(poll_until([&] { return pane_shows(first_text); }, kTimeout))
         << "the pane does not show " << first_text << ":\n"
         << tmux("capture-pane -p").output;
@@ -396,6 +398,31 @@ TEST_F(TerminalRun, SigtermRestoresTheTerminalAndEndsAsTheSignalWould) {
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   expect_terminal_restored("after SIGTERM");
   EXPECT_EQ(exit_status(), 128 + SIGTERM);
+}
+
+// Every signal that asks the program to end keeps the unsaved molecule in
+// LASTRUN.DAT, gives the terminal back and then ends the process as the
+// signal would (Ctrl-C and Ctrl-\ are keys in the raw terminal; as signals
+// they come from kill).
+TEST_F(TerminalRun, EveryEndingSignalKeepsTheUnsavedMolecule) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    std::filesystem::remove(m_dir.path() / "LASTRUN.DAT");
+    start_orbiteka();
+    const pid_t pid = orbiteka_pid();
+    ASSERT_GT(pid, 0) << "orbiteka.pid was never written";
+    tmux("send-keys 4");
+    ASSERT_TRUE(poll_until([&] { return pane_shows("Enter Letter for Command"); }, kTimeout));
+    tmux("send-keys a");
+    ASSERT_TRUE(poll_until([&] { return pane_shows("Enter element letters"); }, kTimeout));
+    tmux("send-keys h Enter Enter");
+    ASSERT_TRUE(poll_until([&] { return pane_shows("Enter Letter for Command"); }, kTimeout));
+    ASSERT_EQ(::kill(pid, signal_number), 0);
+    expect_terminal_restored(strsignal(signal_number));
+    EXPECT_EQ(exit_status(), 128 + signal_number);
+    EXPECT_NE(read_file(m_dir.path() / "LASTRUN.DAT").find("chemical(a(1,\"H\""),
+              std::string::npos);
+  }
 }
 
 // Closing the terminal while the program asks for a file name: the program

@@ -21,10 +21,11 @@
 #include "tests/app/app_run.h"
 
 // Open Babel reads CML through libxml2, which keeps a few strings for good
-// when it parses: not a leak of ours, so the leak check of the sanitized
-// build passes over it.
+// when it parses, and several of its format plugins (MCDL, MOPAC, the
+// Z-matrix formats) never give back what their writers take: not leaks of
+// ours, so the leak check of the sanitized build passes over them.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libxml2.so\n";
+  return "leak:libxml2.so\nleak:/openbabel/\n";
 }
 
 namespace orbiteka {

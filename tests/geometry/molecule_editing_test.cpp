@@ -208,5 +208,25 @@ TEST(DropUnbondedOrbitals, KeepsBondedOnesInOrder) {
                 orbital(2, "O", "sp", 1, kFreeMark, 3), orbital(3, "Na", "ion", 1, kIonMark, 0)}));
 }
 
+// Atom 2 loses every orbital: its valence records go, those of the atoms
+// that keep orbitals stay in their order, whether or not the atom has a
+// place.
+TEST(DropUnbondedOrbitals, DropsTheValencesOfAtomsLeftWithoutOrbitals) {
+  MoleculeStore store;
+  store.chemical.append_back(orbital(1, "C", "sp3", 1, kSigmaMark, 3));
+  store.chemical.append_back(orbital(2, "C", "sp3", 1));
+  store.chemical.append_back(orbital(3, "H", "1s", 1, kSigmaMark, 1));
+  store.chemical.append_back(orbital(4, "C", "2s", 2));
+  store.atomlocation.append_back(place(2, 2000));
+  store.valencelist.append_back({3, 1, 1});
+  store.valencelist.append_back({2, 1, 4});
+  store.valencelist.append_back({1, 1, 4});
+  store.valencelist.append_back({2, 2, 3});
+  store.valencelist.append_back({4, 1, 4});
+  drop_unbonded_orbitals(store);
+  EXPECT_EQ(store.valencelist.records(), (std::vector<ValenceList>{{3, 1, 1}, {1, 1, 4}}));
+  EXPECT_EQ(store.atomlocation.size(), 1u);
+}
+
 }  // namespace
 }  // namespace orbiteka

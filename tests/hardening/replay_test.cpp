@@ -61,6 +61,14 @@ TEST(FuzzReplay, KeyInputs) {
   replay("keys", keys_case);
 }
 
+TEST(FuzzReplay, FileThenKeyInputs) {
+  replay("file_keys", file_keys_case);
+}
+
+TEST(FuzzReplay, ConvertInputs) {
+  replay("convert", convert_case);
+}
+
 // The key scripts of the key inputs are what orbiteka-script plays: a found
 // input can be looked at by hand.
 TEST(FuzzReplay, KeyInputAsScript) {

@@ -49,14 +49,15 @@ TEST(StoreChecks, InvariantsOfTheStore) {
          s.valencelist.insert_front({9, 0, 1});
        },
        "valence record of atom 9"},
-      // Minimizing a file drops the orbitals of an atom without bonds and
-      // keeps its valences under a number the molecule gave out.
+      // Minimizing a file drops the valences of the atoms it leaves
+      // without orbitals: one kept under a number the molecule gave out
+      // would pass to the next atom of that number.
       {"valence of an atom whose orbitals were dropped",
        [](MoleculeStore& s) {
          s.atom_count.replace({4});
          s.valencelist.insert_front({3, 1, 1});
        },
-       ""},
+       "valence record of atom 3"},
       {"placed at -32768",
        [](MoleculeStore& s) {
          s.atomlocation.append_back({3, {0, 0, -32768, 0.375, 0, 0, 0, 1}, 1});

@@ -170,6 +170,32 @@ TEST_F(Groups, MinimizeDropsExactlyTheUnbondedOrbitals) {
   EXPECT_EQ(file_text("B.DAT"), "junk\r\n");
 }
 
+// An empty folder.
+class Minimizing : public ScriptRun {};
+
+// Minimizing a file of two unbonded carbons, the second made sp3, leaves
+// no atom with orbitals: their valence records go with the orbitals, so
+// neither the minimized file nor a later atom of the same number carries
+// carbon's hybrid.
+TEST_F(Minimizing, DropsTheValencesOfAtomsLeftWithoutOrbitals) {
+  run("3aC<cr>C<cr><cr>h2<cr>1<cr>fwX<cr>x<cr>fm<cr>w");
+  ASSERT_FALSE(lines_of(file_text("X.DAT")).empty());
+  EXPECT_EQ(lines_of(file_text("X.DAT"), "valencelist"), std::vector<std::string>{});
+  EXPECT_EQ(lines_of(file_text("X.DAT"), "chemical("), std::vector<std::string>{});
+  // The group of the minimized file, then a hydrogen: atom 2 of the new
+  // molecule has no valence record of the carbon that had its number.
+  run("3g<cr>aH<cr><cr>w");
+  EXPECT_EQ(lines_of(file_text("TEMP.DAT"), "valencelist"), std::vector<std::string>{});
+}
+
+TEST_F(Minimizing, KeepsTheValencesOfBondedAtoms) {
+  write_file("METHANE.DAT", data_file("methane.DAT"));
+  const std::vector<std::string> valences = lines_of(file_text("METHANE.DAT"), "valencelist");
+  ASSERT_FALSE(valences.empty());
+  run("4fm<cr>");
+  EXPECT_EQ(lines_of(file_text("METHANE.DAT"), "valencelist"), valences);
+}
+
 TEST_F(Groups, DeleteWantsACapitalY) {
   run("4fd<cr>y<cr>");
   EXPECT_TRUE(file_exists("A.DAT"));

@@ -122,6 +122,15 @@ TEST_F(MoleculeReading, AFaultSaysWhyAndWhere) {
        "M.DAT line 1: not a molecule file record"},
       {"last line without its end", "grid(0)\r\ngrid(", ReadFault::Kind::bad_record, 2,
        "M.DAT line 2: not a molecule file record"},
+      // Read with the CR bytes ignored, these were one record and the rest
+      // of the molecule dropped unseen.
+      {"every line ends in CR alone",
+       "chemical_name(\"  \")\rgrid(0)\ratom_count(2)\rchemical(a(1,\"H\",o(\"1s\",1,\"no\",0)))\r",
+       ReadFault::Kind::cr_line_ends, 1,
+       "M.DAT line 1 ends in CR alone: only CR LF or LF line ends are read"},
+      {"one line ends in CR CR alone", "grid(0)\r\natom_count(2)\r\rnumber(1)\r\n",
+       ReadFault::Kind::cr_line_ends, 2,
+       "M.DAT line 2 ends in CR alone: only CR LF or LF line ends are read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -159,6 +159,10 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string* why) {
     if (why != nullptr) *why = SDL_GetError();
     return nullptr;
   };
+  // SDL would turn SIGINT and SIGTERM into a closed window but leave SIGHUP
+  // and SIGQUIT ending the program at once; the backend notes all four
+  // itself (EndRequests), so that each ends the program in good order.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     auto none = failed();
     SDL_Quit();
@@ -176,6 +180,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string* why) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
+  backend->m_end_requests = std::make_unique<EndRequests>();
   // The largest whole multiple of the 640x480 picture that leaves room on
   // the desktop; a desktop too small for 640x480 gets the 4:3 part of it.
   int width = 640;
@@ -217,6 +222,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(std::string* why) {
 SdlBackend::~SdlBackend() {
   if (m_window != nullptr) SDL_DestroyWindow(m_window);
   SDL_Quit();
+  m_end_requests.reset();
 }
 
 WindowLayout window_layout(int width, int height) {
@@ -377,18 +383,18 @@ KeyEvent SdlBackend::wait_key(const PcScreen& screen) {
   Uint32 next_toggle = next_phase();
   show(cursor_on ? with_cursor : plain, std::nullopt);
   while (m_pending.empty()) {
+    // A signal that asks the program to end closes the keyboard; the wait
+    // looks for one at least every kEndRequestMs, since it need not cut
+    // SDL's wait short.
+    if (EndRequests::requested()) return KeyEvent{KeyEvent::Type::closed, 0, 0};
     SDL_Event event;
-    bool got = false;
+    int wait = kEndRequestMs;
     if (blinking) {
       const Uint32 now = SDL_GetTicks();
-      const int wait = SDL_TICKS_PASSED(now, next_toggle) ? 0 : static_cast<int>(next_toggle - now);
-      got = SDL_WaitEventTimeout(&event, wait) != 0;
-    } else if (SDL_WaitEvent(&event) != 0) {
-      got = true;
-    } else {
-      // The event queue itself failed: no key can come any more.
-      return KeyEvent{KeyEvent::Type::closed, 0, 0};
+      wait = std::min(wait,
+                      SDL_TICKS_PASSED(now, next_toggle) ? 0 : static_cast<int>(next_toggle - now));
     }
+    const bool got = SDL_WaitEventTimeout(&event, wait) != 0;
     const bool redraw = got && take_event(event);
     bool blinked = false;
     if (blinking && SDL_TICKS_PASSED(SDL_GetTicks(), next_toggle)) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/end_requests.h"
 #include "platform/render/render.h"
 #include "platform/screen/backend.h"
 
@@ -44,6 +45,9 @@ WindowLayout window_layout(int width, int height);
 // Milliseconds the input cursor stays on and then off, like the PC adapter's
 // blink of 16 frames at 60 Hz.
 inline constexpr std::uint32_t kCursorBlinkMs = 267;
+// How often, at least, the wait for a key looks for a signal that asks the
+// program to end.
+inline constexpr int kEndRequestMs = 100;
 
 class SdlBackend : public Backend {
  public:
@@ -90,6 +94,9 @@ class SdlBackend : public Backend {
   std::deque<KeyEvent> m_pending;
   std::string m_notice;                             // the last notice, in the PC character set
   int m_screen_width = 640, m_screen_height = 350;  // the PC screen being shown
+  // SIGTERM, SIGINT, SIGHUP and SIGQUIT noted while the window is open: the
+  // keyboard then reads as closed, so the program ends in good order.
+  std::unique_ptr<EndRequests> m_end_requests;
 };
 
 }  // namespace orbiteka

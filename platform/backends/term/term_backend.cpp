@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 
 #include "platform/backends/term/term_picture.h"
 #include "platform/base/cp437.h"
+#include "platform/base/end_requests.h"
 #include "platform/base/keys.h"
 #include "platform/screen/pc_screen.h"
 
@@ -31,20 +33,10 @@ namespace {
 
 // The signals that end a program from outside. (Ctrl-C and Ctrl-\ reach the
 // program as keys while the terminal is raw, so these come from kill, a hang
-// up, or an abort.)
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
-// Of those, the ones that ask the program to end rather than stop it at
-// once: a kill and a closed terminal end it as a closed keyboard would, at
+// up, or an abort.) All but the abort ask the program to end rather than stop
+// it at once (EndRequests): the program ends as a closed keyboard would, at
 // the next key it waits for, so that it can leave its work behind whole.
-constexpr int kEndRequests[] = {SIGTERM, SIGHUP};
-
-// Set by the handler of an end request; a signal handler can reach nothing
-// but a flag of this kind, so it is the one thing kept outside the program.
-volatile std::sig_atomic_t g_end_requested = 0;
-
-extern "C" void request_end(int signal_number) {
-  g_end_requested = signal_number;
-}
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
 
 // Gives the terminal back, then lets the signal take its default course.
 // Only endwin() is not async-signal-safe here; calling it from a handler is
@@ -234,22 +226,14 @@ std::unique_ptr<TermBackend> TermBackend::open() {
   set_term(screen);
   std::atexit(restore_terminal_at_exit);
   // Installed after curses, which sets up handlers of its own for some of
-  // these: ours give the terminal back and then end as the signal would.
-  for (int signal_number : kEndingSignals) {
-    struct sigaction action {};
-    action.sa_handler = restore_terminal_on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(signal_number, &action, nullptr);
-  }
-  // Without SA_RESTART, so that the wait for a key is cut short.
-  for (int signal_number : kEndRequests) {
-    struct sigaction action {};
-    action.sa_handler = request_end;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(signal_number, &action, nullptr);
-  }
+  // these: an abort gives the terminal back and then ends as it would; the
+  // others are noted, and cut the wait for a key short.
+  struct sigaction action {};
+  action.sa_handler = restore_terminal_on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGABRT, &action, nullptr);
+  backend->m_end_requests = std::make_unique<EndRequests>();
   const char* codeset = nl_langinfo(CODESET);
   backend->m_unicode = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   raw();
@@ -274,6 +258,7 @@ TermBackend::~TermBackend() {
 }
 
 void TermBackend::restore_signals() {
+  m_end_requests.reset();
   for (auto& [signal_number, action] : m_saved_signals) sigaction(signal_number, &action, nullptr);
   m_saved_signals.clear();
 }
@@ -367,7 +352,7 @@ bool TermBackend::draw(const PcScreen& screen) {
 KeyEvent TermBackend::wait_key(const PcScreen& screen) {
   bool fits = draw(screen);
   for (;;) {
-    if (g_end_requested) return KeyEvent{KeyEvent::Type::closed, 0, 0};
+    if (EndRequests::requested()) return KeyEvent{KeyEvent::Type::closed, 0, 0};
     wint_t ch = 0;
     errno = 0;
     const int got = wget_wch(stdscr, &ch);
@@ -413,10 +398,6 @@ KeyEvent TermBackend::wait_key(const PcScreen& screen) {
 
 void TermBackend::present(const PcScreen& screen) {
   draw(screen);
-}
-
-int TermBackend::end_signal() const {
-  return g_end_requested;
 }
 
 void TermBackend::show_notice(std::string_view text) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/base/end_requests.h"
 #include "platform/screen/backend.h"
 
 namespace orbiteka {
@@ -42,11 +43,6 @@ class TermBackend : public Backend {
   void show_panel(const SidePanel& panel) override;
   bool shows_panel() const override;
   static constexpr int kPanelColumns = 120;
-  // The signal (SIGTERM, SIGHUP) that asked the program to end, 0 if none:
-  // the keyboard then reads as closed, so the program can end in good
-  // order, and once the terminal is given back the signal should end the
-  // process as it would have at once.
-  int end_signal() const;
 
  private:
   TermBackend() = default;
@@ -74,6 +70,11 @@ class TermBackend : public Backend {
   SidePanel m_panel;     // the last panel
   // The signal dispositions in force before the terminal was taken over.
   std::map<int, struct sigaction> m_saved_signals;
+  // SIGTERM, SIGINT, SIGHUP and SIGQUIT noted while the terminal is taken
+  // over: the keyboard then reads as closed, so the program ends in good
+  // order, and once the terminal is given back the signal ends the process
+  // (EndRequests::end_as_requested).
+  std::unique_ptr<EndRequests> m_end_requests;
 };
 
 }  // namespace orbiteka

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -634,6 +637,42 @@ TEST_F(WindowRun, WindowClosedAtAPromptLeavesTheFilesWhole) {
     EXPECT_EQ(read_file(dir.path() / name), hydrogen_molecule()) << name;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().rfind(".orbiteka-", 0), std::string::npos);
+}
+
+// Every signal that asks the program to end (a kill, Ctrl-C or Ctrl-\ at
+// the terminal it was started from, a closed session) keeps the unsaved
+// molecule in LASTRUN.DAT, then ends the process as the signal would.
+TEST_F(WindowRun, EveryEndingSignalKeepsTheUnsavedMolecule) {
+  // SIGQUIT would leave a core file.
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TempDir dir;
+    const std::unique_ptr<Background> orbiteka = start_program(dir);
+    ASSERT_TRUE(orbiteka->started());
+    const std::string window = start_and_type(*orbiteka, dir, "signal", "3");
+    ASSERT_FALSE(window.empty());
+    ASSERT_EQ(x_command("xdotool key --delay 50 a h Return Return b 1 Return 1 Return Return "
+                        "Return")
+                  .status,
+              0);
+    std::string title;
+    ASSERT_TRUE(poll_until(
+        [&] {
+          title = x_command("xdotool getwindowname " + window).output;
+          return title.find("An atom cannot bond to itself") != std::string::npos;
+        },
+        kTimeout))
+        << title;
+    ASSERT_EQ(::kill(orbiteka->pid(), signal_number), 0);
+    ASSERT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout))
+        << "the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(orbiteka->wait_status()) &&
+                WTERMSIG(orbiteka->wait_status()) == signal_number)
+        << "wait status " << orbiteka->wait_status();
+    EXPECT_NE(read_file(dir.path() / "LASTRUN.DAT").find("chemical(a(1,\"H\""), std::string::npos);
+  }
 }
 
 // Notices: the window's title names what the last key did, and a window

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,13 +64,31 @@ std::uint8_t monitor_key(std::uint8_t first) {
   return static_cast<std::uint8_t>('1' + static_cast<std::uint8_t>(first - '1') % 4);
 }
 
+// Which store invariants a Checker holds the program to.
+enum class Invariants {
+  always,
+  // Only when the store the first command left keeps them: a file the first
+  // command read may break them itself (a partner that is no atom), and the
+  // program takes a file as it is.
+  when_the_first_command_keeps_them,
+};
+
 // Checks the store after every command, and the backup file after a W that
 // the program did not report as failed.
 class Checker : public CommandWatcher {
  public:
+  explicit Checker(Invariants invariants = Invariants::always) : m_invariants(invariants) {}
   void after_command(const Program& program, const Key& key) override {
     if (!m_fault.empty()) return;
-    m_fault = store_fault(program.store);
+    if (m_check_store) {
+      m_fault = store_fault(program.store);
+      if (!m_fault.empty() && m_commands == 0 &&
+          m_invariants == Invariants::when_the_first_command_keeps_them) {
+        m_fault.clear();
+        m_check_store = false;
+      }
+    }
+    ++m_commands;
     if (m_fault.empty() && key.type == KeyType::ch && key.ch == 'w' && program.held_status.empty())
       m_fault = saved_file_fault(m_files, "TEMP.DAT", program.store);
   }
@@ -77,6 +96,9 @@ class Checker : public CommandWatcher {
 
  private:
   Files m_files;  // reads only
+  Invariants m_invariants;
+  bool m_check_store = true;
+  std::size_t m_commands = 0;
   std::string m_fault;
 };
 
@@ -103,6 +125,29 @@ std::string keys_case(const std::uint8_t* data, std::size_t size) {
   scratch.enter_with_molecules();
   const std::vector<KeyEvent> keys = keys_of_bytes(data + 1, size - 1);
   Checker checker;
+  StartedPrograms::shared().run(monitor_key(data[0]), keys, &checker);
+  scratch.leave();
+  return checker.fault();
+}
+
+std::string file_keys_case(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return "";
+  const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
+  const std::size_t key_bytes = nul ? static_cast<std::size_t>(nul - data) : size;
+  ScratchFolder& scratch = ScratchFolder::shared();
+  scratch.enter_with_molecules();
+  {
+    std::ofstream("TEMP.DAT", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(nul ? nul + 1 : data + size),
+               static_cast<std::streamsize>(nul ? size - key_bytes - 1 : 0));
+  }
+  // R reads the file, then the keys work on what it read.
+  std::vector<KeyEvent> keys = {KeyEvent::of_char('r')};
+  if (key_bytes > 1) {
+    const std::vector<KeyEvent> more = keys_of_bytes(data + 1, key_bytes - 1);
+    keys.insert(keys.end(), more.begin(), more.end());
+  }
+  Checker checker(Invariants::when_the_first_command_keeps_them);
   StartedPrograms::shared().run(monitor_key(data[0]), keys, &checker);
   scratch.leave();
   return checker.fault();

@@ -30,6 +30,21 @@ std::string program_file_case(const std::uint8_t* data, std::size_t size);
 // the backup file after every W.
 std::string keys_case(const std::uint8_t* data, std::size_t size);
 
+// A molecule file read, then keys: the bytes up to the first NUL are a
+// keys_case input (the monitor, then the keys), the bytes after it the
+// backup file TEMP.DAT, which R reads before the keys come. Checked as
+// keys_case is, but the store's invariants only when the store R leaves
+// keeps them (the program takes a file's records as they are).
+std::string file_keys_case(const std::uint8_t* data, std::size_t size);
+
+// orbiteka-convert's reading and its writers: the first byte chooses the
+// writer (the worksheet PNG or SVG, or any format Open Babel writes), the
+// second the picture's options, the rest is the molecule file, read as
+// orbiteka-convert reads it in the scratch folder (its groups may name the
+// example molecules). A read that fails, or a writer that fails, must say
+// why.
+std::string convert_case(const std::uint8_t* data, std::size_t size);
+
 // The key script of a keys_case input, in the notation of orbiteka-script,
 // so a found input can be replayed and looked at by hand.
 std::string keys_case_script(const std::uint8_t* data, std::size_t size);

@@ -14,6 +14,7 @@
 
 #include "platform/base/cp437.h"
 #include "platform/base/keys.h"
+#include "platform/screen/key_script.h"
 #include "platform/screen/services.h"
 #include "shell/commands/commands.h"
 #include "store/molecule_file.h"
@@ -261,6 +262,11 @@ class SoakBackend : public Backend {
 class SoakChecker : public CommandWatcher {
  public:
   SoakChecker(Files& files, SoakRun& run) : m_files(files), m_run(run) {}
+  // The command a CR repeats is the one active when the key comes: a read
+  // replaces the active command by the file's.
+  void before_command(const Program& program, const Key&) override {
+    m_active_before = active_command(program.store);
+  }
   void after_command(const Program& program, const Key& key) override {
     disarm_watchdog();
     ++m_run.commands;
@@ -274,8 +280,8 @@ class SoakChecker : public CommandWatcher {
       ++m_run.saves;
       m_run.fault = saved_file_fault(m_files, "TEMP.DAT", program.store);
     }
-    const bool files_menu = (letter && key.ch == 'f') ||
-                            (key.type == KeyType::cr && active_command(program.store) == "Files");
+    const bool files_menu =
+        (letter && key.ch == 'f') || (key.type == KeyType::cr && m_active_before == "Files");
     if (files_menu) check_folder();
   }
 
@@ -289,7 +295,7 @@ class SoakChecker : public CommandWatcher {
     const std::size_t groups = program.store.addfile.size();
     m_run.most_groups = std::max(m_run.most_groups, groups);
     const bool letter = key.type == KeyType::ch;
-    const std::string active = active_command(program.store);
+    const std::string& active = m_active_before;
     const bool repeat = key.type == KeyType::cr;
     const bool attach = (letter && key.ch == 'g') || (repeat && active == "Group");
     const bool read = (letter && (key.ch == 'r' || key.ch == 'f')) || (repeat && active == "Files");
@@ -315,6 +321,7 @@ class SoakChecker : public CommandWatcher {
   Files& m_files;
   SoakRun& m_run;
   std::size_t m_groups = 0;  // after the command before
+  std::string m_active_before;  // the active command the command found
 };
 
 }  // namespace
@@ -348,6 +355,28 @@ SoakRun soak_run(std::uint32_t seed, std::size_t keys) {
     // folder again, as a user would start it there.
     std::filesystem::current_path(scratch.path());
   }
+  scratch.leave();
+  return run;
+}
+
+SoakRun soak_keys(const std::string& key_script) {
+  SoakRun run;
+  ScratchFolder& scratch = ScratchFolder::shared();
+  scratch.enter_with_molecules();
+  KeyScript script = parse_key_script(key_script);
+  if (!script.error.empty()) {
+    run.fault = "key script: " + script.error;
+    scratch.leave();
+    return run;
+  }
+  run.keys = script.keys.size();
+  ScriptBackend backend(std::move(script.keys));
+  Files files;
+  Services services(backend, files);
+  SoakChecker checker(files, run);
+  ++run.starts;
+  run_program(services, &checker);
+  std::filesystem::current_path(scratch.path());
   scratch.leave();
   return run;
 }

@@ -29,6 +29,11 @@ struct SoakRun {
 // Plays `keys` keys from the seed. The same seed plays the same keys.
 SoakRun soak_run(std::uint32_t seed, std::size_t keys);
 
+// Plays the keys of a key script (orbiteka-script notation) into one
+// program started in the scratch folder with its example molecules, under
+// the checks a soak run makes: to look again at the keys a run reported.
+SoakRun soak_keys(const std::string& key_script);
+
 // The watchdog: arms a timer for each key; when one key takes more than a
 // second of processor time the process writes which seed and key it was on
 // and exits with status 3. A minute on the clock does the same, for a key

@@ -45,13 +45,11 @@ std::string store_fault(const MoleculeStore& store) {
       return "orbital " + c.orbital.name + " of atom " + number_text(c.atom_no) +
              " names partner " + number_text(c.orbital.partner) + ", which is no atom";
   }
-  // A valence record names an atom with orbitals, or at least a number the
-  // molecule has given out: minimizing a file drops every orbital of an
-  // atom without bonds and keeps the rest, its valences too. Deleting an
-  // atom takes its valences and renumbers the others.
-  const long next_atom = (*store.atom_count.begin()).next;
+  // A valence record names an atom with orbitals: minimizing a file drops
+  // the valences of the atoms it leaves without orbitals, deleting an atom
+  // takes its valences and renumbers the others.
   for (const ValenceList& v : store.valencelist) {
-    if (!atoms.test(bit_of(v.atom_no)) && (v.atom_no < 1 || v.atom_no >= next_atom))
+    if (!atoms.test(bit_of(v.atom_no)))
       return "valence record of atom " + number_text(v.atom_no) + ", which is no atom";
   }
   for (const AtomLocation& a : store.atomlocation) {
