@@ -81,7 +81,8 @@ struct Piece {
   double depth;
   PieceKind kind;
   std::uint32_t first = 0, count = 0;
-  std::uint32_t spot = 0;  // of an atom: its place among the spots
+  std::uint32_t spot = 0;  // of an atom or a free orbital: its place among the spots
+  bool free_orbital = false;  // a free orbital's lobe or ring, with a spot
 };
 
 // A bond record seen from the lower atom number: the two atoms, and the
@@ -224,6 +225,7 @@ struct OrbitalRoom::Lists {
   DrawList items;
   std::vector<Piece> pieces;
   std::vector<AtomSpot> spots;
+  std::vector<LobeSpot> lobe_spots;
   std::vector<BondEnd> ends;
   std::vector<FreeLobe> lobes;
   // The directions taken round an atom whose s orbital's ring is drawn.
@@ -331,6 +333,13 @@ class Describer {
   void end_piece() {
     Piece& piece = m_lists.pieces.back();
     piece.count = static_cast<std::uint32_t>(m_lists.items.size()) - piece.first;
+  }
+  // The piece being made is a free orbital drawn there, for pointing at.
+  void mark_free_orbital(LobeSpot spot) {
+    Piece& piece = m_lists.pieces.back();
+    piece.free_orbital = true;
+    piece.spot = static_cast<std::uint32_t>(m_lists.lobe_spots.size());
+    m_lists.lobe_spots.push_back(std::move(spot));
   }
   // A model direction as the view shows it, turned by the view's own turn.
   Vector3 view_direction(Vector3 w) const { return turned(m_view.project_direction(w)); }
@@ -471,6 +480,7 @@ ViewPlacement Describer::fit() {
   items.clear();
   m_lists.pieces.clear();
   m_lists.spots.clear();
+  m_lists.lobe_spots.clear();
   // A free orbital has one or two lobes, each with up to three items;
   // an atom two; a bond a line and its pi lobes.
   items.reserve(8 * m_lists.atoms.size());
@@ -646,6 +656,7 @@ void Describer::ring(const Placed& a, const FreeLobe& s, double dot) {
   begin_piece(a.d, PieceKind::orbital);
   DrawRound round = round_at(virtual_of(cx, cy), radius, -1, m_colours.ring);
   m_lists.items.push_back(round);
+  mark_free_orbital({a.atom_no, s.name, virtual_of(cx, cy), virtual_of(cx, cy), radius, true});
   const double x = cx + best.first * radius, y = cy + best.second * radius;
   // Side by side along the ring: across the direction out of the atom.
   dots(s.electrons, x, y, best.first, best.second, 3.2 * dot, dot);
@@ -693,6 +704,7 @@ void Describer::orbitals() {
           shape.dotted = true;
         }
         m_lists.items.push_back(shape);
+        mark_free_orbital({a.atom_no, lobe.name, base, tip, half, false});
         // The electrons side by side across the lobe, beyond its middle.
         const double mx = bx + (tx - bx) * 0.58, my = by + (ty - by) * 0.58;
         const double l = std::hypot(tx - bx, ty - by);
@@ -747,6 +759,7 @@ void Describer::order(OrbitalScene& scene) {
                 piece.count * sizeof(DrawItem));
     out += piece.count;
     if (piece.kind == PieceKind::atom) scene.atoms.push_back(m_lists.spots[piece.spot]);
+    if (piece.free_orbital) scene.lobes.push_back(m_lists.lobe_spots[piece.spot]);
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "geometry/drawing.h"
 #include "geometry/virtual_space.h"
+#include "scene/orbital_hits.h"
 #include "store/molecule_store.h"
 
 namespace orbiteka {
@@ -76,6 +77,7 @@ struct ViewPlacement {
 struct OrbitalScene {
   DrawList items;               // back to front
   std::vector<AtomSpot> atoms;  // where each atom was drawn, back to front
+  std::vector<LobeSpot> lobes;  // where each free orbital was drawn, back to front
   ViewPlacement placement;      // how the atoms were fitted and zoomed
 };
 

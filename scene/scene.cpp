@@ -13,10 +13,12 @@
 #include <cmath>
 #include <utility>
 
+#include "chemistry/orbitals.h"
 #include "geometry/coordinates.h"
 #include "geometry/views.h"
 #include "geometry/virtual_space.h"
 #include "scene/orbital_view.h"
+#include "store/tables.h"
 
 namespace orbiteka {
 
@@ -203,6 +205,110 @@ void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView&
   });
 }
 
+// The atoms that have no place yet, shown in the orbital view so that a
+// bond to them can be made by pointing: each at a place of its own in rows
+// under the placed atoms (or about the model centre when none is placed),
+// turned as an atom is before any bond turns it. Only the picture holds
+// these places; the store never does.
+constexpr double kTraySpacing = 2.8 * 1300;  // model units between centres
+constexpr std::size_t kTrayRowLength = 8;    // at least, in a row
+// The model units the rows may take across and down: many atoms stand
+// closer, so that their places stay within the model's coordinates.
+constexpr double kTrayRoom = 40000;
+
+std::vector<AtomLocation> unplaced_atom_tray(const MoleculeStore& store, const ShownView& view,
+                                             std::span<const AtomLocation* const> placed) {
+  std::vector<AtomLocation> tray;
+  std::vector<bool> has_place;
+  const auto slot = [](Int16 atom_no) { return static_cast<std::size_t>(atom_no); };
+  for (const AtomLocation* place : placed) {
+    if (place->atom_no <= 0) continue;
+    if (slot(place->atom_no) >= has_place.size()) has_place.resize(slot(place->atom_no) + 1);
+    has_place[slot(place->atom_no)] = true;
+  }
+  std::vector<const Chemical*> waiting;  // each unplaced atom's first record, by number
+  std::vector<bool> seen;
+  for (const Chemical& record : store.chemical) {
+    const Int16 atom = record.atom_no;
+    if (atom <= 0) continue;
+    if (slot(atom) >= seen.size()) seen.resize(slot(atom) + 1);
+    if (seen[slot(atom)]) continue;
+    seen[slot(atom)] = true;
+    if (slot(atom) < has_place.size() && has_place[slot(atom)]) continue;
+    waiting.push_back(&record);
+  }
+  if (waiting.empty()) return tray;
+  std::sort(waiting.begin(), waiting.end(),
+            [](const Chemical* l, const Chemical* r) { return l->atom_no < r->atom_no; });
+
+  // A placed atom (or the model centre) as the anchor, and the sphere
+  // about the placed atoms' middle that holds them, however the view is
+  // turned in the hand: the rows go under it.
+  Vector3 anchor{double(kCentre), double(kCentre), double(kCentre)};
+  double sum_h = 0, sum_v = 0, sum_d = 0, count = 0;
+  std::vector<Vector3> shown;
+  for (const AtomLocation* place : placed) {
+    const Location& at = place->location;
+    const auto p = view.project(at.x, at.y, at.z);
+    if (!p) continue;
+    if (count == 0) anchor = {double(at.x), double(at.y), double(at.z)};
+    shown.push_back({double(p->h), double(p->v), double(p->d)});
+    sum_h += p->h;
+    sum_v += p->v;
+    sum_d += p->d;
+    ++count;
+  }
+  const auto a = view.project(int(anchor.x), int(anchor.y), int(anchor.z));
+  if (!a) return tray;
+  // At least eight a row, and as many rows as a row holds atoms.
+  const std::size_t per_row = std::max(
+      kTrayRowLength, static_cast<std::size_t>(std::ceil(std::sqrt(double(waiting.size())))));
+  const std::size_t used_row = std::min(per_row, waiting.size());
+  const std::size_t rows = (waiting.size() + per_row - 1) / per_row;
+  const double spacing = std::min(kTraySpacing, kTrayRoom / double(std::max(used_row, rows)));
+  // With nothing placed the rows stand about the model's centre.
+  double middle = a->h, bottom = a->v + spacing * (double(rows) + 1) / 2;
+  if (count > 0) {
+    middle = sum_h / count;
+    const Vector3 c{sum_h / count, sum_v / count, sum_d / count};
+    double reach = 0;
+    for (const Vector3& p : shown)
+      reach = std::max(reach, std::hypot(p.x - c.x, p.y - c.y, p.z - c.z));
+    bottom = c.y - reach;
+  }
+  const double left = middle, right = middle;
+  // A step in the view plane as a step in the model: the view's turn is
+  // a signed exchange of the axes, so its inverse is its transpose.
+  const Vector3 ex = view.project_direction({1, 0, 0}), ey = view.project_direction({0, 1, 0}),
+                ez = view.project_direction({0, 0, 1});
+  const auto model_of = [&](double h, double v) {
+    const double dh = h - a->h, dv = v - a->v;
+    const auto coordinate = [](double value) {
+      return static_cast<Int16>(std::lround(std::clamp(value, -32767.0, 32767.0)));
+    };
+    return std::array<Int16, 3>{coordinate(anchor.x + ex.x * dh + ex.y * dv),
+                                coordinate(anchor.y + ey.x * dh + ey.y * dv),
+                                coordinate(anchor.z + ez.x * dh + ez.y * dv)};
+  };
+  const double first_h = (left + right) / 2 - (double(used_row) - 1) / 2 * spacing;
+  tray.reserve(waiting.size());
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    const Chemical& first = *waiting[i];
+    const auto row = find_element(first.element);
+    const double h = first_h + double(i % per_row) * spacing;
+    const double v = bottom - double(i / per_row + 1) * spacing;
+    const auto xyz = model_of(h, v);
+    Location at;
+    at.x = xyz[0];
+    at.y = xyz[1];
+    at.z = xyz[2];
+    at.radius = bond_radius(store, first.atom_no, first.element, first.orbital.name);
+    at.colour = row ? row->colour : Int16{15};
+    tray.push_back({first.atom_no, at, kAtomWaiting});
+  }
+  return tray;
+}
+
 // The molecule in `store` as the refresh draws it; in the orbital view
 // fitted to the window unless `fit` is false (groups, which share the
 // specified picture's scale). Spots go to `spots` when given, and the
@@ -210,11 +316,16 @@ void describe_bonds(DrawList& list, const MoleculeStore& store, const ShownView&
 SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& frame, bool fit,
                                 std::vector<AtomSpot>* spots, bool& collected,
                                 std::optional<ViewPlacement>* placement = nullptr,
-                                OrbitalRoom* room = nullptr) {
+                                OrbitalRoom* room = nullptr,
+                                std::vector<LobeSpot>* lobes = nullptr) {
   SceneMolecule out;
   collected = false;
   out.name = molecule_name(store);
-  if (store.atomlocation.empty()) return out;
+  // The orbital view of the store's molecule shows the atoms without a
+  // place too (in rows of their own), for bonds made by pointing.
+  const bool orbital_view = frame.style == ViewStyle::orbital && frame.graphics;
+  const bool with_tray = orbital_view && fit && lobes;
+  if (store.atomlocation.empty() && !(with_tray && !store.chemical.empty())) return out;
   const ChemicalName* name = store.chemical_name.first();
   if (!name) return out;
   out.shown = true;
@@ -225,8 +336,14 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
 
   // The view and switches cannot change while the molecule is described.
   const ShownView view(store);
-  if (frame.style == ViewStyle::orbital && frame.graphics) {
+  if (orbital_view) {
     const Collection collection = collect(store);
+    std::vector<AtomLocation> tray;
+    std::vector<const AtomLocation*> places = collection.after;
+    if (with_tray) {
+      tray = unplaced_atom_tray(store, view, collection.after);
+      for (const AtomLocation& place : tray) places.push_back(&place);
+    }
     OrbitalFrame orbital;
     orbital.monitor = frame.monitor;
     orbital.width_px = frame.width_px;
@@ -239,9 +356,10 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
     orbital.light = frame.light;
     orbital.turn_across = frame.turn_across;
     orbital.turn_up = frame.turn_up;
-    OrbitalScene scene = describe_orbital_view(store, orbital, collection.after, room);
+    OrbitalScene scene = describe_orbital_view(store, orbital, places, room);
     out.items = std::move(scene.items);
     if (spots) *spots = std::move(scene.atoms);
+    if (lobes) *lobes = std::move(scene.lobes);
     if (placement) *placement = scene.placement;
   } else {
     if (room && spots) room->take(out.items, *spots);
@@ -312,7 +430,8 @@ Scene describe_scene(const MoleculeStore& store, const GroupFiles& files, const 
       scene.zoom_centre = own.zoom_centre;
     }
     scene.molecules.push_back(describe_molecule(store, own, true, &scene.atoms,
-                                                scene.atoms_collected, &scene.placement, room));
+                                                scene.atoms_collected, &scene.placement, room,
+                                                &scene.lobes));
     return scene;
   }
 

@@ -109,6 +109,9 @@ struct Scene {
   // Where the store's atoms were drawn, back to front, for the mouse; none
   // for groups.
   std::vector<AtomSpot> atoms;
+  // Where the orbital view drew the store's free orbitals, back to front,
+  // for pointing at them; none in the standard picture and for groups.
+  std::vector<LobeSpot> lobes;
   // Where the orbital view put the store's molecule (its fit and zoom);
   // none in the specified picture and for groups.
   std::optional<ViewPlacement> placement;

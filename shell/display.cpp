@@ -35,7 +35,9 @@ bool refresh_display(Program& program) {
 void paint_scene(Program& program, Scene& scene) {
   if (scene.kind == Scene::Kind::nothing) return;
   program.drawn_atoms.clear();
+  program.drawn_lobes.clear();
   program.drawn_placement.reset();
+  ++program.drawings;
   program.drawn_zoom_centre = scene.zoom_centre;
   // Each group shows what reading its file shows: the status line names
   // the file, both bars are redrawn, the name field is blanked.
@@ -53,6 +55,7 @@ void paint_scene(Program& program, Scene& scene) {
     // Swapped, not copied: the scene's list takes the last spots' room,
     // which keep_lists hands back for the next drawing.
     program.drawn_atoms.swap(scene.atoms);
+    program.drawn_lobes.swap(scene.lobes);
     program.drawn_placement = scene.placement;
   }
 }
@@ -70,6 +73,7 @@ void draw_atoms(Program& program) {
   const Scene scene = describe_atoms(program.store, current_frame(program));
   for (const SceneMolecule& molecule : scene.molecules)
     paint(program.io, molecule.items, program.paint_room);
+  ++program.drawings;
   program.drawn_atoms.insert(program.drawn_atoms.end(), scene.atoms.begin(), scene.atoms.end());
   settle_drawn_store(program.store, scene);
 }

@@ -237,7 +237,13 @@ std::string atom_notice(const MoleculeStore& store, Int16 atom_no) {
 }
 
 std::string keys_for_pointer(Program& program, const KeyEvent& event, bool reading_line,
-                             int& last_atom) {
+                             PointerState& state) {
+  if (reading_line) {
+    state.start.reset();
+  } else if (auto keys = keys_for_pointing(program, event, state)) {
+    return *keys;
+  }
+  int& last_atom = state.last_atom;
   const PcScreen& screen = program.io.screen();
   const int row = event.y / screen.cell_height_px();
   // A click on an element of the Atom command's chart types its symbol.
@@ -272,6 +278,9 @@ std::string keys_for_pointer(Program& program, const KeyEvent& event, bool readi
         program.io.notice(atom_notice(program.store, *atom));
       }
       return "";
+    case PointerAction::release:
+    case PointerAction::drag:
+      return "";
     case PointerAction::wheel_up:
       return reading_line ? "" : "+";
     case PointerAction::wheel_down:
@@ -282,7 +291,7 @@ std::string keys_for_pointer(Program& program, const KeyEvent& event, bool readi
 
 PointerInput::PointerInput(Program& program) : m_program(program) {
   program.io.set_pointer_handler([this](const KeyEvent& event, bool reading_line) {
-    return keys_for_pointer(m_program, event, reading_line, m_last_atom);
+    return keys_for_pointer(m_program, event, reading_line, m_state);
   });
 }
 

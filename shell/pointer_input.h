@@ -2,20 +2,24 @@
 // a numbered line of the work window (an atom of the listing, a bond
 // candidate, a hybrid or ion row) or on a drawn atom types that number and
 // Enter; hovering over an atom, or clicking it at the command loop, gives a
-// notice about it; the wheel zooms. Nothing here changes the store.
+// notice about it; the wheel zooms. In the orbital view at the command
+// prompt, pointing at two free orbitals types the keys of their bond
+// (shell/bond_pointing.h). Nothing here changes the store but through the
+// keys it types.
 #pragma once
 
 #include <string>
 
+#include "shell/bond_pointing.h"
 #include "shell/program.h"
 
 namespace orbiteka {
 
 // The keys a pointer event stands for (possibly none), and the notice it
-// gives. `last_atom` is the atom the previous hover told about, so moving
-// over one atom gives one notice.
+// gives. `state` holds the atom the previous hover told about, so moving
+// over one atom gives one notice, and a pointing at orbitals begun.
 std::string keys_for_pointer(Program& program, const KeyEvent& event, bool reading_line,
-                             int& last_atom);
+                             PointerState& state);
 
 // The notice about an atom: its number, element, charge and hybrid, each
 // bond's length in angstrom and the angles between its bonds.
@@ -31,7 +35,7 @@ class PointerInput {
 
  private:
   Program& m_program;
-  int m_last_atom = 0;
+  PointerState m_state;
 };
 
 }  // namespace orbiteka

@@ -87,6 +87,15 @@ struct Program {
   // Where the last drawing of the molecule put each atom in the work
   // window, back to front, for the mouse; empty when the window shows none.
   std::vector<AtomSpot> drawn_atoms;
+  // Where the last drawing in the orbital view put each free orbital, back
+  // to front, for bonds made by pointing; empty when the window shows none.
+  std::vector<LobeSpot> drawn_lobes;
+  // Counts the drawings and clearings of the work window: a drag that
+  // began on one picture and ends on another is refused.
+  std::uint64_t drawings = 0;
+  // Whether the command loop waits for a command key (the one prompt a
+  // bond by pointing may start from).
+  bool at_command_prompt = false;
   // How the last drawing in the orbital view fitted and zoomed the
   // molecule, for what is drawn over it (the Move command's cross); none
   // when the window shows no such drawing.

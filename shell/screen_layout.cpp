@@ -94,7 +94,9 @@ void activate_command(Program& program, std::string_view name) {
   program.io.shift_window(window::kWork);
   program.io.clear_window();
   program.drawn_atoms.clear();  // the picture is gone: nothing to point at
+  program.drawn_lobes.clear();
   program.drawn_placement.reset();
+  ++program.drawings;
 }
 
 std::string read_letter(Program& program) {
@@ -147,8 +149,12 @@ bool switches_match(const Program& program, int mask, int value) {
   return (display_flags(program.store) & mask) == value;
 }
 
+bool pauses_after_line(int line_number) {
+  return line_number >= 18 && (line_number - 17) % 17 == 1;
+}
+
 void pause_every_page(Program& program, int line_number) {
-  if (line_number < 18 || (line_number - 17) % 17 != 1) return;
+  if (!pauses_after_line(line_number)) return;
   program.io.write_text("Use Space Bar to Continue");
   program.io.read_key();
   program.io.new_line();

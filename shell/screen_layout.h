@@ -48,5 +48,7 @@ bool switches_match(const Program& program, int mask, int value);
 // Pauses a long listing at line numbers 18, 35, 52, ...: writes "Use Space
 // Bar to Continue", waits for a key and writes a new line.
 void pause_every_page(Program& program, int line_number);
+// Whether pause_every_page waits for a key after that line.
+bool pauses_after_line(int line_number);
 
 }  // namespace orbiteka

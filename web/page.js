@@ -28,8 +28,9 @@ var orbitekaPage = (function () {
   ];
   // Modifier bits, as platform/backends/web/web_keys.h reads them; PICTURE in their
   // place asks the program for a picture of its work window, POINTER hands
-  // over a mouse or touch event ("click X Y", "move X Y", "wheelup X Y",
-  // "wheeldown X Y" at the PC screen's pixels).
+  // over a mouse or touch event ("click X Y" pressed, "release X Y" let
+  // go, "move X Y", "drag X Y" moved pressed, "wheelup X Y", "wheeldown X Y" at the PC screen's
+  // pixels).
   var CTRL = 1, ALT = 2, SHIFT = 4;
   var PICTURE = -1, POINTER = -2;
   // The wheel's turn (in CSS pixels) that zooms one step: a mouse's notch
@@ -302,7 +303,9 @@ var orbitekaPage = (function () {
 
   // --- The pointer: the mouse and taps on the screen act as in the
   // program's window. A click or tap at a prompt picks the atom or line
-  // under it; hovering an atom tells about it; the wheel zooms.
+  // under it; hovering an atom tells about it; the wheel zooms; in the
+  // orbital view a drag (or a click or tap on each) from a free orbital to
+  // one of another atom bonds them.
 
   // The PC screen's pixel under a pointer event (the canvas holds the
   // screen's pixels, shown stretched to its CSS box); null off the screen.
@@ -320,7 +323,8 @@ var orbitekaPage = (function () {
     if (!at || ended) return;
     // Moves pile up while the program works: only the latest one counts.
     var last = keys[keys.length - 1];
-    if (action === 'move' && last && last.modifiers === POINTER && /^move /.test(last.key)) {
+    if ((action === 'move' || action === 'drag') && last && last.modifiers === POINTER &&
+        last.key.startsWith(action + ' ')) {
       keys.pop();
     }
     give(action + ' ' + at.x + ' ' + at.y, POINTER);
@@ -332,9 +336,16 @@ var orbitekaPage = (function () {
     givePointer('click', event);
   }
 
+  // The button let go, or the finger lifted, where the drag ends.
+  function onPointerUp(event) {
+    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    givePointer('release', event);
+  }
+
   // A finger's moves pan and zoom the page; a mouse or pen hovers.
   function onPointerMove(event) {
-    if (event.pointerType !== 'touch') givePointer('move', event);
+    if (event.pointerType === 'touch') return;
+    givePointer((event.buttons & 1) ? 'drag' : 'move', event);
   }
 
   function onWheel(event) {
@@ -924,6 +935,7 @@ var orbitekaPage = (function () {
     canvas.addEventListener('keydown', onKey);
     canvas.addEventListener('pointerdown', onPointerDown);
     canvas.addEventListener('pointermove', onPointerMove);
+    canvas.addEventListener('pointerup', onPointerUp);
     canvas.addEventListener('wheel', onWheel, {passive: false});
     window.addEventListener('resize', layout);
     element('upload').addEventListener('change', upload);

@@ -15,7 +15,9 @@ class PcScreen;
 // What a pointer (a mouse, a finger on a touch screen) did.
 enum class PointerAction : std::uint8_t {
   move,        // it moved over the screen (hovering)
-  click,       // the main button was pressed, or the screen tapped
+  drag,        // it moved with the main button held (or the finger down)
+  click,       // the main button was pressed, or the screen touched
+  release,     // the main button was let go, or the finger lifted
   wheel_up,    // the wheel turned away from the user
   wheel_down,  // the wheel turned towards the user
 };

@@ -98,7 +98,7 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t i, std::s
   return ch;
 }
 
-// A pointer token: "click X,Y", "move X,Y", "wheelup X,Y" or
+// A pointer token: "click X,Y", "release X,Y", "move X,Y", "drag X,Y", "wheelup X,Y" or
 // "wheeldown X,Y" with X and Y whole pixels of the PC screen.
 std::optional<KeyEvent> pointer_token(std::string_view name) {
   struct Named {
@@ -106,7 +106,9 @@ std::optional<KeyEvent> pointer_token(std::string_view name) {
     PointerAction action;
   };
   constexpr Named kActions[] = {{"click ", PointerAction::click},
+                                {"release ", PointerAction::release},
                                 {"move ", PointerAction::move},
+                                {"drag ", PointerAction::drag},
                                 {"wheelup ", PointerAction::wheel_up},
                                 {"wheeldown ", PointerAction::wheel_down}};
   for (const Named& n : kActions) {

@@ -2,7 +2,8 @@
 // plain character stands for itself; <cr>, <esc>, <sp>, <bs>, <tab>, <up>,
 // <down>, <left>, <right>, <f1> .. <f10>, <s-f1> .. <s-f10> (with Shift),
 // <home>, <end>, <pgup>, <pgdn>, <del>, <ins> and <break> name keys, <^z> and <^y> are Ctrl-Z and
-// Ctrl-Y, <lt> is a literal "<". Pointer events: <click X,Y>, <move X,Y>, <wheelup X,Y> and
+// Ctrl-Y, <lt> is a literal "<". Pointer events: <click X,Y> (the button pressed), <release X,Y>
+// (let go), <move X,Y>, <drag X,Y> (moved with the button held), <wheelup X,Y> and
 // <wheeldown X,Y> at pixel X,Y of the PC screen. Newlines are ignored.
 #pragma once
 

@@ -386,7 +386,9 @@ int orbiteka_command_loop_catching(orbiteka::Program* program, orbiteka::Command
     for (;;) {
       show_status(*program, program->held_status.empty() ? kPrompt : program->held_status);
       program->held_status.clear();
+      program->at_command_prompt = true;
       auto key = program->io.read_key();
+      program->at_command_prompt = false;
       if (!key) {
         if (!program->io.read_ended_by_ctrl_z()) continue;
         key = Key::of_char(code::kCtrlZ);

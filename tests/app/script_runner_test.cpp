@@ -72,12 +72,37 @@ TEST(ScriptRunner, EveryEndingSignalKeepsTheUnsavedMolecule) {
 TEST(ScriptRunner, UsageErrorsExitWithTwo) {
   TempDir dir;
   for (const char* arguments : {"'4<bogus>'", "'4<cr'", "--frobnicate 4", "--png", "4 5",
-                                "--keys-file /nonexistent/keys", "--aspect 4"}) {
+                                "--keys-file /nonexistent/keys", "--aspect 4", "--where",
+                                "--where x 4", "--where 0:1s 4", "--where 1: 4", "--where :1s 4"}) {
     SCOPED_TRACE(arguments);
     const CommandResult result = run_command(script(dir, std::string(arguments) + " 2>&1"));
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.output.find("usage: orbiteka-script"), std::string::npos);
   }
+}
+
+// --where tells where the orbital view drew an orbital, at a pixel that a
+// click then takes as that orbital; an orbital not drawn is "none".
+TEST(ScriptRunner, WhereTellsTheOrbitalsPixel) {
+  TempDir dir;
+  const std::string atoms = "3ao<cr>h<cr>h<cr><cr><f5>";
+  const CommandResult result =
+      run_command(script(dir, "--where '1:2p(y)' --where 2:1s --where 9:1s --where '1:2p(y)' '" +
+                                  atoms + "' | tail -n 4"));
+  ASSERT_EQ(result.status, 0);
+  const std::vector<std::string> lines = split_lines(result.output);
+  ASSERT_EQ(lines.size(), 4u) << result.output;
+  EXPECT_EQ(lines[0].rfind("1:2p(y) ", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("2:1s ", 0), 0u);
+  EXPECT_EQ(lines[2], "9:1s none");
+  EXPECT_EQ(lines[3], lines[0]);
+  // A click there and one on the hydrogen make that bond: the pixel is the
+  // orbital's.
+  const std::string at_o = lines[0].substr(8), at_h = lines[1].substr(5);
+  const CommandResult clicked =
+      run_command(script(dir, "--notices '" + atoms + "<click " + at_o + "><release " + at_o +
+                                  "><click " + at_h + "><release " + at_h + ">' | tail -n 1"));
+  EXPECT_EQ(clicked.output, "Sigma bond 1-2: 2p(y) and 1s, candidate 1\n");
 }
 
 TEST(ScriptRunner, KeysFileIgnoresNewlinesAndRunsInTheCurrentDirectory) {

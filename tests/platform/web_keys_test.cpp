@@ -110,6 +110,7 @@ TEST(WebKeys, PagePointerEventsGiveThePointerEventsOnTheScreen) {
   };
   const PointerCase cases[] = {
       {"click 12 91", KeyEvent::of_pointer(PointerAction::click, 12, 91)},
+      {"release 600 300", KeyEvent::of_pointer(PointerAction::release, 600, 300)},
       {"move 0 0", KeyEvent::of_pointer(PointerAction::move, 0, 0)},
       {"wheelup 639 349", KeyEvent::of_pointer(PointerAction::wheel_up, 639, 349)},
       {"wheeldown 300 190", KeyEvent::of_pointer(PointerAction::wheel_down, 300, 190)},

@@ -663,6 +663,99 @@ test('a click or a tap on the listing bonds methane\'s atoms without typing a nu
   }
 });
 
+// Water from its p orbitals and ethylene, bonded in the orbital view by
+// pointing alone: with mouse drags, and with a tap on one orbital and then
+// on the other. Where each orbital lies comes from orbiteka-script --where
+// for the keys and pointings so far; the file saved is the typed keys' file.
+test('water and ethylene are built by pointing alone, with the mouse and by touch, and save the typed keys\' file', async () => {
+  const molecules = [
+    {name: 'water', atoms: '3ao<cr>h<cr>h<cr><cr><f5>',
+      bonds: [['', '1:2p(y)', '2:1s'], ['<down>v', '1:2p(z)', '3:1s']],
+      typed: 'b1<cr>2<cr><cr>1<cr><down>vb1<cr>3<cr><cr>1<cr>'},
+    {name: 'ethylene', atoms: '3ac<cr>c<cr>h<cr>h<cr>h<cr>h<cr><cr>h1<cr>7<cr>h2<cr>7<cr><f5>',
+      bonds: [['', "1:sp2'", "2:sp2'"], ['<down>v', '1:sp2^', '3:1s'], ['', '1:sp2`', '4:1s'],
+        ['', '2:sp2^', '5:1s'], ['', '2:sp2`', '6:1s'], ['', '1:2p(z)', '2:2p(z)']],
+      typed: 'b1<cr>2<cr><cr>11<cr><down>vb1<cr>3<cr><cr>1<cr>b1<cr>4<cr><cr>1<cr>b2<cr>5<cr><cr>1<cr>' +
+        'b2<cr>6<cr><cr>1<cr>b1<cr>2<cr><cr>1<cr>'},
+  ];
+  const ways = [
+    {name: 'mouse', viewport: {width: 1100, height: 560},
+      point: async (page, from, to) => {
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        await page.mouse.move(to.x, to.y, {steps: 4});
+        await page.mouse.up();
+      },
+      events: (a, b) => `<click ${a}><release ${b}>`},
+    {name: 'touch', viewport: {width: 768, height: 1024, hasTouch: true, isMobile: true},
+      point: async (page, from, to) => {
+        await page.touchscreen.tap(from.x, from.y);
+        await settled(page);
+        await page.touchscreen.tap(to.x, to.y);
+      },
+      events: (a, b) => `<click ${a}><release ${a}><click ${b}><release ${b}>`},
+  ];
+  const save = 'fwMOL<cr>Molecule<cr>';
+  for (const molecule of molecules) {
+    const typedFolder = folderWith(`pointing-${molecule.name}-typed`, {});
+    scriptPicture(script, molecule.atoms + molecule.typed + save, typedFolder);
+    const typed = fs.readFileSync(path.join(typedFolder, 'MOL.DAT'));
+    for (const way of ways) {
+      const what = `pointing-${molecule.name}-${way.name}`;
+      const folder = folderWith(what, {});
+      const page = await openPage(browser, server.url, way.viewport);
+      await typeKeys(page, molecule.atoms);
+      let keys = molecule.atoms;
+      for (const [before, from, to] of molecule.bonds) {
+        if (before) await typeKeys(page, before);
+        keys += before;
+        const lines = execFileSync(script, ['--where', from, '--where', to, keys],
+            {cwd: folder, encoding: 'latin1'}).trimEnd().split('\n').slice(-2);
+        const pixels = lines.map((line) => line.split(' ')[1]);
+        assert.ok(pixels.every((at) => /^\d+,\d+$/.test(at)), `${what}: ${from} or ${to} is not drawn: ${lines}`);
+        const [a, b] = await Promise.all(
+            pixels.map((at) => screenPoint(page, ...at.split(',').map(Number))));
+        await way.point(page, a, b);
+        await settled(page);
+        keys += way.events(...pixels);
+      }
+      await assertSamePicture(page, keys, folder, what);
+      await typeKeys(page, save);
+      await filesStored(page);
+      const saved = (await pageFiles(page))['MOL.DAT'];
+      assert.ok(saved && saved.equals(typed), `${what}: the bonds made by pointing differ from the typed ones`);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
+  }
+});
+
+// A mouse drag that starts off every free orbital turns the orbital view
+// as the keys 6 do, one for each 16 pixels of the PC screen; the file W
+// writes is the one of the unturned picture.
+test('a drag off the orbitals turns the orbital view and changes no file', async () => {
+  const water = '3ao<cr>h<cr>h<cr><cr><f5>b1<cr>2<cr><cr>1<cr>';
+  const want = folderWith('turn-typed', {});
+  scriptPicture(script, water + 'w', want);
+  const page = await openPage(browser, server.url);
+  await typeKeys(page, water);
+  const [from, middle, to] = await Promise.all(
+      [[20, 70], [44, 70], [70, 71]].map((at) => screenPoint(page, ...at)));
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(middle.x, middle.y);
+  await page.mouse.move(to.x, to.y);
+  await page.mouse.up();
+  await settled(page);
+  await assertSamePicture(page, water + '666', folderWith('turn', {}), 'turned');
+  await typeKeys(page, 'w');
+  await filesStored(page);
+  assert.ok((await pageFiles(page))['TEMP.DAT'].equals(fs.readFileSync(path.join(want, 'TEMP.DAT'))),
+      'turning the view changed the saved file');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('hovering or tapping a drawn atom tells its C-H length in the panel; the wheel and the key pad zoom', async () => {
   const page = await openPage(browser, server.url);
   await typeKeys(page, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'r');

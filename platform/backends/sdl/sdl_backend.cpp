@@ -296,8 +296,14 @@ bool SdlBackend::take_event(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_LEFT)
         add_pointer(PointerAction::click, event.button.x, event.button.y);
       return false;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT)
+        add_pointer(PointerAction::release, event.button.x, event.button.y);
+      return false;
     case SDL_MOUSEMOTION:
-      add_pointer(PointerAction::move, event.motion.x, event.motion.y);
+      add_pointer((event.motion.state & SDL_BUTTON_LMASK) != 0 ? PointerAction::drag
+                                                                : PointerAction::move,
+                  event.motion.x, event.motion.y);
       return false;
     case SDL_MOUSEWHEEL: {
       int x = 0, y = 0;
@@ -354,9 +360,8 @@ void SdlBackend::add_pointer(PointerAction action, int window_x, int window_y) {
   if (window_x < frame.left || window_y < frame.top || x >= m_screen_width || y >= m_screen_height)
     return;
   // Moves pile up while the program works: only the latest one counts.
-  if (action == PointerAction::move && !m_pending.empty() &&
-      m_pending.back().type == KeyEvent::Type::pointer &&
-      m_pending.back().action == PointerAction::move)
+  if ((action == PointerAction::move || action == PointerAction::drag) && !m_pending.empty() &&
+      m_pending.back().type == KeyEvent::Type::pointer && m_pending.back().action == action)
     m_pending.pop_back();
   m_pending.push_back(KeyEvent::of_pointer(action, x, y));
 }

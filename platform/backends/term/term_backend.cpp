@@ -374,6 +374,8 @@ KeyEvent TermBackend::wait_key(const PcScreen& screen) {
         PointerAction action = PointerAction::move;
         if (mouse.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))
           action = PointerAction::click;
+        else if (mouse.bstate & BUTTON1_RELEASED)
+          action = PointerAction::release;
         else if (mouse.bstate & BUTTON4_PRESSED)
           action = PointerAction::wheel_up;
 #ifdef BUTTON5_PRESSED

@@ -70,8 +70,10 @@ std::optional<KeyEvent> pc_pointer_of_page(std::string_view text, int width, int
     std::string_view name;
     PointerAction action;
   };
-  constexpr std::array<Named, 4> kActions = {{{"click ", PointerAction::click},
+  constexpr std::array<Named, 6> kActions = {{{"click ", PointerAction::click},
+                                              {"release ", PointerAction::release},
                                               {"move ", PointerAction::move},
+                                              {"drag ", PointerAction::drag},
                                               {"wheelup ", PointerAction::wheel_up},
                                               {"wheeldown ", PointerAction::wheel_down}}};
   for (const Named& named : kActions) {

@@ -26,10 +26,12 @@ inline constexpr int kMeta = 8;
 std::optional<KeyEvent> pc_key_of_browser_key(std::string_view key, int modifiers);
 
 // The pointer event the page hands over as "ACTION X Y": ACTION one of
-// click, move, wheelup and wheeldown, X and Y whole pixels of the PC screen
-// (the page brings its CSS pixels to them). Nothing for anything else, or
-// for a position off a screen of width x height pixels (the screen may have
-// changed its mode since the page reckoned the position).
+// click (pressed), release (let go), move, drag (moved pressed), wheelup
+// and wheeldown, X and Y
+// whole pixels of the PC screen (the page brings its CSS pixels to them).
+// Nothing for anything else, or for a position off a screen of width x
+// height pixels (the screen may have changed its mode since the page
+// reckoned the position).
 std::optional<KeyEvent> pc_pointer_of_page(std::string_view text, int width, int height);
 
 }  // namespace orbiteka

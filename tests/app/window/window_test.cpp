@@ -840,6 +840,150 @@ TEST_F(WindowRun, ClicksBondMethaneWithoutTypingANumber) {
   EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
 }
 
+// Bonds made by pointing in the window: water from its p orbitals (with
+// drags) and ethylene (with clicks on one orbital and then the other) are
+// built in the orbital view with the mouse alone; the file saved is the one
+// the typed keys save. Where each orbital is drawn comes from
+// orbiteka-script --where for the keys and pointings so far.
+TEST_F(WindowRun, PointingBuildsWaterAndEthylene) {
+  struct Bond {
+    const char* keys_before;     // script keys before the pointing (a view to see it in)
+    const char* xdotool_before;  // the same as xdotool key names
+    const char* from;            // ATOM:ORBITAL
+    const char* to;
+  };
+  struct Molecule {
+    const char* name;
+    const char* script_atoms;
+    const char* xdotool_atoms;
+    bool drag;
+    std::vector<Bond> bonds;
+    const char* typed;
+  };
+  const Molecule molecules[] = {
+      {"water",
+       "3ao<cr>h<cr>h<cr><cr><f5>",
+       "3 a o Return h Return h Return Return F5",
+       true,
+       {{"", "", "1:2p(y)", "2:1s"}, {"<down>v", "Down v", "1:2p(z)", "3:1s"}},
+       "b1<cr>2<cr><cr>1<cr><down>vb1<cr>3<cr><cr>1<cr>"},
+      {"ethylene",
+       "3ac<cr>c<cr>h<cr>h<cr>h<cr>h<cr><cr>h1<cr>7<cr>h2<cr>7<cr><f5>",
+       "3 a c Return c Return h Return h Return h Return h Return Return h 1 Return 7 Return h 2 "
+       "Return 7 Return F5",
+       false,
+       {{"", "", "1:sp2'", "2:sp2'"},
+        {"<down>v", "Down v", "1:sp2^", "3:1s"},
+        {"", "", "1:sp2`", "4:1s"},
+        {"", "", "2:sp2^", "5:1s"},
+        {"", "", "2:sp2`", "6:1s"},
+        {"", "", "1:2p(z)", "2:2p(z)"}},
+       "b1<cr>2<cr><cr>11<cr><down>vb1<cr>3<cr><cr>1<cr>b1<cr>4<cr><cr>1<cr>b2<cr>5<cr><cr>1<cr>"
+       "b2<cr>6<cr><cr>1<cr>b1<cr>2<cr><cr>1<cr>"},
+  };
+  for (const Molecule& molecule : molecules) {
+    SCOPED_TRACE(molecule.name);
+    TempDir dir;
+    const std::string name = std::string("pointing-") + molecule.name;
+    auto [orbiteka, window, want] =
+        start_showing(dir, name, molecule.xdotool_atoms, molecule.script_atoms);
+    ASSERT_FALSE(window.empty());
+    resize(window, 640, 480);
+    std::string script = molecule.script_atoms;
+    for (const Bond& bond : molecule.bonds) {
+      script += bond.keys_before;
+      if (*bond.xdotool_before != '\0') {
+        ASSERT_EQ(x_command(std::string("xdotool key --delay 50 ") + bond.xdotool_before).status,
+                  0);
+      }
+      // The PC pixels of the two orbitals, from the runner's last lines.
+      const CommandResult where = run_command(
+          "cd " + shell_quote(dir.path().string()) + " && " +
+          shell_quote(program_path("orbiteka-script")) + " --where " + shell_quote(bond.from) +
+          " --where " + shell_quote(bond.to) + " " + shell_quote(script) + " | tail -n 2");
+      const std::vector<std::string> lines = split_lines(where.output);
+      ASSERT_EQ(lines.size(), 2u) << where.output;
+      int x[2] = {0, 0}, y[2] = {0, 0};
+      for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(
+            std::sscanf(lines[static_cast<std::size_t>(i)].c_str(), "%*s %d,%d", &x[i], &y[i]), 2)
+            << lines[static_cast<std::size_t>(i)];
+      }
+      // The window is 640x480: PC pixel row y covers window rows from
+      // y * 480 / 350 rounded up.
+      const auto at = [&](int i) {
+        return " mousemove --window " + window + " " + std::to_string(x[i]) + " " +
+               std::to_string((y[i] * 480 + 349) / 350) + " sleep 0.1";
+      };
+      const auto pc = [&](const char* action, int i) {
+        return std::string("<") + action + " " + std::to_string(x[i]) + "," + std::to_string(y[i]) +
+               ">";
+      };
+      if (molecule.drag) {
+        ASSERT_EQ(x_command("xdotool" + at(0) + " mousedown 1" + at(1) + " mouseup 1").status, 0);
+        script += pc("click", 0) + pc("release", 1);
+      } else {
+        ASSERT_EQ(x_command("xdotool" + at(0) + " click 1" + at(1) + " click 1").status, 0);
+        script += pc("click", 0) + pc("release", 0) + pc("click", 1) + pc("release", 1);
+      }
+      // The window shows what the runner shows after the same pointing
+      // before the next one is looked up.
+      const std::optional<Image> bonded = script_picture(dir, script);
+      ASSERT_TRUE(bonded);
+      expect_window_shows(orbiteka->pid(), *bonded, dir, name + "-bonded", 640, 480);
+    }
+    ASSERT_EQ(x_command("xdotool key --delay 50 f w M O L Return M o l e c u l e Return").status,
+              0);
+    const std::filesystem::path saved = dir.path() / "MOL.DAT";
+    EXPECT_TRUE(poll_until([&] { return std::filesystem::exists(saved); }, kTimeout));
+    x_command("xdotool key q");
+    EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+    const CommandResult typed =
+        run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                    shell_quote(program_path("orbiteka-script")) + " " +
+                    shell_quote(std::string(molecule.script_atoms) + molecule.typed +
+                                "fwTYPED<cr>Molecule<cr>") +
+                    " >/dev/null");
+    ASSERT_EQ(typed.status, 0);
+    EXPECT_EQ(read_file(saved), read_file(dir.path() / "TYPED.DAT"));
+    EXPECT_FALSE(read_file(saved).empty());
+  }
+}
+
+// A drag in the window that starts off every free orbital turns the
+// orbital view as the keys 6 do, one for each 16 pixels; the saved file
+// stays the one of the unturned picture.
+TEST_F(WindowRun, DragTurnsTheOrbitalView) {
+  TempDir dir;
+  const std::string start_script = "3ao<cr>h<cr>h<cr><cr><f5>b1<cr>2<cr><cr>1<cr>";
+  const std::string start_keys = "3 a o Return h Return h Return Return F5 b 1 Return 2 Return "
+                                 "Return 1 Return";
+  auto [orbiteka, window, want] = start_showing(dir, "turn-start", start_keys, start_script);
+  ASSERT_FALSE(window.empty());
+  resize(window, 640, 480);
+  expect_window_shows(orbiteka->pid(), *want, dir, "turn-start-resized", 640, 480);
+  ASSERT_EQ(x_command("xdotool mousemove --window " + window +
+                      " 20 96 mousedown 1 sleep 0.1 mousemove --window " + window +
+                      " 44 96 sleep 0.1 mousemove --window " + window +
+                      " 70 97 sleep 0.1 mouseup 1 sleep 0.2 key w")
+                .status,
+            0);
+  const std::optional<Image> turned = script_picture(dir, start_script + "666");
+  ASSERT_TRUE(turned);
+  expect_window_shows(orbiteka->pid(), *turned, dir, "turned", 640, 480);
+  EXPECT_TRUE(poll_until([&] { return std::filesystem::exists(dir.path() / "TEMP.DAT"); },
+                         kTimeout));
+  x_command("xdotool key q");
+  EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+  const std::string saved = read_file(dir.path() / "TEMP.DAT");
+  ASSERT_EQ(run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                        shell_quote(program_path("orbiteka-script")) + " " +
+                        shell_quote(start_script + "w") + " >/dev/null")
+                .status,
+            0);
+  EXPECT_EQ(saved, read_file(dir.path() / "TEMP.DAT"));
+}
+
 // The text of the lesson panel right of the picture, read back from the
 // window's pixels cell by cell with the screen's own letters; each row's
 // text is run on to the next with one blank, and runs of blanks are one, so
