@@ -263,7 +263,14 @@ int main() {
       [](const PcScreen& screen) { return work_window_picture(screen, kPictureScale); }, warm_up);
   UnsavedWatcher unsaved(backend);
   for (;;) {
+    // The page keeps the files of the program's folder in the browser, and
+    // no other: a file written elsewhere (a name such as "\\X", or a path
+    // changed to "..") would be gone after a reload while the program said
+    // it was saved. The program's files stay in that folder (where it
+    // starts) and below it, and refuse other names as names of nothing; the
+    // help files are read where the script laid them out.
     Files files;
+    files.confine_to(".", {ORBITEKA_WEB_HELP_DIR});
     Services io(backend, files);
     run_program(io, &unsaved, read_folder_molecule, linked_exercise(files, backend));
     backend.program_ended();

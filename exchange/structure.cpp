@@ -28,6 +28,27 @@ std::string folder_of(const std::string& file_name) {
   return slash == std::string::npos ? std::string() : file_name.substr(0, slash + 1);
 }
 
+// A text from a file as a message may quote it: printable ASCII as it is,
+// every other byte (a terminal's escape, a line end, a PC letter) as \xHH,
+// and a backslash as two.
+std::string shown_escaped(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7f) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    }
+  }
+  return out;
+}
+
 template <class Record>
 void append_default(RecordList<Record>& list) {
   list.append_back(Record{});
@@ -56,7 +77,7 @@ std::string why_line_is_bad(std::string_view line) {
   const auto example = example_line(kind);
   if (!example) {
     if (line.empty()) return "an empty line, where a record must stand";
-    return "\"" + std::string(kind.substr(0, 40)) + "\" is no record kind";
+    return "\"" + shown_escaped(kind.substr(0, 40)) + "\" is no record kind";
   }
   return "this " + std::string(kind) + " record does not read like " + *example;
 }
@@ -181,13 +202,14 @@ Structure structure_of(const MoleculeStore& store) {
 
 std::optional<ReadFailure> read_molecule_file(Files& files, const std::string& file_name,
                                               MoleculeStore& store) {
+  const std::string shown = shown_escaped(file_name);
   const std::optional<std::string> text = files.read_file(file_name, kMaxFileBytes);
-  if (!text) return ReadFailure{"cannot read " + file_name};
+  if (!text) return ReadFailure{"cannot read " + shown};
   MoleculeStore scratch;
   const ParseResult parsed = parse_store_text(*text, scratch);
   if (!parsed.ok)
-    return ReadFailure{file_name + ": " + describe_parse_failure(*text, parsed.lines_read)};
-  if (!load_molecule(files, file_name, store)) return ReadFailure{"cannot read " + file_name};
+    return ReadFailure{shown + ": " + describe_parse_failure(*text, parsed.lines_read)};
+  if (!load_molecule(files, file_name, store)) return ReadFailure{"cannot read " + shown};
   return std::nullopt;
 }
 
@@ -199,17 +221,29 @@ StructureResult read_structure(Files& files, const std::string& file_name) {
 
   Structure composed;
   composed.title = trimmed(molecule_name(store));
-  const FolderGroupFiles group_files(files, folder_of(file_name));
+  // The groups' files come from the folder of the file that names them and
+  // the folders below it, whatever their names say (links included).
+  Files folder_files;
+  const std::string folder = folder_of(file_name);
+  if (!folder_files.confine_to(folder.empty() ? "." : folder))
+    return {std::nullopt, ReadFailure{"cannot read the folder of " + shown_escaped(file_name)}};
+  const FolderGroupFiles group_files(folder_files, folder);
   for (const Group& group : groups_in_order(store)) {
     ReadFault fault;
     std::optional<MoleculeStore> group_file = group_files.read(group.file_name, fault);
     if (!group_file) {
-      // Read again to say which line is bad and why.
+      const std::string group_no = "group " + std::to_string(group.group_no) + ": ";
       const std::string path = group_files.path_of(group.file_name);
+      if (fault.kind == ReadFault::Kind::outside)
+        return {std::nullopt, ReadFailure{group_no + "\"" + shown_escaped(group.file_name) +
+                                          "\" is not in the folder of " + shown_escaped(file_name) +
+                                          " or below it"}};
+      // Read again to say which line is bad and why.
       MoleculeStore check = store;
-      const auto failure = read_molecule_file(files, path, check);
-      return {std::nullopt, ReadFailure{"group " + std::to_string(group.group_no) + ": " +
-                                        (failure ? failure->why : "cannot read " + path)}};
+      const auto failure = read_molecule_file(folder_files, path, check);
+      return {
+          std::nullopt,
+          ReadFailure{group_no + (failure ? failure->why : "cannot read " + shown_escaped(path))}};
     }
     append_structure(composed, structure_of(lay_out_group(store, group, std::move(*group_file))));
   }

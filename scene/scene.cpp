@@ -386,12 +386,30 @@ SceneMolecule describe_molecule(const MoleculeStore& store, const SceneFrame& fr
 FolderGroupFiles::FolderGroupFiles(Files& files, std::string folder)
     : m_files(files), m_folder(std::move(folder)) {}
 
+bool FolderGroupFiles::stays_in_folder(const std::string& file_name) {
+  std::string path = file_name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.starts_with('/') || path.find(':') != std::string::npos) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string FolderGroupFiles::path_of(const std::string& file_name) const {
-  return file_name.starts_with('/') ? file_name : m_folder + file_name;
+  return m_folder + file_name;
 }
 
 std::optional<MoleculeStore> FolderGroupFiles::read(const std::string& file_name,
                                                     ReadFault& fault) const {
+  if (!stays_in_folder(file_name)) {
+    fault = {ReadFault::Kind::outside, 0};
+    return std::nullopt;
+  }
   MoleculeStore file;
   if (!load_store(m_files, path_of(file_name), file, &fault)) return std::nullopt;
   return file;

@@ -36,12 +36,17 @@ class GroupFiles {
                                             ReadFault& fault) const = 0;
 };
 
-// The group files of a folder: a relative name is taken from `folder` (a
-// path ending in "/", or empty for the current directory), an absolute one
-// as it stands.
+// The group files of a folder: a name is taken from `folder` (a path ending
+// in "/", or empty for the current directory) and the folders below it. A
+// name that leads elsewhere, absolute ("/etc/passwd", "\X", "C:\X") or
+// through ".." (with either slash), is refused with the fault `outside`
+// and nothing is read: a molecule file from elsewhere cannot make the
+// program read any file of the system.
 class FolderGroupFiles final : public GroupFiles {
  public:
   FolderGroupFiles(Files& files, std::string folder);
+  // Whether the name stays in the folder and below it, as above.
+  static bool stays_in_folder(const std::string& file_name);
   std::string path_of(const std::string& file_name) const;
   std::optional<MoleculeStore> read(const std::string& file_name, ReadFault& fault) const override;
 

@@ -57,10 +57,10 @@ void show_group_file_read(Program& program, const std::string& file_name, const 
   show_group_name(io, name);
 }
 
-bool write_molecule(Program& program, const std::string& file_name) {
+bool write_molecule(Program& program, const std::string& file_name, std::string_view saved_notice) {
   if (save_store(program.io.files(), file_name, program.store)) {
     program.saved_fingerprint = content_fingerprint(program.store);
-    program.io.notice("Saved " + file_name);
+    program.io.notice(saved_notice.empty() ? "Saved " + file_name : std::string(saved_notice));
     return true;
   }
   program.io.notice("Could not write " + file_name + ": molecule not saved");
@@ -86,7 +86,7 @@ void keep_unsaved_molecule(Program& program) {
 
 void tell_of_last_run(Program& program) {
   const std::string file_name(kLastRunFile);
-  if (Files::name_exists(file_name))
+  if (program.io.files().name_exists(file_name))
     program.io.notice(file_name + " holds a molecule left unsaved: F R reads it");
 }
 

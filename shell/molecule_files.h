@@ -35,10 +35,12 @@ bool read_molecule_keeping_settings(Program& program, const std::string& file_na
 // current afterwards.
 void show_group_file_read(Program& program, const std::string& file_name, const Symbol& name);
 // Writes the whole store to the file (atomically: a failed save leaves the
-// old file whole); a notice says so and the molecule counts as saved. On
-// failure the status line says so, naming the file, and the message stays
-// up until the next key; a notice says it too, and false is returned.
-bool write_molecule(Program& program, const std::string& file_name);
+// old file whole); a notice says so ("Saved <file>", or `saved_notice` when
+// given) and the molecule counts as saved. On failure the status line says
+// so, naming the file, and the message stays up until the next key; a
+// notice says it too, and false is returned.
+bool write_molecule(Program& program, const std::string& file_name,
+                    std::string_view saved_notice = {});
 
 // The file that keeps a molecule left unsaved when the program ended.
 inline constexpr std::string_view kLastRunFile = "LASTRUN.DAT";

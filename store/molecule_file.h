@@ -44,6 +44,7 @@ struct ReadFault {
     bad_record,    // `line` (from 1) is not a molecule file record
     cr_line_ends,  // `line` (from 1) ends in CR alone, with a record after it
     too_large,     // its records do not fit in the memory there is
+    outside,       // a group's file named by an absolute path or one through ".."
   };
   Kind kind = Kind::missing;
   std::size_t line = 0;

@@ -410,8 +410,7 @@ bool load_store_or_throw(Files& files, const std::string& file_name, MoleculeSto
       *fault = {ReadFault::Kind::bad_record, parsed.lines_read + 1};
     else if (!read_whole)
       *fault = {
-          Files::name_exists(file_name) ? ReadFault::Kind::unreadable : ReadFault::Kind::missing,
-          0};
+          files.name_exists(file_name) ? ReadFault::Kind::unreadable : ReadFault::Kind::missing, 0};
     else
       *fault = {ReadFault::Kind::empty, 0};
   }
@@ -449,6 +448,8 @@ std::string describe_read_fault(const std::string& file_name, const ReadFault& f
              " ends in CR alone: only CR LF or LF line ends are read";
     case ReadFault::Kind::bad_record:
       return file_name + " line " + std::to_string(fault.line) + ": not a molecule file record";
+    case ReadFault::Kind::outside:
+      return file_name + " is not in the folder of the file that names it";
   }
   return file_name + " cannot be read";
 }

@@ -81,6 +81,13 @@ var orbitekaPage = (function () {
   var unsaved = false;    // the molecule differs from the last one written or read
   var db = null;          // the browser's storage, when it keeps files
   var known = {};         // name -> size and time of the file as the storage has it
+  // name -> the time of the storage's record of the file as this tab last
+  // saw it (read, stored or heard of): a later record is another tab's.
+  var storedAt = {};
+  // name -> the size and time of a file the storage could not take, as it
+  // was when a notice said so ("gone" for a deletion)
+  var unkept = {};
+  var toDownload = null;  // a file just named as not kept
   var storage = Promise.resolve();  // the storage's work, one step after the other
   var channel = null;     // tells the page's other tabs of the files stored
   var typingSeen = TYPING_REST;
@@ -509,16 +516,22 @@ var orbitekaPage = (function () {
     return names.filter(function (name) { return isFile(dir + '/' + name); }).sort();
   }
 
-  // The folder's files, but for the ones a save writes on its way (their
-  // names start with a dot).
+  // A save writes its bytes to a temporary file beside the target first
+  // (".orbiteka-" and more), which is never kept.
+  function isTemporary(name) { return name.indexOf('.orbiteka-') === 0; }
+
+  // The folder's files, but for the temporary ones of saves on their way.
+  // Other names that start with a dot ("..DAT" is F W of ".") are files
+  // the program wrote like any other.
   function folderFiles() {
-    return filesIn(DIR).filter(function (name) { return name[0] !== '.'; });
+    return filesIn(DIR).filter(function (name) { return !isTemporary(name); });
   }
 
   function isMolecule(name) { return /\.dat$/i.test(name); }
 
   function isFileName(name) {
-    return typeof name === 'string' && name !== '' && name[0] !== '.' && name.indexOf('/') < 0;
+    return typeof name === 'string' && name !== '' && name !== '.' && name !== '..' &&
+        !isTemporary(name) && name.indexOf('/') < 0;
   }
 
   function signature(name) {
@@ -613,74 +626,150 @@ var orbitekaPage = (function () {
     });
   }
 
-  // Writes the changes to the storage in one transaction, resolved once it
-  // is committed.
-  function write(list) {
-    if (!db) return Promise.reject(new Error('no storage'));
+  // The times of the storage's records of the named files: name -> time
+  // (0 for a file it does not hold).
+  function storedTimes(names) {
+    if (!db) return Promise.resolve({});
     return request(function (resolve, reject) {
-      var transaction = db.transaction([DB_STORE], 'readwrite');
+      var transaction = db.transaction([DB_STORE], 'readonly');
       var store = transaction.objectStore(DB_STORE);
-      list.forEach(function (change) {
-        var key = DIR + '/' + change.name;
-        if (change.contents) {
-          store.put({timestamp: new Date(), mode: FILE_MODE, contents: change.contents}, key);
-        } else {
-          store.delete(key);
-        }
+      var times = {};
+      names.forEach(function (name) {
+        var got = store.get(DIR + '/' + name);
+        got.onsuccess = function () {
+          times[name] = got.result && got.result.timestamp
+              ? new Date(got.result.timestamp).getTime() : 0;
+        };
       });
-      transaction.oncomplete = function () { resolve(); };
+      transaction.oncomplete = function () { resolve(times); };
       transaction.onerror = function () { reject(transaction.error); };
       transaction.onabort = function () { reject(transaction.error); };
     });
   }
 
-  // Places a file from the storage or another tab in the directory.
-  function place(name, contents, timestamp) {
+  // Writes the changes to the storage in one transaction, resolved with the
+  // records' time once it is committed.
+  function write(list) {
+    if (!db) return Promise.reject(new Error('no storage'));
+    return request(function (resolve, reject) {
+      var transaction = db.transaction([DB_STORE], 'readwrite');
+      var store = transaction.objectStore(DB_STORE);
+      var now = new Date();
+      list.forEach(function (change) {
+        var key = DIR + '/' + change.name;
+        if (change.contents) {
+          store.put({timestamp: now, mode: FILE_MODE, contents: change.contents}, key);
+        } else {
+          store.delete(key);
+        }
+      });
+      transaction.oncomplete = function () { resolve(now.getTime()); };
+      transaction.onerror = function () { reject(transaction.error); };
+      transaction.onabort = function () { reject(transaction.error); };
+    });
+  }
+
+  // Places a file from the storage or another tab in the directory; the
+  // storage's record of it has the time `stored`.
+  function place(name, contents, timestamp, stored) {
     var path = DIR + '/' + name;
     FS.writeFile(path, contents);
     if (timestamp) FS.utime(path, timestamp, timestamp);
     known[name] = signature(name);
+    storedAt[name] = stored;
+    delete unkept[name];
   }
 
   function unplace(name) {
     if (isFile(DIR + '/' + name)) FS.unlink(DIR + '/' + name);
     delete known[name];
+    delete storedAt[name];
+    delete unkept[name];
+  }
+
+  // Of the changes, those to files another tab has stored since this tab
+  // last saw them; unless the user says to replace that copy, it comes into
+  // this folder in place of this tab's, which is not stored. The changes to
+  // store are returned.
+  function askBeforeReplacingNewer(list, times) {
+    var newer = list.filter(function (change) {
+      return (times[change.name] || 0) > (storedAt[change.name] || 0);
+    });
+    if (newer.length === 0) return Promise.resolve(list);
+    var names = newer.map(function (change) { return change.name; }).join(', ');
+    var replace = window.confirm('Another tab of this page has stored ' + names +
+        ' since this tab read ' + (newer.length === 1 ? 'it' : 'them') +
+        '. Replace that copy with this tab\'s? Cancel keeps the other tab\'s copy here.');
+    if (replace) return Promise.resolve(list);
+    return readAll().then(function (found) {
+      newer.forEach(function (change) {
+        var theirs = found.filter(function (file) { return file.name === change.name; })[0];
+        if (theirs) {
+          place(theirs.name, theirs.contents, theirs.timestamp, theirs.timestamp);
+        } else {
+          unplace(change.name);
+        }
+        notice(change.name + ': the copy another tab stored is kept');
+      });
+      return list.filter(function (change) { return newer.indexOf(change) < 0; });
+    });
   }
 
   // Stores each file changed since the last time on its own, so that the
   // page's other tabs keep the files they wrote; they hear of the change.
-  // The page's body says "stored" once the storage holds every file.
+  // A file another tab stored since this tab saw it is not replaced
+  // unasked. A store that fails leaves its files changed: they are tried
+  // again the next time, count as unsaved work when the page is left, and
+  // a notice names each: it is not kept, and can be downloaded. The page's
+  // body says "stored" once the storage holds every file, else "unstored".
   function storeFiles() {
     storage = storage.then(function () {
       var list = changes();
       if (list.length === 0) return null;
       document.body.dataset.files = 'storing';
-      list.forEach(function (change) {
-        change.contents = change.signature ? FS.readFile(DIR + '/' + change.name) : null;
-      });
-      function done() {
-        list.forEach(function (change) {
-          if (change.signature) {
-            known[change.name] = change.signature;
-          } else {
-            delete known[change.name];
-          }
-        });
-      }
-      return write(list).then(function () {
-        done();
-        if (channel) {
-          channel.postMessage(list.map(function (change) {
-            return {name: change.name, contents: change.contents};
-          }));
-        }
-      }, function () {
-        done();
-        say('The files could not be stored in this browser: they last until the page is closed.');
-      });
+      return storedTimes(list.map(function (change) { return change.name; }))
+          .then(function (times) { return askBeforeReplacingNewer(list, times); })
+          .then(function (taken) {
+            if (taken.length === 0) return null;
+            taken.forEach(function (change) {
+              change.contents = change.signature ? FS.readFile(DIR + '/' + change.name) : null;
+            });
+            return write(taken).then(function (time) {
+              taken.forEach(function (change) {
+                if (change.signature) {
+                  known[change.name] = change.signature;
+                  storedAt[change.name] = time;
+                } else {
+                  delete known[change.name];
+                  delete storedAt[change.name];
+                }
+                delete unkept[change.name];
+              });
+              if (channel) {
+                channel.postMessage(taken.map(function (change) {
+                  return {name: change.name, contents: change.contents, stored: time};
+                }));
+              }
+            });
+          })
+          .catch(function () {
+            // Each file is named once for each change that is not kept, and
+            // the last one named is the one the download button takes.
+            changes().forEach(function (change) {
+              var sign = change.signature || 'gone';
+              if (unkept[change.name] === sign) return;
+              unkept[change.name] = sign;
+              if (change.signature && isMolecule(change.name)) toDownload = change.name;
+              notice(change.signature
+                  ? change.name + ' could not be kept in this browser: download it'
+                  : change.name + ' could not be deleted from this browser\'s copy');
+            });
+          });
     }).then(function () {
       listMolecules();
-      document.body.dataset.files = 'stored';
+      if (toDownload && element('files')) element('files').value = toDownload;
+      toDownload = null;
+      document.body.dataset.files = filesChanged() ? 'unstored' : 'stored';
     });
     return storage;
   }
@@ -691,7 +780,7 @@ var orbitekaPage = (function () {
     list.forEach(function (change) {
       if (!isFileName(change.name)) return;
       if (change.contents) {
-        place(change.name, new Uint8Array(change.contents), 0);
+        place(change.name, new Uint8Array(change.contents), 0, change.stored || 0);
       } else {
         unplace(change.name);
       }
@@ -701,15 +790,20 @@ var orbitekaPage = (function () {
 
   // Back in a tab that was hidden: files the storage holds newer than the
   // tab's own copies come in (the tab may have missed another tab's word).
+  // A file this tab changed but has not stored yet is left to storeFiles,
+  // which asks before it replaces the other's copy.
   function catchUp() {
     storage = storage.then(readAll).then(function (found) {
+      var pending = {};
+      changes().forEach(function (change) { pending[change.name] = true; });
       found.forEach(function (file) {
         var path = DIR + '/' + file.name;
+        if (pending[file.name]) return;
         if (!isFile(path)) {
-          place(file.name, file.contents, file.timestamp);
+          place(file.name, file.contents, file.timestamp, file.timestamp);
         } else if (file.timestamp > FS.stat(path).mtime.getTime() &&
                    !sameBytes(FS.readFile(path), file.contents)) {
-          place(file.name, file.contents, file.timestamp);
+          place(file.name, file.contents, file.timestamp, file.timestamp);
         }
       });
       listMolecules();
@@ -897,7 +991,9 @@ var orbitekaPage = (function () {
       db = opened;
       return readAll();
     }).then(function (found) {
-      found.forEach(function (file) { place(file.name, file.contents, file.timestamp); });
+      found.forEach(function (file) {
+        place(file.name, file.contents, file.timestamp, file.timestamp);
+      });
     }, function () {
       db = null;
       say('This browser keeps no files for the page: they last until it is closed.');
@@ -905,6 +1001,9 @@ var orbitekaPage = (function () {
       if (folderFiles().length === 0) {
         exampleFiles().forEach(function (file) { FS.writeFile(DIR + '/' + file.name, file.bytes); });
       }
+      // Without storage the line above says it for the files there now;
+      // a notice names each file written later.
+      if (!db) folderFiles().forEach(function (name) { unkept[name] = signature(name); });
       FS.chdir(DIR);
       listMolecules();
       if (window.BroadcastChannel) {
@@ -957,9 +1056,10 @@ var orbitekaPage = (function () {
       full.hidden = true;
     }
     // Leaving the page with a molecule not written since it changed asks first.
-    // So does leaving while a file is on its way to the storage.
+    // So does leaving while a file is on its way to the storage, or with a
+    // file the storage could not take.
     window.addEventListener('beforeunload', function (event) {
-      var storing = document.body.dataset.files === 'storing';
+      var storing = document.body.dataset.files === 'storing' || (db && filesChanged());
       if (!storing && (!unsaved || ended)) return;
       event.preventDefault();
       event.returnValue = '';

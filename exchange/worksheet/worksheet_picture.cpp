@@ -91,9 +91,12 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
 
   const Symbol title = molecule_name(store);
   const ViewStyle style = options.orbital ? ViewStyle::orbital : ViewStyle::specified;
+  // The groups' files come from the molecule file's folder and below it.
+  Files folder_files;
+  if (!folder_files.confine_to(folder.empty() ? "." : folder)) return std::nullopt;
   SceneFrame frame = frame_of(io, style, 0);
   frame.light = options.orbital && options.light;
-  Scene scene = describe_scene(store, FolderGroupFiles(files, folder), frame);
+  Scene scene = describe_scene(store, FolderGroupFiles(folder_files, folder), frame);
   if (scene.unread_file) return std::nullopt;
   // The orbital view fits a single molecule itself; the specified picture
   // and the orbital view's groups are fitted here.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace orbiteka {
 namespace {
@@ -108,6 +109,26 @@ std::optional<std::string> locate(const std::string& name) {
   return match_case(*path);
 }
 
+// Whether the path lies in the folder or is the folder; both are taken as
+// this system resolves them (symbolic links and ".." followed, as far as
+// the path exists, then lexically). A path that cannot be resolved lies
+// nowhere.
+bool lies_in(const std::string& path, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path.empty() ? "." : path, error);
+  if (error) return false;
+  const fs::path resolved = fs::weakly_canonical(absolute, error);
+  if (error) return false;
+  const fs::path root(folder);
+  auto in = resolved.begin();
+  for (auto part = root.begin(); part != root.end(); ++part, ++in) {
+    if (part->empty()) continue;  // the empty last part of a folder ending in "/"
+    if (in == resolved.end() || *in != *part) return false;
+  }
+  return true;
+}
+
 // DOS mask match: '*' stands for any run of characters, '?' for one; case
 // does not count.
 bool glob_match(std::string_view name, std::string_view mask) {
@@ -159,9 +180,61 @@ Files::~Files() {
   for (auto& [handle, file] : m_open) std::fclose(file);
 }
 
+bool Files::confine_to(const std::string& folder, const std::vector<std::string>& readable) {
+  std::error_code error;
+  const std::filesystem::path root = std::filesystem::canonical(folder, error);
+  if (error || !std::filesystem::is_directory(root, error)) return false;
+  m_confined = root.string();
+  m_readable.clear();
+  for (const std::string& more : readable) {
+    const std::filesystem::path place = std::filesystem::canonical(more, error);
+    if (!error) m_readable.push_back(place.string());
+  }
+  return true;
+}
+
+bool Files::plainly_inside(const std::string& path) const {
+  if (path.empty() || path.front() == '/') return false;
+  struct stat here {};
+  if (::stat(".", &here) != 0) return false;
+  const auto device = static_cast<std::uint64_t>(here.st_dev);
+  const auto inode = static_cast<std::uint64_t>(here.st_ino);
+  if (!m_seen_directory || m_seen_directory->device != device || m_seen_directory->inode != inode)
+    m_seen_directory = SeenDirectory{device, inode, lies_in(".", m_confined)};
+  if (!m_seen_directory->inside) return false;
+  if (path == ".") return true;
+  // Each part a plain name; each that exists no link.
+  bool existing = true;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part(path.data() + start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (existing) {
+      struct stat st {};
+      if (::lstat(path.substr(0, end).c_str(), &st) != 0) {
+        existing = false;
+      } else if (S_ISLNK(st.st_mode)) {
+        return false;
+      }
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+bool Files::allowed(const std::string& path, Use use) const {
+  if (m_confined.empty()) return true;
+  if (plainly_inside(path) || lies_in(path, m_confined)) return true;
+  return use == Use::read &&
+         std::any_of(m_readable.begin(), m_readable.end(),
+                     [&path](const std::string& folder) { return lies_in(path, folder); });
+}
+
 bool Files::open_read(Handle handle, const std::string& name) {
   const std::optional<std::string> path = locate(name);
-  if (!path || !is_regular_file(*path)) return false;
+  if (!path || !allowed(*path, Use::read) || !is_regular_file(*path)) return false;
   std::FILE* file = std::fopen(path->c_str(), "rb");
   if (file == nullptr) return false;
   close_file(handle);
@@ -213,18 +286,20 @@ bool Files::is_open(Handle handle) const {
 
 bool Files::delete_file(const std::string& name) {
   const std::optional<std::string> path = locate(name);
-  return path && std::remove(path->c_str()) == 0;
+  return path && allowed(*path, Use::change) && std::remove(path->c_str()) == 0;
 }
 
 bool Files::change_directory(const std::string& path) {
   // There are no drives here: a leading "X:" is a DOS habit that names
   // nothing, and is refused rather than taken as a directory of that name.
   if (path.empty() || (path.size() >= 2 && is_letter(path[0]) && path[1] == ':')) return false;
+  if (!allowed(path, Use::change)) return false;
   return ::chdir(path.c_str()) == 0;
 }
 
 std::vector<std::string> Files::list_files(std::string_view mask) const {
   std::vector<std::string> names;
+  if (!allowed(".", Use::read)) return names;
   for (const std::string& name : directory_entries("")) {
     if (mask_match(name, mask) && is_regular_file(name)) names.push_back(name);
   }
@@ -262,11 +337,11 @@ ssize_t read_up_to(int fd, char* into, std::size_t count) {
   return static_cast<ssize_t>(done);
 }
 
-// A file opened for reading, closed when it goes out of scope.
+// A file opened for reading, closed when it goes out of scope; the path is
+// one of this system (see locate), nullopt for none.
 class ReadFile {
  public:
-  explicit ReadFile(const std::string& name) {
-    const std::optional<std::string> path = locate(name);
+  explicit ReadFile(const std::optional<std::string>& path) {
     if (!path || !is_regular_file(*path)) return;
     m_fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
   }
@@ -315,10 +390,56 @@ class EndingSignalsHeld {
 // The size of a piece handed to a PieceReader.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
+// A save writes its bytes to a hidden temporary file beside the target,
+// named after the saving process: ".orbiteka-<pid>-" and six random
+// characters. A process killed outright (SIGKILL, a power cut) leaves it;
+// the process id in the name tells a file whose writer is gone from one
+// that a running program is writing now.
+constexpr std::string_view kTemporaryStart = ".orbiteka-";
+std::string temporary_prefix(pid_t pid) {
+  return std::string(kTemporaryStart) + std::to_string(pid) + "-";
+}
+
+// The process id of a temporary file's name, or nullopt when the name is
+// not one that a save makes.
+std::optional<pid_t> temporary_owner(std::string_view name) {
+  if (!name.starts_with(kTemporaryStart)) return std::nullopt;
+  name.remove_prefix(kTemporaryStart.size());
+  const std::size_t dash = name.find('-');
+  constexpr std::size_t kRandomChars = 6;
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 ||
+      name.size() != dash + 1 + kRandomChars)
+    return std::nullopt;
+  pid_t pid = 0;
+  for (const char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  if (pid <= 0) return std::nullopt;
+  return pid;
+}
+
+// Removes the temporary files of saves whose process no longer runs from
+// the directory ("" is the current one). A process of another user that
+// runs is alive too (kill answers EPERM); only "no such process" counts,
+// and only regular files are removed.
+void remove_abandoned_temporaries(const std::string& dir) {
+  for (const std::string& name : directory_entries(dir)) {
+    const std::optional<pid_t> owner = temporary_owner(name);
+    if (!owner || *owner == ::getpid()) continue;
+    if (::kill(*owner, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = dir + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> Files::read_file(const std::string& name, std::size_t max_bytes) const {
-  const ReadFile file(name);
+  std::optional<std::string> path = locate(name);
+  if (path && !allowed(*path, Use::read)) path.reset();
+  const ReadFile file(path);
   if (file.fd() < 0) return std::nullopt;
   // Room for the whole file as it is now, plus one byte to see whether it
   // has grown since; a file that grows on is read on in pieces.
@@ -342,7 +463,9 @@ std::optional<std::string> Files::read_file(const std::string& name, std::size_t
 
 bool Files::read_file_in_pieces(const std::string& name, std::size_t max_bytes,
                                 const PieceReader& take) const {
-  const ReadFile file(name);
+  std::optional<std::string> path = locate(name);
+  if (path && !allowed(*path, Use::read)) path.reset();
+  const ReadFile file(path);
   if (file.fd() < 0) return false;
   const std::size_t size = file.size();
   if (size > max_bytes) return false;
@@ -370,16 +493,18 @@ bool Files::replace_file(const std::string& name, std::string_view bytes) const 
 bool Files::replace_file_in_pieces(
     const std::string& name, const std::function<bool(const PieceWriter& write)>& produce) const {
   const std::optional<std::string> path = locate(name);
-  if (!path) return false;
+  if (!path || !allowed(*path, Use::change)) return false;
   const std::size_t slash = path->rfind('/');
   const std::string dir = slash == std::string::npos ? "" : path->substr(0, slash + 1);
-  // The new file gets the old file's permissions, or the usual ones for a
-  // new file (mkstemp makes it private to the owner). A file nobody may
-  // write to is read-only: it is not replaced, not even by a user whom the
-  // system would let rename over it.
+  // The new file gets the permissions of the regular file it replaces, or
+  // the usual ones for a new file (mkstemp makes it private to the owner).
+  // A symbolic link is replaced by the new file, so the file it points to
+  // lends nothing: its permissions may be anything (a device's are
+  // world-writable). A file nobody may write to is read-only: it is not
+  // replaced, not even by a user whom the system would let rename over it.
   mode_t mode = 0;
   struct stat st {};
-  if (::stat(path->c_str(), &st) == 0) {
+  if (::lstat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     mode = st.st_mode & 07777;
     if ((mode & 0222) == 0) return false;
   } else {
@@ -387,8 +512,9 @@ bool Files::replace_file_in_pieces(
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string temp = dir + ".orbiteka-XXXXXX";
   const EndingSignalsHeld held;
+  remove_abandoned_temporaries(dir);
+  std::string temp = dir + temporary_prefix(::getpid()) + "XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
   const auto reached = [this](SaveStep step) {
@@ -425,8 +551,9 @@ std::string Files::resolve_name(const std::string& name) {
   return locate(name).value_or(name);
 }
 
-bool Files::name_exists(const std::string& name) {
-  return exists(resolve_name(name));
+bool Files::name_exists(const std::string& name) const {
+  const std::optional<std::string> path = locate(name);
+  return path && allowed(*path, Use::read) && exists(*path);
 }
 
 }  // namespace orbiteka

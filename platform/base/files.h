@@ -87,16 +87,45 @@ class Files {
     m_save_steps = std::move(reached);
   }
 
+  // Confines the service to a folder and what lies below it: from now on a
+  // name is taken only when the path it names, as this system has it (its
+  // backslashes, case, "." and ".." and symbolic links followed), lies in
+  // `folder`; any other is refused as a name that names nothing: it is not
+  // opened, listed, written, deleted or entered. Names in the folders of
+  // `readable` may also be opened and read (not written). For programs that
+  // run the program where it must leave everything else alone (the tests
+  // and the fuzzing tools); false, with nothing changed, when the folder is
+  // not there.
+  bool confine_to(const std::string& folder, const std::vector<std::string>& readable = {});
+
   // The name under which the file exists: as written, or the one entry of
   // the directory that equals it without regard to case.
   static std::string resolve_name(const std::string& name);
   // Whether the name (resolved as above) names anything at all. A name the
   // system refuses (too long, a folder that cannot be searched) names
-  // nothing, rather than being an error.
-  static bool name_exists(const std::string& name);
+  // nothing, rather than being an error; so does one outside the folder
+  // the service is confined to.
+  bool name_exists(const std::string& name) const;
 
  private:
+  enum class Use { read, change };
+  // Whether the service may use the path of this system for that use.
+  bool allowed(const std::string& path, Use use) const;
+  // Whether the path is one below the current directory, named without
+  // "." or ".." and through no symbolic link, while that directory lies in
+  // the folder: the common case, decided without resolving the whole path.
+  bool plainly_inside(const std::string& path) const;
+
   std::map<Handle, std::FILE*> m_open;
+  std::string m_confined;               // empty when not confined
+  std::vector<std::string> m_readable;  // folders a confined service may also read
+  // The current directory as last seen (device and inode), and whether it
+  // lay in the folder.
+  struct SeenDirectory {
+    std::uint64_t device = 0, inode = 0;
+    bool inside = false;
+  };
+  mutable std::optional<SeenDirectory> m_seen_directory;
   std::function<void(SaveStep)> m_save_steps;
 };
 

@@ -1,6 +1,7 @@
 // The files menu: delete, minimize, change directory, read and write
 // molecule files. On the two-colour monitor the menu runs on the text screen
 // and the graphics work screen is rebuilt afterwards.
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "shell/molecule_files.h"
 #include "scene/screen/monitors.h"
 #include "shell/screen_layout.h"
+#include "store/molecule_file.h"
 
 namespace orbiteka {
 
@@ -80,6 +82,25 @@ bool read_chosen_file(Program& program) {
   return read_molecule(program, *file);
 }
 
+// What a molecule file holds, in a few words ("Water with 3 atoms"), or
+// nullopt when it is no molecule file this program reads.
+std::optional<std::string> held_molecule(Files& files, const std::string& file_name) {
+  MoleculeStore held;
+  if (!load_store(files, file_name, held)) return std::nullopt;
+  std::set<Int16> atoms;
+  for (const Chemical& record : held.chemical) atoms.insert(record.atom_no);
+  std::string name = molecule_name(held);
+  const auto first = name.find_first_not_of(' ');
+  name =
+      first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(' ') - first + 1);
+  std::string what = name.empty() ? "a molecule without a name" : name;
+  if (!held.addfile.empty()) {
+    const std::size_t groups = held.addfile.size();
+    return what + " in " + std::to_string(groups) + (groups == 1 ? " group" : " groups");
+  }
+  return what + " with " + std::to_string(atoms.size()) + (atoms.size() == 1 ? " atom" : " atoms");
+}
+
 bool write_named_file(Program& program) {
   Services& io = program.io;
   io.write_text("Enter Name of File (up to 8 letters/numbers) : ");
@@ -96,7 +117,16 @@ bool write_named_file(Program& program) {
   if (!chemical) return false;
   program.store.chemical_name.replace({*chemical});
   program.step_label = "Name " + *chemical;
-  if (!write_molecule(program, *name + ".DAT")) return false;
+  // A file of that name is replaced, and no undo brings it back: the notice
+  // says what it held, so the user knows what is gone.
+  const std::string file_name = *name + ".DAT";
+  std::string replaced;
+  if (io.files().name_exists(file_name)) {
+    const std::optional<std::string> held = held_molecule(io.files(), file_name);
+    replaced = "Replaced " + file_name +
+               (held ? ", which held " + *held : ", which held no molecule this program reads");
+  }
+  if (!write_molecule(program, file_name, replaced)) return false;
   show_status(program, "Chemical has been saved on disk");
   return true;
 }

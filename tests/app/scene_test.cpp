@@ -321,5 +321,50 @@ TEST(Scene, GroupsComeFromTheGivenSource) {
   for (const Group& group : settled.addfile) EXPECT_EQ(group.state, kGroupWaiting);
 }
 
+// The program's groups, as orbiteka-convert's, come from the folder of the
+// file that names them and below it: a name that leads out of it is refused
+// before anything is read, whatever lies there.
+TEST(Scene, GroupFilesOutsideTheFolderAreNotRead) {
+  TempDir dir;
+  const std::filesystem::path folder = dir.path() / "class";
+  std::filesystem::create_directories(folder / "SUB");
+  std::filesystem::copy_file(kExamples / "METHANE.DAT", dir.path() / "OUT.DAT");
+  std::filesystem::copy_file(kExamples / "METHANE.DAT", folder / "SUB" / "IN.DAT");
+  const std::string out = (dir.path() / "OUT.DAT").string();
+  std::string out_dos = "C:" + out;
+  std::replace(out_dos.begin(), out_dos.end(), '/', '\\');
+  struct Case {
+    std::string name;
+    bool read;
+  };
+  const Case cases[] = {
+      {"SUB/IN.DAT", true},
+      {"SUB\\IN.DAT", true},
+      {"./SUB/IN.DAT", true},
+      {"SUB/..IN.DAT", false},
+      {"../OUT.DAT", false},
+      {"..\\OUT.DAT", false},
+      {out, false},
+      {out_dos, false},
+      {"SUB/../../OUT.DAT", false},
+      {"..", false},
+      {"SUB\\..\\..\\OUT.DAT", false},
+  };
+  Files files;
+  const std::filesystem::path home = std::filesystem::current_path();
+  for (const std::string& base : {folder.string() + "/", std::string()}) {
+    std::filesystem::current_path(base.empty() ? folder : home);
+    const FolderGroupFiles groups(files, base);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(base + " " + c.name);
+      ReadFault fault;
+      EXPECT_EQ(groups.read(c.name, fault).has_value(), c.read);
+      const bool refused = !c.read && c.name != "SUB/..IN.DAT";
+      EXPECT_EQ(fault.kind == ReadFault::Kind::outside, refused);
+    }
+  }
+  std::filesystem::current_path(home);
+}
+
 }  // namespace
 }  // namespace orbiteka::testing

@@ -245,5 +245,55 @@ TEST(Structure, FilesThatCannotBeReadSayWhy) {
   }
 }
 
+// A group's file is taken from the folder of the file that names it and
+// below it: an absolute name, one through "..", or a link out of the folder
+// is refused, and what lies outside is never read, so its bytes (a system
+// file's first line) never reach the message. Bytes outside printable ASCII
+// that a message quotes are shown escaped.
+TEST(Structure, GroupFilesComeOnlyFromTheFolderAndBelow) {
+  TempDir dir;
+  const std::filesystem::path folder = dir.path() / "class";
+  std::filesystem::create_directories(folder / "SUB");
+  write_file(dir.path() / "SECRET.DAT", "root:secret-hash:0:0\r\n");
+  write_file(folder / "SUB" / "H2.DAT", testing::read_file(kExamples / "H2.DAT"));
+  std::filesystem::create_symlink("../SECRET.DAT", folder / "LINK.DAT");
+  const std::string secret = (dir.path() / "SECRET.DAT").string();
+  const std::string pair = (folder / "PAIR.DAT").string();
+  struct Case {
+    std::string group;  // the file name the group record holds
+    std::string why;    // empty: the structure is read
+  };
+  const std::string outside = "\" is not in the folder of " + pair + " or below it";
+  const Case cases[] = {
+      {"SUB/H2.DAT", ""},
+      {"SUB\\\\H2.DAT", ""},
+      {secret, "group 1: \"" + secret + outside},
+      {"../SECRET.DAT", "group 1: \"../SECRET.DAT" + outside},
+      {"SUB/../../SECRET.DAT", "group 1: \"SUB/../../SECRET.DAT" + outside},
+      {"..\\\\SECRET.DAT", "group 1: \"..\\\\SECRET.DAT" + outside},
+      {"C:\\\\SECRET.DAT", "group 1: \"C:\\\\SECRET.DAT" + outside},
+      {"LINK.DAT", "group 1: cannot read " + (folder / "LINK.DAT").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    write_file(folder / "PAIR.DAT", molecule_text("chemical_name(\"Pair\")\naddfile(1,\"" +
+                                                  c.group + "\",0,0,0,0,0,0,0)\n"));
+    Files files;
+    const StructureResult result = read_structure(files, pair);
+    EXPECT_EQ(result.failure.why, c.why);
+    EXPECT_EQ(result.structure.has_value(), c.why.empty());
+    EXPECT_EQ(result.failure.why.find("secret-hash"), std::string::npos);
+  }
+
+  write_file(folder / "ESC.DAT",
+             "chemical_name(\"X\")\r\n\x1b]0;owned\x07\x9b"
+             "2J\\(1)\r\n");
+  Files files;
+  const StructureResult result = read_structure(files, (folder / "ESC.DAT").string());
+  EXPECT_EQ(result.failure.why,
+            (folder / "ESC.DAT").string() +
+                ": line 2: \"\\x1b]0;owned\\x07\\x9b2J\\\\\" is no record kind");
+}
+
 }  // namespace
 }  // namespace orbiteka

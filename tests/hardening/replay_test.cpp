@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/hardening/harness/fuzz_cases.h"
+#include "tests/hardening/harness/scratch_folder.h"
 
 namespace orbiteka::hardening {
 namespace {
@@ -39,14 +40,22 @@ std::string bytes_of(const std::filesystem::path& path) {
 
 using Entry = std::string (*)(const std::uint8_t*, std::size_t);
 
+// Replays every kept input of the entry. The program may not write outside
+// its scratch folder, whatever the keys name: no saved file appears in the
+// folders around it.
 void replay(const std::string& entry_name, Entry entry) {
   const auto files = inputs_of(entry_name);
   ASSERT_FALSE(files.empty()) << "no kept inputs for " << entry_name;
+  ScratchFolder& scratch = ScratchFolder::shared();
+  const ScratchFolder::Traces before = scratch.traces_outside();
   for (const auto& file : files) {
     SCOPED_TRACE(file.string());
     const std::string bytes = bytes_of(file);
     EXPECT_EQ(entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "");
   }
+  EXPECT_EQ(ScratchFolder::appeared_between(before, scratch.traces_outside()),
+            std::vector<std::string>{})
+      << "written outside the scratch folder";
 }
 
 TEST(FuzzReplay, MoleculeFileInputs) {
@@ -74,7 +83,7 @@ TEST(FuzzReplay, ConvertInputs) {
 TEST(FuzzReplay, KeyInputAsScript) {
   const std::string bytes = std::string("3ah\rX\x80\x8a<") + "/.." + "\x1b";
   EXPECT_EQ(keys_case_script(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-            "3ah<cr>X<up><f1><lt>_._<esc>");
+            "3ah<cr>X<up><f1><lt>/..<esc>");
 }
 
 }  // namespace

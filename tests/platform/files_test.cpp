@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include "tests/platform/scratch_directory.h"
 
@@ -346,6 +347,163 @@ TEST_F(FilesTest, ReplaceFileInPieces) {
   }));
   EXPECT_EQ(get("m.dat"), "one,two");
   EXPECT_EQ(entries(m_dir), std::vector<std::string>{"m.dat"});
+}
+
+// --- Saving over a symbolic link, and what killed saves leave.
+
+// A save replaces a symbolic link by a regular file of its own: it takes the
+// permissions of the regular file it replaces, or the user's default ones,
+// never those of the file the link points to (a device is world-writable).
+TEST_F(FilesTest, ASaveOverALinkGetsTheDefaultPermissions) {
+  const mode_t mask = ::umask(022);
+  put("private.dat", "p");
+  ::chmod("private.dat", 0600);
+  put("open.dat", "o");
+  ::chmod("open.dat", 0666);
+  struct Case {
+    const char* name;
+    const char* points_to;  // nullptr: a regular file of mode 0640 is there
+    mode_t want;
+  };
+  const Case cases[] = {
+      {"device.dat", "/dev/zero", 0644},
+      {"open-link.dat", "open.dat", 0644},
+      {"private-link.dat", "private.dat", 0644},
+      {"dangling.dat", "nowhere.dat", 0644},
+      {"plain.dat", nullptr, 0640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.points_to) {
+      ASSERT_EQ(::symlink(c.points_to, c.name), 0);
+    } else {
+      put(c.name, "old");
+      ::chmod(c.name, 0640);
+    }
+    EXPECT_TRUE(m_files.replace_file(c.name, "new"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(c.name, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, c.want);
+    EXPECT_EQ(get(c.name), "new");
+  }
+  // The files the links pointed to are as they were.
+  EXPECT_EQ(get("private.dat"), "p");
+  EXPECT_EQ(get("open.dat"), "o");
+  EXPECT_FALSE(fs::exists("nowhere.dat"));
+  ::umask(mask);
+}
+
+// The id of a process that has ended.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A save names its temporary file after its process, and removes the
+// temporary files that saves of ended processes left in the folder it saves
+// into; those of running processes, other folders, and other names stay.
+TEST_F(FilesTest, ASaveRemovesTheTemporaryFilesOfEndedProcesses) {
+  const std::string ended = std::to_string(ended_process());
+  const std::string running = std::to_string(::getppid());
+  const std::vector<std::string> left = {".orbiteka-" + ended + "-a1B2c3"};
+  const std::vector<std::string> kept = {
+      ".orbiteka-" + running + "-a1B2c3",  // its process still runs
+      ".orbiteka-" + ended + "-toolong",   // not a name a save makes
+      ".orbiteka-" + ended + "-abc",       //
+      ".orbiteka-x" + ended + "-a1B2c3",   //
+      ".orbiteka-Ab12Cd",                  // whose, is not known
+      "orbiteka-" + ended + "-a1B2c3",     //
+  };
+  for (const auto& name : left) put(name, std::string(1000, 'x'));
+  for (const auto& name : kept) put(name, "x");
+  fs::create_directory(".orbiteka-" + ended + "-dirdir");
+  fs::create_directory("SUB");
+  put("SUB/.orbiteka-" + ended + "-a1B2c3", "x");
+
+  // The temporary file of the save carries this process's id.
+  std::vector<std::string> during;
+  m_files.watch_save_steps([&](Files::SaveStep step) {
+    if (step == Files::SaveStep::temporary_made) during = entries(m_dir);
+  });
+  EXPECT_TRUE(m_files.replace_file("MOL.DAT", "new"));
+  const std::string mine = ".orbiteka-" + std::to_string(::getpid()) + "-";
+  EXPECT_EQ(std::count_if(during.begin(), during.end(),
+                          [&](const std::string& name) { return name.starts_with(mine); }),
+            1);
+
+  std::vector<std::string> want = kept;
+  want.push_back(".orbiteka-" + ended + "-dirdir");
+  want.push_back("MOL.DAT");
+  want.push_back("SUB");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(entries(m_dir), want);
+  EXPECT_TRUE(fs::exists("SUB/.orbiteka-" + ended + "-a1B2c3"));
+}
+
+// --- A service confined to a folder.
+
+// Every use of a name that leads out of the folder is refused, however the
+// name gets there (a leading backslash or slash, "..", a symbolic link), and
+// leaves the disk as it was; names inside it work as before, and the
+// readable folders may be read but not changed.
+TEST_F(FilesTest, AConfinedServiceRefusesEveryPathOutOfItsFolder) {
+  fs::create_directories("jail/SUB");
+  fs::create_directory("help");
+  put("outside.dat", "outside");
+  put("help/ORBA.DOC", "help");
+  put("jail/IN.DAT", "in");
+  put("jail/SUB/DEEP.DAT", "deep");
+  ASSERT_EQ(::symlink("../outside.dat", "jail/LINK.DAT"), 0);
+  ASSERT_EQ(::symlink("..", "jail/UP"), 0);
+  const std::string root = (m_dir / "jail").string();
+  const std::string help = (m_dir / "help").string();
+  fs::current_path("jail");
+  ASSERT_TRUE(m_files.confine_to(".", {help}));
+
+  const std::string outside = (m_dir / "outside.dat").string();
+  std::string backslashed = outside;
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  const std::string escapes[] = {"../outside.dat",  "SUB/../../outside.dat", outside,
+                                 backslashed,       "C:" + backslashed,      "UP/outside.dat",
+                                 "LINK.DAT",        "..\\outside.dat",       "../NEW.DAT",
+                                 help + "/ORBA.DOC"};
+  for (const std::string& name : escapes) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(m_files.replace_file(name, "x"));
+    EXPECT_FALSE(m_files.delete_file(name));
+    if (name != help + "/ORBA.DOC") {
+      EXPECT_FALSE(m_files.open_read(Handle::molecule, name));
+      EXPECT_EQ(m_files.read_file(name, 100), std::nullopt);
+      EXPECT_FALSE(m_files.name_exists(name));
+    }
+  }
+  EXPECT_EQ(get(outside), "outside");
+  EXPECT_FALSE(fs::exists(m_dir / "NEW.DAT"));
+  EXPECT_EQ(entries(m_dir), (std::vector<std::string>{"help", "jail", "outside.dat"}));
+
+  for (const std::string& path :
+       std::vector<std::string>{"..", "../jail/..", "/", "\\", "UP", help}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(m_files.change_directory(path));
+    EXPECT_EQ(fs::current_path(), root);
+  }
+
+  // Inside, all goes as before; the help files may be read.
+  EXPECT_TRUE(m_files.open_read(Handle::input, help + "/ORBA.DOC"));
+  EXPECT_EQ(m_files.read_line(Handle::input), "help");
+  EXPECT_TRUE(m_files.replace_file("SUB/../NEW.DAT", "new"));
+  EXPECT_EQ(m_files.read_file("new.dat", 10), "new");
+  EXPECT_TRUE(m_files.change_directory("SUB"));
+  EXPECT_EQ(m_files.list_files("*.DAT"), std::vector<std::string>{"DEEP.DAT"});
+  EXPECT_TRUE(m_files.name_exists("..\\IN.DAT"));
+  EXPECT_FALSE(m_files.change_directory("../.."));
+  EXPECT_TRUE(m_files.change_directory(".."));
+  EXPECT_TRUE(m_files.delete_file("NEW.DAT"));
+  EXPECT_FALSE(m_files.confine_to("no-such-folder"));
 }
 
 }  // namespace

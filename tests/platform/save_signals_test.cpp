@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -122,6 +123,49 @@ TEST_F(SaveFiles, AnEndingSignalDuringASaveLeavesNoDebris) {
       EXPECT_EQ(names_in(m_dir), std::vector<std::string>{"MOL.DAT"});
       EXPECT_EQ(contents(m_dir / "MOL.DAT"), expected_new);
     }
+  }
+}
+
+// SIGKILL (or a power cut) cannot be held back: a save it ends leaves its
+// temporary file, named after the ended process, beside a whole old file.
+// The next save into that folder, by any program, removes it.
+TEST_F(SaveFiles, TheTemporaryFileOfAKilledSaveGoesAtTheNextSave) {
+  for (const Pause& pause : kPauses) {
+    if (pause.at_step && pause.step == Files::SaveStep::replaced) continue;  // nothing left
+    SCOPED_TRACE(pause.name);
+    { std::ofstream(m_dir / "MOL.DAT", std::ios::binary) << kOld; }
+    int status = 0;
+    ASSERT_NO_FATAL_FAILURE(signal_during(
+        SIGKILL,
+        [&](int ready, int go) {
+          Files files;
+          if (pause.at_step)
+            files.watch_save_steps([&](Files::SaveStep step) {
+              if (step == pause.step) pause_here(ready, go);
+            });
+          files.replace_file_in_pieces("MOL.DAT", [&](const Files::PieceWriter& write) {
+            for (std::size_t i = 0; i < kPieces.size(); ++i) {
+              if (!write(kPieces[i])) return false;
+              if (i == 0 && !pause.at_step) pause_here(ready, go);
+            }
+            return true;
+          });
+        },
+        status));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    std::vector<std::string> left = names_in(m_dir);
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[1], "MOL.DAT");
+    EXPECT_TRUE(left[0].starts_with(".orbiteka-")) << left[0];
+    EXPECT_EQ(contents(m_dir / "MOL.DAT"), kOld);
+
+    Files files;
+    ASSERT_TRUE(files.replace_file("OTHER.DAT", "other\r\n"));
+    std::vector<std::string> after = names_in(m_dir);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, (std::vector<std::string>{"MOL.DAT", "OTHER.DAT"}));
+    std::filesystem::remove(m_dir / "OTHER.DAT");
   }
 }
 

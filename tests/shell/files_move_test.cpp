@@ -72,6 +72,63 @@ TEST_F(FilesAndMove, WriteWithAnEmptyNameWritesNothing) {
             lines_of(data_file("h2.DAT"), "chemical_name"));
 }
 
+// F W replaces a file of the typed name, and no undo brings it back: a
+// notice says what the file held. A new file, or a save that failed,
+// replaces nothing and says nothing of it.
+TEST_F(FilesAndMove, WriteOverAFileSaysWhatItHeld) {
+  const auto molecule = [](const std::string& name) {
+    std::ifstream in(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  };
+  struct Case {
+    const char* name;
+    const char* there;  // the file's name, or nullptr for none
+    std::string bytes;
+    const char* typed;
+    std::string notice;  // empty: no notice says that a file was replaced
+  };
+  const Case cases[] = {
+      {"a molecule", "WATER.DAT", molecule("WATER.DAT"), "WATER",
+       "Replaced WATER.DAT, which held Water with 3 atoms"},
+      {"another case", "nacl.dat", molecule("NACL.DAT"), "NaCl",
+       "Replaced NaCl.DAT, which held Sodium chloride with 2 atoms"},
+      {"no name, one atom", "ONE.DAT",
+       "chemical_name(\"  \")\r\nchemical(a(1,\"H\",o(\"1s\",1,\"no\",0)))\r\n", "ONE",
+       "Replaced ONE.DAT, which held a molecule without a name with 1 atom"},
+      {"groups", "GROUPS.DAT",
+       "chemical_name(\"Pair\")\r\naddfile(1,\"H2.DAT\",0,0,0,0,0,0,0)\r\n"
+       "addfile(2,\"H2.DAT\",900,0,0,0,0,0,0)\r\n",
+       "GROUPS", "Replaced GROUPS.DAT, which held Pair in 2 groups"},
+      {"no molecule file", "NOTES.DAT", "shopping list\r\n", "NOTES",
+       "Replaced NOTES.DAT, which held no molecule this program reads"},
+      {"a new file", nullptr, "", "NEW", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.there) write_file(c.there, c.bytes);
+    run(std::string("4rfw") + c.typed + "<cr>x<cr>");
+    const auto replaced = std::find_if(m_notices.begin(), m_notices.end(),
+                                       [](const auto& n) { return n.starts_with("Replaced"); });
+    EXPECT_EQ(replaced == m_notices.end() ? "" : *replaced, c.notice);
+    // One notice for the save: the replaced file's, else "Saved".
+    EXPECT_EQ(m_notices.back(),
+              c.notice.empty() ? "Saved " + std::string(c.typed) + ".DAT" : c.notice);
+    EXPECT_EQ(
+        lines_of(file_text(c.there ? c.there : std::string(c.typed) + ".DAT"), "chemical_name"),
+        std::vector<std::string>{"chemical_name(\"x\")"});
+  }
+
+  // A save that fails replaces nothing.
+  write_file("KEEP.DAT", molecule("WATER.DAT"));
+  ASSERT_EQ(chmod((m_dir / "KEEP.DAT").c_str(), 0444), 0);
+  run("4rfwKEEP<cr>x<cr>");
+  for (const std::string& notice : m_notices)
+    EXPECT_FALSE(notice.starts_with("Replaced")) << notice;
+  EXPECT_EQ(file_text("KEEP.DAT"), molecule("WATER.DAT"));
+}
+
 TEST_F(FilesAndMove, FailedSavesSayWhichFileAndKeepTheMessageUntilTheNextKey) {
   ASSERT_EQ(mkdir((m_dir / "BAD.DAT").c_str(), 0755), 0);
   PcScreen screen = run("4rfwBAD<cr>x<cr>");

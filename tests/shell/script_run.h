@@ -77,7 +77,10 @@ class ScriptRun : public ::testing::Test {
     KeyScript script = parse_key_script(keys);
     EXPECT_EQ(script.error, "");
     ScriptBackend backend(std::move(script.keys));
+    // The program reads and writes only in the test's folder and below it
+    // (and reads the help files), whatever the keys name.
     Files files;
+    EXPECT_TRUE(files.confine_to(m_dir.string(), {std::string(ORBITEKA_SOURCE_DIR) + "/help"}));
     Services services(backend, files);
     m_exit = run_program(services, nullptr, {}, std::move(exercise));
     m_ended_early = !backend.last_screen().has_value();

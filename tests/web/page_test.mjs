@@ -617,6 +617,138 @@ test('leaving the page with a molecule changed since it was written asks first',
   assert.ok(changed.isClosed());
 });
 
+// The notices the panel shows now (the last three).
+const shownNotices = (page) => page.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
+
+// Takes the files out of the page's folder and the browser's storage, which
+// the tests share.
+async function removeFiles(page, names) {
+  await page.evaluate((names) => {
+    for (const name of names) {
+      if (FS.analyzePath('/orbiteka/' + name).exists) FS.unlink('/orbiteka/' + name);
+    }
+    return orbitekaPage.storeFiles();
+  }, names);
+}
+
+test('every file the program writes is kept over a reload, or the program says it was not written', async () => {
+  const page = await openPage(browser, server.url);
+  // F W of "." writes "..DAT": a file like any other, kept.
+  await typeKeys(page, '4fw.<cr>dot<cr>');
+  assert.equal((await shownNotices(page)).at(-1), 'Saved ..DAT');
+  // A name that leads out of the folder is refused, and the program says so.
+  await typeKeys(page, 'fw\\X<cr>x<cr>');
+  assert.equal((await shownNotices(page)).at(-1), 'Could not write \\X.DAT: molecule not saved');
+  // ".." is no folder of the page: the next save stays in the page's folder.
+  await typeKeys(page, 'fp..<cr>');
+  assert.equal((await shownNotices(page)).at(-1), 'There is no folder ..');
+  await typeKeys(page, 'fwUP<cr>up<cr>');
+  assert.equal((await shownNotices(page)).at(-1), 'Saved UP.DAT');
+  assert.deepEqual(await page.evaluate(() => [FS.cwd(), FS.analyzePath('/X.DAT').exists,
+    FS.analyzePath('/UP.DAT').exists]), ['/orbiteka', false, false]);
+
+  await filesStored(page);
+  await page.reload();
+  await settled(page);
+  const files = await pageFiles(page);
+  assert.match(files['..DAT']?.toString('latin1') ?? '', /chemical_name\("dot"\)/, '..DAT is gone after a reload');
+  assert.match(files['UP.DAT']?.toString('latin1') ?? '', /chemical_name\("up"\)/, 'UP.DAT is gone after a reload');
+  await removeFiles(page, ['..DAT', 'UP.DAT']);
+  await page.close();
+});
+
+test('a file the browser cannot store is named, stored once it can be, and leaving before asks', async () => {
+  const page = await openPage(browser, server.url);
+  const asked = [];
+  page.on('dialog', async (dialog) => {
+    asked.push(dialog.type());
+    await dialog.dismiss();
+  });
+  await typeKeys(page, '4');
+  // The browser's storage is full: every record it is given is refused.
+  await page.evaluate(() => {
+    window.keptPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = () => { throw new DOMException('The quota is used up', 'QuotaExceededError'); };
+  });
+  await typeKeys(page, 'fwFULL<cr>full<cr>');
+  assert.equal((await shownNotices(page)).at(-1), 'FULL.DAT could not be kept in this browser: download it');
+  assert.equal(await page.evaluate(() => document.body.dataset.files), 'unstored');
+  // The download button is ready to take it.
+  assert.equal(await page.$eval('#files', (list) => list.value), 'FULL.DAT');
+  // Another key tries again, and says nothing new while the storage is full.
+  await typeKeys(page, 'n');
+  assert.equal((await shownNotices(page)).filter((line) => line.startsWith('FULL.DAT')).length, 1);
+  // The molecule is written, but the file is not kept: leaving asks.
+  await page.close({runBeforeUnload: true});
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(asked, ['beforeunload'], 'leaving with a file not kept was not asked');
+  assert.ok(!page.isClosed());
+
+  // Room again: the next key stores the file, and leaving asks nothing.
+  await page.evaluate(() => { IDBObjectStore.prototype.put = window.keptPut; });
+  await typeKeys(page, 'n');
+  await filesStored(page);
+  const other = await openPage(browser, server.url);
+  assert.match((await pageFiles(other))['FULL.DAT']?.toString('latin1') ?? '', /chemical_name\("full"\)/,
+      'the file was not stored once there was room');
+  await removeFiles(other, ['FULL.DAT']);
+  await other.close();
+  await page.close({runBeforeUnload: true});
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(asked, ['beforeunload']);
+  assert.ok(page.isClosed());
+});
+
+test('a tab asks before it replaces a copy that another tab stored since it read it', async () => {
+  // The first tab hears nothing of the others (as a tab the browser froze):
+  // no channel between tabs, no catching up when it is shown again.
+  const first = await browser.newPage();
+  await first.evaluateOnNewDocument(() => {
+    window.BroadcastChannel = undefined;
+    const add = Document.prototype.addEventListener;
+    Document.prototype.addEventListener = function (type, ...rest) {
+      if (type !== 'visibilitychange') add.call(this, type, ...rest);
+    };
+  });
+  await first.setViewport({width: 1100, height: 560});
+  await first.goto(server.url);
+  await settled(first);
+  const asked = [];
+  first.on('dialog', async (dialog) => {
+    asked.push(dialog.message());
+    await dialog.dismiss();
+  });
+  await typeKeys(first, '4');
+  const second = await openPage(browser, server.url);
+  await typeKeys(second, '4fwSHARED<cr>second<cr>');
+  await filesStored(second);
+  await second.close();
+
+  // The first tab's save of the same name asks; told no, the other tab's
+  // copy stays, in the storage and in the first tab's folder.
+  await first.bringToFront();
+  await typeKeys(first, 'fwSHARED<cr>first<cr>');
+  await filesStored(first);
+  assert.equal(asked.length, 1, 'the newer copy was replaced unasked');
+  assert.match(asked[0], /Another tab of this page has stored SHARED\.DAT/);
+  assert.equal((await shownNotices(first)).at(-1), 'SHARED.DAT: the copy another tab stored is kept');
+  assert.match((await pageFiles(first))['SHARED.DAT'].toString('latin1'), /chemical_name\("second"\)/);
+  const third = await openPage(browser, server.url);
+  assert.match((await pageFiles(third))['SHARED.DAT'].toString('latin1'), /chemical_name\("second"\)/);
+  await third.close();
+
+  // Now that the first tab has the other's copy, its next save replaces it
+  // without a question.
+  await typeKeys(first, 'fwSHARED<cr>first<cr>');
+  await filesStored(first);
+  assert.equal(asked.length, 1);
+  const fourth = await openPage(browser, server.url);
+  assert.match((await pageFiles(fourth))['SHARED.DAT'].toString('latin1'), /chemical_name\("first"\)/);
+  await removeFiles(fourth, ['SHARED.DAT']);
+  await fourth.close();
+  await first.close();
+});
+
 // The middle of text row `row` on the 640x350 monitor, in PC pixels (cells
 // 14 pixels high).
 const rowY = (row) => row * 14 + 7;

@@ -77,7 +77,13 @@ std::string convert_case(const std::uint8_t* data, std::size_t size) {
     std::ofstream("IN.DAT", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
   }
+  // Whatever the file names (groups by any path), only the scratch folder
+  // is read and written.
   Files files;
+  if (!files.confine_to(scratch.path().string())) {
+    scratch.leave();
+    return "cannot confine the files";
+  }
   const std::string fault = run_writer(files, writer, data[1]);
   scratch.leave();
   return fault.empty() ? "" : writer + ": " + fault;

@@ -32,28 +32,24 @@ constexpr std::uint8_t kCtrlC = 3;
 
 // The keys of the bytes after the first. A byte 0x80 + n is the n-th
 // extended key of kExtendedScans, Ctrl-C is Ctrl-Break, a NUL byte is
-// skipped, every other byte is the character of that code. No key sequence
-// may name a folder outside the scratch folder: a "/" becomes "_", and so
-// does a "." after a ".".
+// skipped, every other byte is the character of that code. The keys may
+// name any path; the program's files are confined to the scratch folder
+// (StartedPrograms::run), which refuses a path that leads out of it.
 std::vector<KeyEvent> keys_of_bytes(const std::uint8_t* data, std::size_t size) {
   std::vector<KeyEvent> keys;
   keys.reserve(size);
-  std::uint8_t previous = 0;
   for (std::size_t i = 0; i < size; ++i) {
-    std::uint8_t b = data[i];
+    const std::uint8_t b = data[i];
     if (b == 0) continue;
     if (b >= 0x80 && b < 0x80 + kExtendedCount) {
       keys.push_back(KeyEvent::of_extended(kExtendedScans[b - 0x80]));
-      previous = 0;
       continue;
     }
     if (b == kCtrlC) {
       keys.push_back(KeyEvent{KeyEvent::Type::interrupt, 0, 0});
       continue;
     }
-    if (b == '/' || (b == '.' && previous == '.')) b = '_';
     keys.push_back(KeyEvent::of_char(b));
-    previous = b;
   }
   return keys;
 }

@@ -1,7 +1,9 @@
 #include "tests/hardening/harness/scratch_folder.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -78,6 +80,48 @@ void ScratchFolder::enter_with_molecules() {
 
 void ScratchFolder::leave() {
   std::filesystem::current_path(m_home);
+}
+
+namespace {
+
+bool could_be_saved(const std::string& name) {
+  std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : "";
+  for (char& c : end) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return end == ".DAT" || name.starts_with(".orbiteka-");
+}
+
+}  // namespace
+
+ScratchFolder::Traces ScratchFolder::traces_outside() const {
+  namespace fs = std::filesystem;
+  // Not the system's temporary folder, unless the scratch folder is in it:
+  // other programs keep files there while the tools run.
+  std::vector<fs::path> folders = {m_home};
+  for (fs::path up = m_path.parent_path();; up = up.parent_path()) {
+    folders.push_back(up);
+    if (up == up.root_path() || up.empty()) break;
+  }
+  Traces traces;
+  for (const fs::path& folder : folders) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      struct stat st {};
+      if (!could_be_saved(name) || ::lstat(entry.path().c_str(), &st) != 0) continue;
+      traces[entry.path().string()] = std::to_string(st.st_size) + " bytes, changed at " +
+                                      std::to_string(st.st_mtim.tv_sec) + "." +
+                                      std::to_string(st.st_mtim.tv_nsec);
+    }
+  }
+  return traces;
+}
+
+std::vector<std::string> ScratchFolder::appeared_between(const Traces& before,
+                                                         const Traces& after) {
+  std::vector<std::string> appeared;
+  for (const auto& [path, trace] : after)
+    if (!before.contains(path)) appeared.push_back(path + ", " + trace);
+  return appeared;
 }
 
 }  // namespace orbiteka::hardening

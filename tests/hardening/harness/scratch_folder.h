@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,19 @@ class ScratchFolder {
   void leave();
 
   const std::filesystem::path& path() const { return m_path; }
+
+  // What a program that got out of the scratch folder could have left: the
+  // molecule files (every save ends in .DAT) and the temporary files of
+  // saves in each folder above the scratch folder and in the folder the
+  // tool started in, by path, with their size and time of change.
+  using Traces = std::map<std::string, std::string>;
+  Traces traces_outside() const;
+  // The paths of `after` that are not in `before`, each with its size and
+  // time. A file that was there before and changed does not count: other
+  // programs on the machine may rewrite their own files meanwhile (a test
+  // run of a build that wrote outside its folder rewrites what it wrote
+  // there before), and could not be told from this one.
+  static std::vector<std::string> appeared_between(const Traces& before, const Traces& after);
 
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -344,6 +344,10 @@ SoakRun soak_run(std::uint32_t seed, std::size_t keys) {
     SoakBackend backend(random, seed, keys, run.keys, scratch.path());
     backend.queue_monitor(monitor);
     Files files;
+    if (!files.confine_to(scratch.path().string(), {std::string(ORBITEKA_SOURCE_DIR) + "/help"})) {
+      run.fault = "cannot confine the files to " + scratch.path().string();
+      break;
+    }
     Services services(backend, files);
     SoakChecker checker(files, run);
     ++run.starts;
@@ -372,6 +376,11 @@ SoakRun soak_keys(const std::string& key_script) {
   run.keys = script.keys.size();
   ScriptBackend backend(std::move(script.keys));
   Files files;
+  if (!files.confine_to(scratch.path().string(), {std::string(ORBITEKA_SOURCE_DIR) + "/help"})) {
+    run.fault = "cannot confine the files to " + scratch.path().string();
+    scratch.leave();
+    return run;
+  }
   Services services(backend, files);
   SoakChecker checker(files, run);
   ++run.starts;

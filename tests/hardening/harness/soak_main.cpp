@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/hardening/harness/scratch_folder.h"
 #include "tests/hardening/harness/soak.h"
 
 int main(int argc, char** argv) {
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
   if (total > 0) per_seed = (total + count - 1) / count;
 
   if (watchdog) start_watchdog();
+  // The program may write only in the scratch folder, whatever the keys
+  // name: the folders around it must hold the same saved files at the end.
+  ScratchFolder& scratch = ScratchFolder::shared();
+  const ScratchFolder::Traces outside = scratch.traces_outside();
   const auto start = std::chrono::steady_clock::now();
   std::size_t keys = 0, commands = 0, saves = 0, starts = 0, most_groups = 0;
   for (unsigned long seed = first; seed < first + count; ++seed) {
@@ -67,6 +72,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const std::vector<std::string> written =
+      ScratchFolder::appeared_between(outside, scratch.traces_outside());
+  for (const std::string& file : written)
+    std::printf("FAULT: written outside the scratch folder: %s\n", file.c_str());
+  if (!written.empty()) return 1;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double processor_seconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;

@@ -1,5 +1,6 @@
 #include "tests/hardening/harness/started_program.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/base/files.h"
@@ -9,6 +10,8 @@
 namespace orbiteka::hardening {
 
 namespace {
+
+const std::string kHelpFolder = std::string(ORBITEKA_SOURCE_DIR) + "/help";
 
 // Hands out the keys, then reports the end of input as a script that ran
 // out of keys does. Keeps the last screen only when asked to: copying it
@@ -61,7 +64,10 @@ int StartedPrograms::run(std::uint8_t monitor, const std::vector<KeyEvent>& keys
                          CommandWatcher* watcher, PcScreen* last_screen) {
   Started& start = started(monitor);
   KeyFeed feed(keys, last_screen);
+  // Whatever the keys name, the program reads and writes only in the folder
+  // it runs in and below it (and reads the help files).
   Files files;
+  if (!files.confine_to(".", {kHelpFolder})) return 1;
   Services services(feed, files);
   if (start.ended) {
     if (last_screen) *last_screen = start.screen;

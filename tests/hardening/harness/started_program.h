@@ -26,9 +26,11 @@ class StartedPrograms {
 
   // Plays the keys into the program started on the monitor choice ('1' to
   // '4'), in the current folder, until the program ends or the keys run
-  // out. The watcher sees the store after every command; when last_screen
-  // is given it receives the screen as it was when the program ended or
-  // the keys ran out. Returns the exit status.
+  // out. The program's files are confined to that folder and below it:
+  // a name that leads out of it names nothing (the help files can be
+  // read). The watcher sees the store after every command; when
+  // last_screen is given it receives the screen as it was when the program
+  // ended or the keys ran out. Returns the exit status.
   int run(std::uint8_t monitor, const std::vector<KeyEvent>& keys,
           CommandWatcher* watcher = nullptr, PcScreen* last_screen = nullptr);
 
