@@ -174,7 +174,7 @@ ExerciseLoad load_exercise(Files& files, const std::string& file_name) {
   if (is_exercise_file_name(file_name)) {
     const std::optional<std::string> text = files.read_file(file_name, kMaxExerciseBytes);
     if (!text)
-      return {std::nullopt, Files::name_exists(file_name)
+      return {std::nullopt, files.name_exists(file_name)
                                 ? file_name + " cannot be read, or is not a small exercise file"
                                 : file_name + " is not there"};
     ExerciseParse parsed = parse_exercise(*text);
