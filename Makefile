@@ -1,11 +1,12 @@
 # ORBITEKA build entry points.
-#   make        install missing packages, build build/orbiteka, build/orbiteka-script and
-#               build/orbiteka-convert
+#   make        install missing packages, build build/orbiteka, build/orbiteka-script,
+#               build/orbiteka-convert and build/orbiteka-check
 #   make run    the same, then start the program
 #   make test   install, build the sanitized test configuration, run every test
 #   make bench  build and run the benchmarks, the scale table, the cold open and the exports
 #               (bench/README.md)
-#   make examples  write the example molecules anew from their key scripts
+#   make examples  write the example molecules and the exercises' answers anew from their
+#               key scripts
 #   make corpus the G2/97 set built by the importer, compared with its reference
 #               (docs/g2-corpus.md)
 #   make fuzz   build the libFuzzer targets with clang, run each for FUZZ_SECONDS and
@@ -32,7 +33,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target orbiteka orbiteka-script orbiteka-convert
+	cmake --build $(BUILD) -j $(JOBS) --target orbiteka orbiteka-script orbiteka-convert orbiteka-check
 
 # Installs every package of packages.txt that dpkg does not know as installed.
 deps:
@@ -111,9 +112,11 @@ soak: deps
 	cmake --build $(SOAK_BUILD) -j $(JOBS) --target orbiteka-soak
 	nice -n 19 ./$(SOAK_BUILD)/orbiteka-soak --seeds 0 $(SOAK_SEEDS) --total $(SOAK_KEYS)
 
-# Each molecules/NAME.keys builds its molecule and writes NAME.DAT there.
+# Each molecules/NAME.keys builds its molecule and writes NAME.DAT there;
+# each exercises/NAME.keys the answer of an exercise.
 examples: all
 	cd molecules && for keys in *.keys; do ../$(BUILD)/orbiteka-script --keys-file $$keys >/dev/null || exit 1; done
+	cd exercises && for keys in *.keys; do ../$(BUILD)/orbiteka-script --keys-file $$keys >/dev/null || exit 1; done
 
 # Every molecule of the G2/97 set (python3-ase's g2.json) imported and built,
 # compared with its reference; the table is docs/g2-corpus.md.

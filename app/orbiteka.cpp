@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "exchange/babel/babel_reader.h"
+#include "exercise/exercise_file.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/backends/term/term_backend.h"
 #include "platform/base/end_requests.h"
@@ -23,11 +24,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: orbiteka\n"
+    "usage: orbiteka [EXERCISE]\n"
     "Starts ORBITEKA, the molecule builder: in a window when a graphical display\n"
     "is available, otherwise in this terminal (at least 80 x 25 characters).\n"
     "It takes no options; molecule files are read from and written to\n"
-    "the current directory. To run it without a screen, use orbiteka-script.\n";
+    "the current directory. With an exercise file (or a molecule file as the\n"
+    "answer) its task is shown in the notices and K checks the molecule\n"
+    "against its answer. To run it without a screen, use orbiteka-script.\n";
 
 constexpr const char* kNoScreen =
     "orbiteka: needs a graphical display or a terminal to run in; "
@@ -62,9 +65,20 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (argc > 1) {
-    std::cerr << "orbiteka: unexpected argument " << argv[1] << "\n" << kUsage;
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::cerr << "orbiteka: unexpected argument " << argv[argv[1][0] == '-' ? 1 : 2] << "\n"
+              << kUsage;
     return 2;
+  }
+  Files files;
+  std::optional<LoadedExercise> exercise;
+  if (argc == 2) {
+    ExerciseLoad load = load_exercise(files, argv[1]);
+    if (!load.loaded) {
+      std::cerr << "orbiteka: " << load.failure << "\n";
+      return 1;
+    }
+    exercise = std::move(load.loaded);
   }
 
   std::unique_ptr<Backend> backend;
@@ -82,10 +96,9 @@ int main(int argc, char** argv) {
   // A write beyond the file-size limit fails (and the save says so) rather
   // than ending the program by signal halfway through.
   std::signal(SIGXFSZ, SIG_IGN);
-  Files files;
   Services io(*backend, files);
   MonitorChoice monitor;
-  const int status = run_program(io, &monitor, read_molecule_by_extension);
+  const int status = run_program(io, &monitor, read_molecule_by_extension, std::move(exercise));
   // A kill, a hang-up, Ctrl-C or Ctrl-\ as a signal let the program end in
   // good order (an unsaved molecule kept); with the terminal or the window
   // given back, the signal now ends the process as it would have at once.

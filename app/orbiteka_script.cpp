@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exchange/babel/babel_reader.h"
+#include "exercise/exercise_file.h"
 #include "platform/base/cp437.h"
 #include "platform/base/end_requests.h"
 #include "platform/base/memory.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: orbiteka-script [--png FILE [--aspect]] [--notices] [--where ATOM:ORBITAL]...\n"
-    "                       [--keys-file FILE | KEYS]\n"
+    "                       [--exercise FILE] [--keys-file FILE | KEYS]\n"
     "Runs ORBITEKA on an in-memory screen with the given keys, then prints the\n"
     "25 screen rows as UTF-8 (and writes the screen as a PNG with --png).\n"
     "The PNG has one pixel for each PC pixel (640x350 or 640x200); with\n"
@@ -36,6 +37,8 @@ constexpr const char* kUsage =
     "them where the orbital view last drew that orbital of that atom, as\n"
     "\"1:2p(y) X,Y\" at a pixel of the PC screen a click or drag takes as that\n"
     "orbital, or \"1:2p(y) none\".\n"
+    "--exercise opens an exercise file (or a molecule file as the answer) as\n"
+    "the program started with it does: K checks against it.\n"
     "Keys: a plain character stands for itself; <cr> <esc> <sp> <bs> <tab> <up>\n"
     "<down> <left> <right> <f1>..<f10> <home> <end> <pgup> <pgdn> <ins> <del>\n"
     "<break>, <^z> <^y> (Ctrl-Z, Ctrl-Y), and <lt> for a literal '<'. The mouse:\n"
@@ -93,6 +96,7 @@ int main(int argc, char** argv) {
   bool have_keys = false;
   bool true_shape = false;
   bool print_notices = false;
+  std::string exercise_path;
   OrbitalWhere where;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -106,6 +110,11 @@ int main(int argc, char** argv) {
     }
     if (arg == "--aspect") {
       true_shape = true;
+      continue;
+    }
+    if (arg == "--exercise") {
+      if (i + 1 >= argc) return usage_error("--exercise needs a file name");
+      exercise_path = argv[++i];
       continue;
     }
     if (arg == "--where") {
@@ -151,10 +160,20 @@ int main(int argc, char** argv) {
   // the next key (the unsaved molecule kept), then the process as the signal
   // would have.
   EndRequests end_requests;
-  ScriptBackend backend(std::move(script.keys));
   Files files;
+  std::optional<LoadedExercise> exercise;
+  if (!exercise_path.empty()) {
+    ExerciseLoad load = load_exercise(files, exercise_path);
+    if (!load.loaded) {
+      std::cerr << "orbiteka-script: " << load.failure << "\n";
+      return 1;
+    }
+    exercise = std::move(load.loaded);
+  }
+  ScriptBackend backend(std::move(script.keys));
   Services services(backend, files);
-  run_program(services, where.asked.empty() ? nullptr : &where, read_molecule_by_extension);
+  run_program(services, where.asked.empty() ? nullptr : &where, read_molecule_by_extension,
+              std::move(exercise));
   if (EndRequests::requested()) EndRequests::end_as_requested();
 
   const PcScreen& shown = backend.last_screen() ? *backend.last_screen() : services.screen();

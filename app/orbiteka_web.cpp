@@ -19,6 +19,7 @@
 #include "chemistry/molecule_builder.h"
 #include "exchange/molfile_reader.h"
 #include "exchange/worksheet/worksheet_picture.h"
+#include "exercise/exercise_file.h"
 #include "platform/backends/web/web_backend.h"
 #include "platform/base/files.h"
 #include "platform/screen/key_script.h"
@@ -174,6 +175,24 @@ bool warm_up(WebBackend& page) {
   return !stopped;
 }
 
+// The exercise a link to the page named: the page writes its name into
+// this file of the directory before the program starts. Read with its
+// answer; when either cannot be read, a notice says why and the program
+// starts without one.
+constexpr const char* kLinkedExercise = ".linked-exercise";
+constexpr std::size_t kLongestName = 4096;
+
+std::optional<LoadedExercise> linked_exercise(Files& files, WebBackend& page) {
+  const std::optional<std::string> name = files.read_file(kLinkedExercise, kLongestName);
+  if (!name) return std::nullopt;
+  ExerciseLoad load = load_exercise(files, *name);
+  if (!load.loaded) {
+    page.show_notice(load.failure);
+    return std::nullopt;
+  }
+  return std::move(load.loaded);
+}
+
 // Reads a molecule of another format for F R: the page writes what it
 // imports (a SMILES typed into its panel, an uploaded .smi, .sdf or .mol
 // file) as a V2000 molfile, and a .mol or .sdf file of the folder is read as
@@ -253,7 +272,7 @@ int main() {
     Files files;
     files.confine_to(".", {ORBITEKA_WEB_HELP_DIR});
     Services io(backend, files);
-    run_program(io, &unsaved, read_folder_molecule);
+    run_program(io, &unsaved, read_folder_molecule, linked_exercise(files, backend));
     backend.program_ended();
   }
 }

@@ -9,6 +9,8 @@
 
 #include "chemistry/orbital_lobes.h"
 #include "chemistry/orbitals.h"
+#include "exercise/molecule_facts.h"
+#include "exercise/reference_geometry.h"
 #include "geometry/atom_entry.h"
 #include "geometry/virtual_space.h"
 #include "platform/base/number_format.h"
@@ -202,6 +204,34 @@ std::string atom_notice(const MoleculeStore& store, Int16 atom_no) {
   if (!angles.empty()) {
     text += "; angles ";
     text += angles;
+  }
+  // The real molecule's values of the kinds of bond and angle this atom
+  // has, when the molecule is one of the reference molecules (a larger
+  // molecule is spared the match).
+  if (store.atomlocation.size() <= most_reference_atoms()) {
+    if (const auto real = compare_with_reference(facts_of(store))) {
+      const std::string symbol = chemists_element(std::string(first->element));
+      std::string values;
+      for (const ReferenceValue& v : real->values) {
+        const auto dash = v.name.find('-');
+        const auto last = v.name.rfind('-');
+        const bool mine =
+            v.angle ? v.name.substr(dash + 1, last - dash - 1) == symbol
+                    : v.name.substr(0, dash) == symbol || v.name.substr(last + 1) == symbol;
+        if (!mine) continue;
+        values += values.empty() ? "" : ", ";
+        values += v.name;
+        values += " ";
+        values += fixed(v.reference, v.angle ? 1 : 3);
+        values += v.angle ? "\xF8" : " \x8F";
+      }
+      if (!values.empty()) {
+        text += "; in real ";
+        text += real->molecule;
+        text += " ";
+        text += values;
+      }
+    }
   }
   return text;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chemistry/molecule_builder.h"
+#include "exercise/exercise_file.h"
 #include "geometry/drawing.h"
 #include "platform/screen/services.h"
 #include "scene/scene.h"
@@ -115,6 +116,9 @@ struct Program {
   // The molecule last imported, as the builder's steps: the hint key names
   // the next of them that the molecule in memory does not show yet.
   std::optional<BuildPlan> target;
+  // The exercise the program was started with, its answer read: what the
+  // check key compares the molecule with. Never part of the store.
+  std::optional<LoadedExercise> exercise;
 };
 
 }  // namespace orbiteka

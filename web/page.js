@@ -51,7 +51,8 @@ var orbitekaPage = (function () {
     ['a', 'A', 'Atom'], ['b', 'B', 'Bond'], ['h', 'H', 'Hybrid'], ['i', 'I', 'Ionize'],
     ['g', 'G', 'Group'], ['c', 'C', 'Clear'], ['v', 'V', 'View'], ['m', 'M', 'Move'],
     ['f', 'F', 'Files'], ['s', 'S', 'Setup'], ['d', 'D', 'List'], ['e', 'E', 'Expand'],
-    ['n', 'N', 'Normal'], ['r', 'R', 'Read'], ['w', 'W', 'Write'], ['q', 'Q', 'Quit'],
+    ['n', 'N', 'Normal'], ['r', 'R', 'Read'], ['w', 'W', 'Write'], ['k', 'K', 'Check'],
+    ['q', 'Q', 'Quit'],
     ['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['5', '5'], ['6', '6'], ['7', '7'],
     ['8', '8'], ['9', '9'], ['0', '0'],
     ['F1', 'F1', 'Help'], ['F2', 'F2', 'Lessons'], ['F3', 'F3', 'Examples'],
@@ -926,6 +927,60 @@ var orbitekaPage = (function () {
     }, 'image/png');
   }
 
+  // --- A link to a class pack: index.html#exercise=NAME.EXR takes the
+  // exercise and the answer it names, #open=NAME.DAT a molecule file, from
+  // the folder the page lies in (where a teacher copies the pack beside the
+  // page's two files). They are stored as uploads are, asking before a file
+  // that differs is replaced; the program opens the exercise as it starts,
+  // and F R reads the molecule file.
+
+  // The file of the program's directory that names the linked exercise (a
+  // dot file, which the storage keeps none of).
+  var LINKED_EXERCISE = '.linked-exercise';
+
+  // A name of the page's own folder: no folder part, nothing a file name
+  // cannot hold.
+  function isPlainName(name) {
+    return isFileName(name) && /^[A-Za-z0-9_. -]+$/.test(name) && name.indexOf('..') < 0;
+  }
+
+  function fetchBeside(name) {
+    return fetch(encodeURIComponent(name)).then(function (response) {
+      if (!response.ok) throw new Error(name + ' is not in the page\'s folder.');
+      return response.arrayBuffer();
+    }, function () {
+      throw new Error(name + ' cannot be fetched from the page\'s folder.');
+    }).then(function (bytes) { return {name: name, bytes: new Uint8Array(bytes)}; });
+  }
+
+  function openLinked() {
+    var link = /^#(exercise|open)=(.+)$/.exec(location.hash);
+    if (!link) return Promise.resolve();
+    var exercise = link[1] === 'exercise';
+    var name = '';
+    try { name = decodeURIComponent(link[2]); } catch (error) { name = link[2]; }
+    if (!isPlainName(name) || !(exercise ? /\.exr$/i.test(name) : isMolecule(name))) {
+      say('The link names no ' + (exercise ? 'exercise (NAME.EXR)' : 'molecule file (NAME.DAT)') +
+          ' of the page\'s folder: ' + name);
+      return Promise.resolve();
+    }
+    return fetchBeside(name).then(function (file) {
+      if (!exercise) return [file];
+      // The program tells what is wrong with an answer it cannot read.
+      var answer = /^[ \t]*answer[ \t]*:[ \t]*(.*?)[ \t\r]*$/im.exec(new TextDecoder().decode(file.bytes));
+      if (!answer || !isPlainName(answer[1])) return [file];
+      return fetchBeside(answer[1]).then(function (got) { return [file, got]; },
+          function () { return [file]; });
+    }).then(function (files) {
+      var taken = addFiles(files, files.length === 1 ? 'linked file' : 'linked files');
+      if (exercise) FS.writeFile(DIR + '/' + LINKED_EXERCISE, name);
+      return storeFiles().then(function () {
+        if (taken.length < files.length) say('The files here were kept: ' + name + ' opens with them.');
+        else if (!exercise) say(name + ' is in the folder: F R reads it.');
+      });
+    }).catch(function (error) { say(error.message); });
+  }
+
   // --- The start: the directory is read back from the browser's storage
   // (a new one gets the example molecules) and made current before the
   // program runs.
@@ -955,6 +1010,8 @@ var orbitekaPage = (function () {
         channel = new BroadcastChannel('orbiteka-files');
         channel.onmessage = heard;
       }
+      return openLinked();
+    }).then(function () {
       var loading = element('loading');
       if (loading) loading.textContent = 'Starting the program\u2026';
       removeRunDependency('orbiteka-files');

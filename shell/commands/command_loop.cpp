@@ -274,6 +274,11 @@ constexpr Command kCommands[] = {
     {Key::of_fkey(10), "", grid_marks_command},
     // How the molecule is shown, never the molecule itself.
     {Key::of_fkey(5), "", switch_view_style},
+    // K compares the molecule with the exercise's answer and only looks; X
+    // chooses the exercise from the folder's. Letters the commands leave free,
+    // since the lesson panel takes F6 to F8.
+    {letter('k'), "", check_command},
+    {letter('x'), "", open_exercise_command},
     {letter('l'), "", switch_light_style},
     {letter('4'), "", turn_left},
     {letter('6'), "", turn_right},
@@ -367,6 +372,7 @@ int orbiteka_start_catching(orbiteka::Program* program, int* exit_code) {
     }
     build_work_screen(*program);
     tell_of_last_run(*program);
+    if (program->exercise) tell_exercise(*program);
   } catch (const ProgramEnded& ended) {
     *exit_code = ended.exit_code;
     return 1;
@@ -429,9 +435,11 @@ int run_command_loop(Program& program, CommandWatcher* watcher) {
 }
 
 int run_program(Services& services, CommandWatcher* watcher,
-                std::function<ImportedMolecule(const std::string&)> import_reader) {
+                std::function<ImportedMolecule(const std::string&)> import_reader,
+                std::optional<LoadedExercise> exercise) {
   Program program(services);
   program.import_reader = std::move(import_reader);
+  program.exercise = std::move(exercise);
   const PointerInput pointer(program);
   const LessonWatch lessons(program);
   if (const auto ended = start_program(program)) {

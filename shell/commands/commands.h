@@ -40,8 +40,11 @@ inline constexpr std::string_view kMonitorKeys =
 // choice, Ctrl-Break or the end of keyboard input). The watcher, when given,
 // sees the store after every command.
 // The import reader, when given, lets F R read molecules of other formats.
+// With an exercise, the program tells its task in notices once the work
+// screen is there, and the check key compares the molecule with its answer.
 int run_program(Services& services, CommandWatcher* watcher = nullptr,
-                std::function<ImportedMolecule(const std::string&)> import_reader = {});
+                std::function<ImportedMolecule(const std::string&)> import_reader = {},
+                std::optional<LoadedExercise> exercise = std::nullopt);
 
 // run_program in its two halves, for drivers that start a program once and
 // run many command loops from copies of it (the fuzzing tools). start_program
@@ -75,6 +78,21 @@ bool run_command_key(Program& program, const Key& key);
 // between the standard picture and the orbital view; + and - zoom in and
 // out (false beyond the zoom's range); 0 goes back to the fit.
 bool switch_view_style(Program& program);
+// K: the check. Compares the molecule in memory with the exercise's answer
+// and tells in notices the real molecule's lengths and angles beside the
+// model's when it is one of the reference molecules, what is right, the
+// exercise's hints when it is not right yet, and last (the notice the
+// window and the terminal keep in view) the first difference or "All
+// right". Without an exercise it says how to open one (X), and still gives
+// the real values. Changes nothing: neither the store nor any file.
+bool check_command(Program& program);
+// The exercise's title and task in notices, and which key checks.
+void tell_exercise(Program& program);
+// X: an exercise file of the current folder (*.EXR) chosen from the file
+// list becomes the exercise K checks against, its task told in notices. A
+// file that cannot be read, or an answer that cannot, is told in a notice
+// and the exercise before stays. Changes neither the store nor any file.
+bool open_exercise_command(Program& program);
 bool zoom_in(Program& program);
 bool zoom_out(Program& program);
 bool zoom_to_fit(Program& program);

@@ -20,9 +20,14 @@ TEST(Start, ArgumentsAndMissingScreen) {
       {"no display, no terminal", "", 1,
        "orbiteka: needs a graphical display or a terminal to run in; use orbiteka-script to run "
        "it with a key script\n"},
-      {"help", "--help", 0, "usage: orbiteka\n"},
-      {"unknown option", "--fast", 2, "orbiteka: unexpected argument --fast\nusage: orbiteka\n"},
+      {"help", "--help", 0, "usage: orbiteka [EXERCISE]\n"},
+      {"unknown option", "--fast", 2,
+       "orbiteka: unexpected argument --fast\nusage: orbiteka [EXERCISE]\n"},
       {"help with more", "--help x", 2, "orbiteka: unexpected argument --help\n"},
+      // One exercise at most, read before any screen opens.
+      {"two exercises", "A.EXR B.EXR", 2, "orbiteka: unexpected argument B.EXR\n"},
+      {"an exercise that is not there", "A.EXR", 1, "orbiteka: A.EXR is not there\n"},
+      {"a molecule file that is not there", "A.DAT", 1, "orbiteka: A.DAT is not there\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -66,13 +66,15 @@ class TerminalRun : public ::testing::Test {
   // status too (from a subshell: an interactive shell whose command ends by
   // SIGINT drops the rest of the line). The markers are echoed with quotes
   // inside so that the typed command line itself never shows them.
-  // With `term`, orbiteka runs with TERM set to it.
+  // With `term`, orbiteka runs with TERM set to it; `arguments` follow its
+  // name on the command line.
   void start_orbiteka(const std::string& first_text = "Select Monitor :",
-                      const std::string& term = "") {
+                      const std::string& term = "", const std::string& arguments = "") {
     type_line(
         "clear; ulimit -c 0; rm -f stty-*.txt status.txt orbiteka.pid; stty -a > stty-before.txt; "
         "(sh -c 'echo $$ > orbiteka.pid; exec " +
         (term.empty() ? std::string() : "env TERM=" + term + " ") + program_path("orbiteka") +
+        arguments +
         "'; echo $? > status.txt); stty -a > stty-after.txt; echo shell-is\"-\"back");
     ASSERT_TRUE(poll_until([&] { return pane_shows(first_text); }, kTimeout))
         << "the pane does not show " << first_text << ":\n"
@@ -680,6 +682,39 @@ TEST_F(TerminalRun, AnInvalidMonitorKeySaysWhichKeysChoose) {
   EXPECT_EQ(exit_status(), 0);
   EXPECT_TRUE(pane_shows("orbiteka: the monitor menu takes 1 (CGA 640 x 200)"))
       << tmux("capture-pane -p").output;
+}
+
+// The program started with an exercise: K answers on the row under the
+// screen, and a bad exercise stops the start with one line.
+TEST_F(TerminalRun, TheCheckKeyAnswersOnTheRowUnderTheScreen) {
+  std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/WATER.DAT",
+                             m_dir.path() / "WATER.DAT");
+  write_file(m_dir.path() / "BAD.EXR", "title: Water\nanswer: GONE.DAT\n");
+  start_orbiteka("orbiteka: BAD.EXR: the answer GONE.DAT is not there", "", " BAD.EXR");
+  EXPECT_TRUE(poll_until([&] { return pane_shows("shell-is-back"); }, kTimeout));
+  EXPECT_EQ(exit_status(), 1);
+
+  tmux("resize-window -x 80 -y 26");
+  tmux("send-keys clear Enter");
+  start_orbiteka("Select Monitor :", "", " WATER.DAT");
+  tmux("send-keys 3");
+  ASSERT_TRUE(poll_until([&] { return pane_shows("Enter Letter for Command"); }, kTimeout));
+  const auto last_row_shows = [&](const std::string& text) {
+    const bool shown = poll_until(
+        [&] {
+          const std::vector<std::string> rows = pane();
+          return rows.size() >= 26 && rows[25].find(text) != std::string::npos;
+        },
+        kTimeout);
+    EXPECT_TRUE(shown) << "the row under the screen does not show " << text << ":\n"
+                       << tmux("capture-pane -p").output;
+  };
+  tmux("send-keys k");
+  last_row_shows("Not yet: the molecule has no atoms yet");
+  tmux("send-keys a o Enter h Enter h Enter Enter b 1 Enter 2 Enter Enter 1 Enter k");
+  last_row_shows("Not yet: an O-H bond of the answer is missing");
+  tmux("send-keys q");
+  expect_terminal_restored("after q");
 }
 
 }  // namespace

@@ -116,6 +116,10 @@ TEST_F(Pointer, HoveringAnAtomGivesItsBondsInANotice) {
   EXPECT_EQ(atoms[0].rfind("Atom 1: C, charge 0, sp3; bonds 1-", 0), 0u) << atoms[0];
   EXPECT_NE(atoms[0].find("C-H 1.07 \x8F"), std::string::npos) << atoms[0];
   EXPECT_NE(atoms[0].find("109."), std::string::npos) << atoms[0];
+  // The real methane beside it: its C-H length and H-C-H angle.
+  const std::string real = "; in real methane H-C-H 109.5\xF8, C-H 1.087 \x8F";
+  EXPECT_EQ(atoms[0].substr(atoms[0].size() - std::min(atoms[0].size(), real.size())), real)
+      << atoms[0];
   // In the orbital view the molecule is fitted to the window, centred.
   run("3r<f5><move 300,190>");
   atoms = atom_notices();

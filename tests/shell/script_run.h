@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,7 +73,7 @@ class ScriptRun : public ::testing::Test {
 
   // Runs the keys; returns the screen the user saw when the keys ran out
   // (or the last screen when the program ended first).
-  PcScreen run(const std::string& keys) {
+  PcScreen run(const std::string& keys, std::optional<LoadedExercise> exercise = std::nullopt) {
     KeyScript script = parse_key_script(keys);
     EXPECT_EQ(script.error, "");
     ScriptBackend backend(std::move(script.keys));
@@ -81,7 +82,7 @@ class ScriptRun : public ::testing::Test {
     Files files;
     EXPECT_TRUE(files.confine_to(m_dir.string(), {std::string(ORBITEKA_SOURCE_DIR) + "/help"}));
     Services services(backend, files);
-    m_exit = run_program(services);
+    m_exit = run_program(services, nullptr, {}, std::move(exercise));
     m_ended_early = !backend.last_screen().has_value();
     m_notices = backend.notices();
     return backend.last_screen() ? *backend.last_screen() : services.screen();

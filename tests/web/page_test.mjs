@@ -7,7 +7,7 @@
 // its text to assistive technology, saves the picture orbiteka-convert
 // draws, shows the program's notices (a broken file's names the line), and
 // takes the mouse and taps on the screen as the program's pointer events.
-// A link opens an exercise of a class pack beside the page, which F6 checks.
+// A link opens an exercise of a class pack beside the page, which K checks.
 // Left idle, it keeps its program as it was, and a key pressed during its idle work goes to the
 // program at once. It reads a chain of 10,000 atoms as orbiteka-script does and tells how
 // long R takes.
@@ -502,6 +502,86 @@ test('the program\'s notices are shown in the panel: a save, an undone bond, a r
   assert.deepEqual(await page.$eval('#notices', (log) => [log.getAttribute('role'), log.getAttribute('aria-live')]),
       ['log', 'polite']);
   await page.close();
+});
+
+// A class pack beside the page's two files: a link opens its exercise, K
+// checks a wrong molecule (with the hint) and a right one; links to what
+// is not there or outside the folder only say so.
+test('an exercise opened from a link is checked with K, a hint for a wrong molecule', async () => {
+  const pack = folderWith('pack', {
+    'index.html': fs.readFileSync(path.join(webBuild, 'index.html')),
+    'orbiteka.js': fs.readFileSync(path.join(webBuild, 'orbiteka.js')),
+    'WATERP.EXR': fs.readFileSync(path.join(source, 'exercises/WATERP.EXR')),
+    'WATERP.DAT': fs.readFileSync(path.join(source, 'exercises/WATERP.DAT')),
+    'LOST.EXR': 'title: Lost\nanswer: GONE.DAT\n',
+  });
+  const packServer = await serve(pack);
+  try {
+    const page = await openPage(browser, packServer.url + '#exercise=WATERP.EXR');
+    const notices = () => page.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
+    // Once the monitor is chosen the task is told (the panel keeps the last
+    // three notices, and the lesson panel may tell one of its own after it).
+    await typeKeys(page, '3');
+    const told = await notices();
+    const key = told.indexOf('K checks the molecule against the answer');
+    assert.ok(key > 0, told.join(' | '));
+    assert.equal(told[key - 1], 'a hybrid. Then turn the molecule 90 degrees about the Y axis (M, Y).');
+    const stored = await pageFiles(page);
+    assert.ok('WATERP.EXR' in stored && 'WATERP.DAT' in stored, Object.keys(stored).join(' '));
+    // A touch screen's key pad has the check too.
+    assert.equal(await page.$eval('#pad button[data-key="k"]', (key) => key.getAttribute('aria-label')),
+        'K Check');
+    await typeKeys(page, 'ao<cr>h<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr>k');
+    assert.deepEqual(await notices(), [
+      'Hint: Oxygen\'s two half-filled p orbitals are 90 degrees apart.',
+      'Hint: The 2s orbital and one 2p orbital keep their electron pairs.',
+      'Not yet: an O-H bond of the answer is missing',
+    ]);
+    await typeKeys(page, 'b1<cr>3<cr><cr>1<cr>my90<cr>k');
+    assert.deepEqual((await notices()).slice(-2), [
+      'H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment)',
+      'All right: atoms, bonds, charges, hybrids, lone-pairs, geometry',
+    ]);
+    await filesStored(page);
+    await page.close();
+
+    // The pack's exercise changed since: the link asks before it replaces
+    // the browser's copy, and keeps it when told.
+    fs.appendFileSync(path.join(pack, 'WATERP.EXR'), 'hint: One more hint.\n');
+    const asking = await browser.newPage();
+    const asked = [];
+    asking.on('dialog', async (dialog) => {
+      asked.push(dialog.message());
+      await dialog.dismiss();
+    });
+    await asking.goto(packServer.url + '#exercise=WATERP.EXR');
+    await settled(asking);
+    assert.equal(asked.length, 1);
+    assert.match(asked[0], /^Replace WATERP\.EXR with the linked files\?/);
+    assert.equal(await asking.$eval('#status', (line) => line.textContent),
+        'The files here were kept: WATERP.EXR opens with them.');
+    await asking.close();
+    for (const [hash, said] of [
+      ['#exercise=../x.EXR', 'The link names no exercise (NAME.EXR) of the page\'s folder: ../x.EXR'],
+      ['#exercise=a%3Ab.EXR', 'The link names no exercise (NAME.EXR) of the page\'s folder: a:b.EXR'],
+      ['#exercise=GONE.EXR', 'GONE.EXR is not in the page\'s folder.'],
+      ['#open=x.EXR', 'The link names no molecule file (NAME.DAT) of the page\'s folder: x.EXR'],
+    ]) {
+      const other = await openPage(browser, packServer.url + hash);
+      assert.equal(await other.$eval('#status', (line) => line.textContent), said, hash);
+      await typeKeys(other, '3k');
+      assert.equal((await other.$$eval('#notices p', (lines) => lines.map((l) => l.textContent))).at(-1),
+          'No exercise is open: X opens one of this folder\'s', hash);
+      await other.close();
+    }
+    // An exercise whose answer is not there: the program says so and starts.
+    const lost = await openPage(browser, packServer.url + '#exercise=LOST.EXR');
+    assert.deepEqual(await lost.$$eval('#notices p', (lines) => lines.map((l) => l.textContent)),
+        ['LOST.EXR: the answer GONE.DAT is not there']);
+    await lost.close();
+  } finally {
+    packServer.close();
+  }
 });
 
 test('leaving the page with a molecule changed since it was written asks first', async () => {

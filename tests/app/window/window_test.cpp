@@ -270,7 +270,8 @@ class WindowRun : public ::testing::Test {
   }
 
   // orbiteka started in dir on the test's display.
-  std::unique_ptr<Background> start_program(const TempDir& dir) {
+  std::unique_ptr<Background> start_program(const TempDir& dir,
+                                            const std::vector<std::string>& arguments = {}) {
     Background::Options options;
     options.dir = dir.path();
     // SDL's system libraries (D-Bus) keep some memory to the end, which a
@@ -281,8 +282,9 @@ class WindowRun : public ::testing::Test {
         {"DISPLAY", m_server->display()},
         {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}};
     options.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    return std::make_unique<Background>(std::vector<std::string>{program_path("orbiteka")},
-                                        options);
+    std::vector<std::string> command{program_path("orbiteka")};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return std::make_unique<Background>(command, options);
   }
 
   // Waits for the program's monitor menu (then the window is up and takes
@@ -757,6 +759,41 @@ TEST_F(WindowRun, AnInvalidMonitorKeySaysWhichKeysChoose) {
       << "the program did not end";
   EXPECT_NE(read_file(dir.path() / "stderr.txt").find(kMonitorKeys), std::string::npos)
       << read_file(dir.path() / "stderr.txt");
+}
+
+// The program started with an exercise: its task first, then K tells what
+// is not right yet, and that water is right once it is built.
+TEST_F(WindowRun, TheCheckKeyAnswersInTheTitle) {
+  TempDir dir;
+  std::filesystem::copy_file(std::string(ORBITEKA_SOURCE_DIR) + "/molecules/WATER.DAT",
+                             dir.path() / "WATER.DAT");
+  const std::unique_ptr<Background> orbiteka = start_program(dir, {"WATER.DAT"});
+  ASSERT_TRUE(orbiteka->started());
+  const std::string window = start_and_type(*orbiteka, dir, "check", "3");
+  ASSERT_FALSE(window.empty());
+  const auto title_is = [&](const std::string& notice) {
+    std::string title;
+    const bool seen = poll_until(
+        [&] {
+          title = x_command("xdotool getwindowname " + window).output;
+          if (!title.empty() && title.back() == '\n') title.pop_back();
+          return title == "ORBITEKA - " + notice;
+        },
+        kTimeout);
+    EXPECT_TRUE(seen) << "the title is \"" << title << "\", not the notice " << notice;
+  };
+  const auto type = [&](const std::string& keys) {
+    ASSERT_EQ(x_command("xdotool key --delay 50 " + keys).status, 0) << keys;
+  };
+  // The task is told once the monitor is chosen (the lesson panel may tell
+  // its own notice after it).
+  type("k");
+  title_is("Not yet: the molecule has no atoms yet");
+  type("a o Return h Return h Return Return b 1 Return 2 Return Return 1 Return");
+  type("b 1 Return 3 Return Return 1 Return k");
+  title_is("All right: atoms, bonds, charges, hybrids, lone-pairs, geometry");
+  type("q");
+  EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
 }
 
 }  // namespace
