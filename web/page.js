@@ -517,8 +517,11 @@ var orbitekaPage = (function () {
   }
 
   // A save writes its bytes to a temporary file beside the target first
-  // (".orbiteka-" and more), which is never kept.
-  function isTemporary(name) { return name.indexOf('.orbiteka-') === 0; }
+  // (".orbiteka-" and more), which is never kept; nor is the name of the
+  // exercise a link opens, which holds for the one page load alone.
+  function isTemporary(name) {
+    return name.indexOf('.orbiteka-') === 0 || name === LINKED_EXERCISE;
+  }
 
   // The folder's files, but for the temporary ones of saves on their way.
   // Other names that start with a dot ("..DAT" is F W of ".") are files
@@ -934,8 +937,8 @@ var orbitekaPage = (function () {
   // that differs is replaced; the program opens the exercise as it starts,
   // and F R reads the molecule file.
 
-  // The file of the program's directory that names the linked exercise (a
-  // dot file, which the storage keeps none of).
+  // The file of the program's directory that names the linked exercise;
+  // the storage never keeps it (see isTemporary).
   var LINKED_EXERCISE = '.linked-exercise';
 
   // A name of the page's own folder: no folder part, nothing a file name
