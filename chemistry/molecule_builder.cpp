@@ -22,6 +22,7 @@
 
 #include "chemistry/bond_placement.h"
 #include "chemistry/bonding.h"
+#include "chemistry/element_names.h"
 #include "chemistry/hybridization.h"
 #include "chemistry/ionization.h"
 #include "chemistry/orbitals.h"
@@ -96,25 +97,8 @@ std::string number_text(std::size_t n) {
   return std::to_string(n);
 }
 
-// The element's name for the steps' words; the symbol where the table of
-// names has none.
-std::string element_word(std::string_view caps) {
-  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-      {"H", "hydrogen"},   {"HE", "helium"},  {"LI", "lithium"},   {"BE", "beryllium"},
-      {"B", "boron"},      {"C", "carbon"},   {"N", "nitrogen"},   {"O", "oxygen"},
-      {"F", "fluorine"},   {"NE", "neon"},    {"NA", "sodium"},    {"MG", "magnesium"},
-      {"AL", "aluminium"}, {"SI", "silicon"}, {"P", "phosphorus"}, {"S", "sulfur"},
-      {"CL", "chlorine"},  {"AR", "argon"},   {"K", "potassium"},  {"CA", "calcium"},
-      {"BR", "bromine"},   {"I", "iodine"},   {"XE", "xenon"},     {"KR", "krypton"},
-      {"SE", "selenium"},  {"CS", "caesium"},
-  };
-  for (const auto& [symbol, name] : kNames)
-    if (symbol == caps) return std::string(name);
-  return std::string(caps);
-}
-
 std::string atom_word(const std::string& caps, std::size_t number) {
-  return element_word(caps) + " " + number_text(number);
+  return element_in_words(caps) + " " + number_text(number);
 }
 
 BuildResult refuse(std::size_t atom, std::string why) {
@@ -495,7 +479,7 @@ std::optional<BuildRefusal> Builder::choose_rows() {
       // lone pairs, the bonds decide.
       need.lone_pairs = 0;
     } else if (loose % 2 != 0) {
-      return BuildRefusal{i + 1, "the " + element_word(caps[i]) +
+      return BuildRefusal{i + 1, "the " + element_in_words(caps[i]) +
                                      " atom has an unpaired electron: the model builds no "
                                      "radicals"};
     } else {
@@ -518,7 +502,7 @@ std::optional<BuildRefusal> Builder::choose_rows() {
           have += (have.empty() ? "" : ", ") + std::string(ion.charge > 0 ? "+" : "") +
                   std::to_string(ion.charge);
         return BuildRefusal{
-            i + 1, "the tables have no " + element_word(caps[i]) + " ion of charge " +
+            i + 1, "the tables have no " + element_in_words(caps[i]) + " ion of charge " +
                        std::string(need.charge > 0 ? "+" : "") + std::to_string(need.charge) +
                        (have.empty() ? " (it forms no ions here)" : " (only " + have + ")")};
       }
@@ -591,7 +575,7 @@ std::optional<BuildRefusal> Builder::choose_rows() {
     }
     if (!best) {
       return BuildRefusal{
-          i + 1, "no row of the " + element_word(caps[i]) + " hybrid table gives the atom " +
+          i + 1, "no row of the " + element_in_words(caps[i]) + " hybrid table gives the atom " +
                      number_text(wanted_orbitals) + " orbitals, pointing different ways, for its " +
                      number_text(static_cast<std::size_t>(need.sigma)) + " sigma and " +
                      number_text(static_cast<std::size_t>(need.pi)) + " pi bonds"};
@@ -702,7 +686,7 @@ std::optional<BuildRefusal> Builder::prepare_atoms(BuildPlan& plan, MoleculeStor
     atoms.keys = "a";
     for (const std::string& symbol : caps) atoms.keys += symbol + "<cr>";
     atoms.keys += "<cr>";
-    atoms.says = n == 1 ? "the atom: " + element_word(caps[0])
+    atoms.says = n == 1 ? "the atom: " + element_in_words(caps[0])
                         : "the atoms, numbered 1 to " + number_text(n);
     plan.steps.push_back(atoms);
   }
@@ -832,11 +816,12 @@ std::pair<std::vector<PlannedBond>, std::size_t> Builder::tree_order(
 double Builder::ring_misfit(const MoleculeStore& prepared, const std::vector<PlannedBond>& order,
                             std::size_t tree_size) const {
   MoleculeStore store = prepared;
+  // Only the places matter here: the tree's bonds are placed as the Bond
+  // command places them, without their orbitals marked.
   for (std::size_t k = 0; k < tree_size; ++k) {
     const PlannedBond& bond = order[k];
-    const Int16 a1 = atom_no(bond.a), a2 = atom_no(bond.b);
-    place_bonded_atom(store, a1, bond.orbital_a, a2, bond.orbital_b, bond.mark);
-    place_bonded_atom(store, a1, bond.orbital_a, a2, bond.orbital_b, bond.mark);
+    place_bond(store, {0, atom_no(bond.a), atom_no(bond.b), bond.orbital_a, bond.orbital_b,
+                       bond.mark});
   }
   const auto place = [&](std::size_t atom) -> std::optional<Location> {
     const auto ref = store.atomlocation.find_first_of_atom(atom_no(atom));
@@ -1008,8 +993,8 @@ BuildResult Builder::simulate(const std::vector<PlannedBond>& sigma,
                                                : "sigma bond ";
     std::string says = kind + number_text(bond.a + 1) + "-" + number_text(bond.b + 1);
     if (bond.mark != kIonMark)
-      says += ": " + element_word(caps[bond.a]) + "'s " + orbital_words(bond.orbital_a) + " with " +
-              element_word(caps[bond.b]) + "'s " + orbital_words(bond.orbital_b);
+      says += ": " + element_in_words(caps[bond.a]) + "'s " + orbital_words(bond.orbital_a) + " with " +
+              element_in_words(caps[bond.b]) + "'s " + orbital_words(bond.orbital_b);
     if (bond.key == "a") says += ", as an anti-bond (key a): one orbital brings a pair";
     if (bond.key == "d") says += ", as a dative bond (key d): one atom gives both electrons";
     says += " (candidate " + std::to_string(*number) + ")";

@@ -114,15 +114,6 @@ void append_structure(Structure& to, const Structure& part) {
 
 }  // namespace
 
-std::string chemists_symbol(const std::string& table_symbol) {
-  std::string symbol = table_symbol;
-  for (std::size_t i = 0; i < symbol.size(); ++i) {
-    const auto c = static_cast<unsigned char>(symbol[i]);
-    symbol[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-  }
-  return symbol;
-}
-
 int formal_charge(const MoleculeStore& store, Int16 atom_no) {
   int held_by_ion_records = 0;
   bool ion = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chemistry/element_names.h"
 #include "platform/base/files.h"
 #include "store/molecule_store.h"
 
@@ -36,8 +37,6 @@ struct Structure {
   int unplaced = 0;                  // atoms left out: they have no place
 };
 
-// The element symbol of the tables ("CL") as chemists write it ("Cl").
-std::string chemists_symbol(const std::string& table_symbol);
 
 // The formal charge of an atom: one elementary charge for each electron its
 // ionizations moved, counted from its valence records of order 0 (each

@@ -70,13 +70,24 @@ std::vector<std::string> check_lines(const CheckResult& result) {
 }
 
 std::string class_csv(const Exercise& exercise, const std::vector<ClassRow>& rows) {
+  // Appended piece by piece: GCC 12's optimizer takes "," + text for an
+  // overlapping copy and stops the build.
   std::string csv = "file,passed";
-  for (const Criterion c : exercise.compared) csv += "," + std::string(criterion_name(c));
+  for (const Criterion c : exercise.compared) {
+    csv += ',';
+    csv += criterion_name(c);
+  }
   csv += ",first difference\n";
   for (const ClassRow& row : rows) {
-    csv += csv_field(row.file) + (row.passed() ? ",yes" : ",no");
-    for (const Criterion c : exercise.compared) csv += "," + csv_field(verdict_of(row, c));
-    csv += "," + csv_field(difference_of(row)) + "\n";
+    csv += csv_field(row.file);
+    csv += row.passed() ? ",yes" : ",no";
+    for (const Criterion c : exercise.compared) {
+      csv += ',';
+      csv += csv_field(verdict_of(row, c));
+    }
+    csv += ',';
+    csv += csv_field(difference_of(row));
+    csv += '\n';
   }
   return csv;
 }

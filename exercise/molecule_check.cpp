@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "chemistry/element_names.h"
 #include "exercise/graph_match.h"
 #include "geometry/coordinates.h"
 
@@ -123,7 +124,7 @@ std::string bonds_difference(const MoleculeFacts& model, const MoleculeFacts& an
   // With its article, as the pair is read aloud: "an O-H", "a C-H".
   const auto pair_name = [&](const std::pair<std::ptrdiff_t, std::ptrdiff_t>& pair) {
     const std::string name =
-        chemists_element(order[pair.first]) + "-" + chemists_element(order[pair.second]);
+        chemists_symbol(order[pair.first]) + "-" + chemists_symbol(order[pair.second]);
     return (std::string_view("AEFHILMNORSX").find(name[0]) != std::string_view::npos ? "an "
                                                                                      : "a ") +
            name;
@@ -196,7 +197,7 @@ std::string property_difference(const MoleculeFacts& model, const MoleculeFacts&
 }
 
 std::string measure_end(const MoleculeFacts& molecule, std::size_t atom) {
-  return chemists_element(molecule.atoms[atom].element);
+  return chemists_symbol(molecule.atoms[atom].element);
 }
 // Ends of a measure in a fixed order for any molecule: hydrogen last,
 // others by symbol.

@@ -46,10 +46,4 @@ struct MoleculeFacts {
 // with no orbital records is no bond. Changes nothing.
 MoleculeFacts facts_of(const MoleculeStore& store);
 
-// The element's name in English ("carbon"), or its symbol as chemists
-// write it ("Xx") for an element without a name here.
-std::string element_in_words(const std::string& table_symbol);
-// The symbol as chemists write it: "CL" becomes "Cl".
-std::string chemists_element(const std::string& table_symbol);
-
 }  // namespace orbiteka

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "chemistry/element_names.h"
 #include "chemistry/orbital_lobes.h"
 #include "chemistry/orbitals.h"
 #include "exercise/molecule_facts.h"
@@ -210,7 +211,7 @@ std::string atom_notice(const MoleculeStore& store, Int16 atom_no) {
   // molecule is spared the match).
   if (store.atomlocation.size() <= most_reference_atoms()) {
     if (const auto real = compare_with_reference(facts_of(store))) {
-      const std::string symbol = chemists_element(std::string(first->element));
+      const std::string symbol = chemists_symbol(std::string(first->element));
       std::string values;
       for (const ReferenceValue& v : real->values) {
         const auto dash = v.name.find('-');

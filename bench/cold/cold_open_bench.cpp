@@ -9,20 +9,21 @@
 // CPU time (user and system) of the process, which time given to other
 // programs does not swell. Peak resident memory is the kernel's count for
 // the process (ru_maxrss).
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/process_run.h"
+
 namespace {
+
+using orbiteka::bench::median;
+using orbiteka::bench::ProcessRun;
+using orbiteka::bench::run_process;
 
 constexpr int kRuns = 9;
 constexpr double kTargetMs = 40;
@@ -32,59 +33,13 @@ constexpr double kTargetBytesPerRecord = 200;
 constexpr int kRecordsPerAtom = 11;
 constexpr int kSettingsRecords = 5;
 
-struct Run {
-  double wall_ms = 0;
-  double cpu_ms = 0;
-  double peak_kib = 0;
-};
-
-double now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double ms_of(const timeval& t) {
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-}
-
-// Runs the program with the keys in the directory, its output thrown away.
-Run run_once(const std::string& program, const char* keys, const std::string& dir) {
-  const double start = now_ms();
-  const pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    execl(program.c_str(), program.c_str(), keys, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s %s failed in %s\n", program.c_str(), keys, dir.c_str());
-    std::exit(1);
-  }
-  Run run;
-  run.wall_ms = now_ms() - start;
-  run.cpu_ms = ms_of(usage.ru_utime) + ms_of(usage.ru_stime);
-  run.peak_kib = static_cast<double>(usage.ru_maxrss);
-  return run;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct Figures {
   double wall_ms, cpu_ms, peak_kib;
 };
 
-Figures medians(const std::vector<Run>& runs) {
+Figures medians(const std::vector<ProcessRun>& runs) {
   std::vector<double> wall, cpu, peak;
-  for (const Run& r : runs) {
+  for (const ProcessRun& r : runs) {
     wall.push_back(r.wall_ms);
     cpu.push_back(r.cpu_ms);
     peak.push_back(r.peak_kib);
@@ -120,10 +75,10 @@ int main(int argc, char** argv) {
   }
 
   // One untimed round first, then the runs in turn.
-  std::vector<Run> runs[3];
+  std::vector<ProcessRun> runs[3];
   for (int round = 0; round <= kRuns; ++round)
     for (std::size_t d = 0; d < 3; ++d) {
-      const Run run = run_once(program, d == 0 ? "3" : "3r", dirs[d]);
+      const ProcessRun run = run_process(program, {d == 0 ? "3" : "3r"}, dirs[d]);
       if (round > 0) runs[d].push_back(run);
     }
   std::error_code ignored;

@@ -50,17 +50,6 @@ std::vector<std::string> help_lines(const std::string& name) {
   return lines;
 }
 
-// A heading starts in the first column and has capitals but no small letters.
-bool is_heading(const std::string& line) {
-  if (line.empty() || line[0] == ' ') return false;
-  bool capital = false;
-  for (char c : line) {
-    if (c >= 'a' && c <= 'z') return false;
-    capital = capital || (c >= 'A' && c <= 'Z');
-  }
-  return capital;
-}
-
 // One line of keys with the screen lines quoted after it, as the program
 // reads them for the lesson panel.
 struct Step {
@@ -83,10 +72,9 @@ std::vector<Step> steps_of(const std::string& name) {
 // The text of a section: its heading and the lines up to the next heading.
 std::string section_text(const std::string& name, const std::string& heading) {
   std::string text;
-  bool inside = false;
-  for (const auto& line : help_lines(name)) {
-    if (is_heading(line)) inside = line == heading;
-    if (inside) text += line + "\n";
+  for (const HelpSection& section : parse_help_text(read_all(kHelp / name)).sections) {
+    if (section.heading != heading) continue;
+    for (const std::string& line : section.lines) text += line + "\n";
   }
   return text;
 }
