@@ -70,9 +70,11 @@ bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Locati
   store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
     const Orbital& o = record.orbital;
     if (o.partner == 0 || o.mark != kSigmaMark) return false;
-    const auto partner = store.atomlocation.find_first_of_atom(o.partner);
+    // The partner's first place record straight from its atom's entries,
+    // without looking its key up again.
+    const AtomLocation* partner = store.atomlocation.first_of_atom(o.partner);
     if (!partner) return false;
-    const Location& p = store.atomlocation.at(*partner).location;
+    const Location& p = partner->location;
     const double vx = p.x - at.x, vy = p.y - at.y, vz = p.z - at.z;
     const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
     if (length == 0) return false;

@@ -236,14 +236,17 @@ struct OrbitalRoom::Lists {
   // The scene's own lists, given out with it and kept again after it.
   DrawList scene_items;
   std::vector<AtomSpot> scene_atoms;
+  std::vector<LobeSpot> scene_lobes;
 };
 
 OrbitalRoom::OrbitalRoom() : m_lists(std::make_unique<Lists>()) {}
 OrbitalRoom::~OrbitalRoom() = default;
 
-void OrbitalRoom::keep(DrawList&& items, std::vector<AtomSpot>&& atoms) {
+void OrbitalRoom::keep(DrawList&& items, std::vector<AtomSpot>&& atoms,
+                       std::vector<LobeSpot>&& lobes) {
   if (items.capacity() > m_lists->scene_items.capacity()) m_lists->scene_items = std::move(items);
   if (atoms.capacity() > m_lists->scene_atoms.capacity()) m_lists->scene_atoms = std::move(atoms);
+  if (lobes.capacity() > m_lists->scene_lobes.capacity()) m_lists->scene_lobes = std::move(lobes);
 }
 
 void OrbitalRoom::take(DrawList& items, std::vector<AtomSpot>& atoms) {
@@ -745,6 +748,8 @@ void Describer::order(OrbitalScene& scene) {
   scene.items = std::move(m_lists.scene_items);
   scene.atoms = std::move(m_lists.scene_atoms);
   scene.atoms.clear();
+  scene.lobes = std::move(m_lists.scene_lobes);
+  scene.lobes.clear();
   // The items copied as bytes, piece by piece, into a list of their
   // number (the kept list has about that number already, so few are made
   // only to be copied over): a variant's own copy goes through its kind
@@ -752,6 +757,7 @@ void Describer::order(OrbitalScene& scene) {
   static_assert(std::is_trivially_copyable_v<DrawItem>);
   scene.items.resize(m_lists.items.size());
   scene.atoms.reserve(m_lists.spots.size());
+  scene.lobes.reserve(m_lists.lobe_spots.size());
   DrawItem* out = scene.items.data();
   for (const std::uint32_t i : order) {
     const Piece& piece = m_lists.pieces[i];

@@ -93,7 +93,7 @@ class OrbitalRoom {
   OrbitalRoom& operator=(const OrbitalRoom&) = delete;
   // The lists of a scene described in this room, handed back once it is
   // painted, so that the next scene is described into them.
-  void keep(DrawList&& items, std::vector<AtomSpot>&& atoms);
+  void keep(DrawList&& items, std::vector<AtomSpot>&& atoms, std::vector<LobeSpot>&& lobes = {});
   // The kept lists, emptied, for a scene of the standard picture to be
   // described in.
   void take(DrawList& items, std::vector<AtomSpot>& atoms);

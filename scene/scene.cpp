@@ -424,7 +424,8 @@ MoleculeStore lay_out_group(const MoleculeStore& base, const Group& group, Molec
 
 void keep_lists(OrbitalRoom& room, Scene&& scene) {
   if (scene.kind != Scene::Kind::molecule || scene.molecules.empty()) return;
-  room.keep(std::move(scene.molecules.front().items), std::move(scene.atoms));
+  room.keep(std::move(scene.molecules.front().items), std::move(scene.atoms),
+            std::move(scene.lobes));
 }
 
 DrawList Scene::drawing() const {
