@@ -32,6 +32,7 @@
 #include "scene/scene.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
+#include "shell/pointer_input.h"
 #include "shell/screen_layout.h"
 #include "store/molecule_file.h"
 #include "store/molecule_store.h"
@@ -104,6 +105,9 @@ constexpr double kRefreshGrowth = 12;
 constexpr double kOrbitalViewFactor = 3.3;
 constexpr double kOrbitalLimitFactor1k = 6;
 constexpr double kOrbitalLimitFactor10k = 4;
+// A turn by dragging redraws at 60 frames a second or more up to 1,000
+// atoms: each step's redraw within a frame.
+constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kFileFactor = 3;
 constexpr double kBytesPerRecord = 200;
 // n log n from 1,000 to 10,000 atoms: 10 x log(10000) / log(1000).
@@ -410,8 +414,18 @@ class Session {
     m_program.store = m_saved;
     m_program.view_style = ViewStyle::specified;
     m_program.zoom_steps = 0;
+    m_program.turn_across = m_program.turn_up = 0;
     write_files();
     sweep_caches();
+  }
+
+  // The molecule and the files put back, then `before` played untimed:
+  // what a command's timed keys start from.
+  void prepare(const std::string& before) {
+    restore();
+    if (before.empty()) return;
+    bool ignored = false;
+    run(before, ignored);
   }
 
   // Runs the keys through the command loop; the time until the keys ran
@@ -423,7 +437,9 @@ class Session {
       for (;;) {
         show_status(m_program, kPrompt);
         m_backend.set_in_loop(true);
+        m_program.at_command_prompt = true;
         const auto key = m_io.read_key();
+        m_program.at_command_prompt = false;
         m_backend.set_in_loop(false);
         if (key) dispatch_key(m_program, *key);
       }
@@ -447,16 +463,28 @@ class Session {
   Files m_files;
   Services m_io;
   Program m_program;
+  // The mouse as the program takes it: a drag types the keys it stands for.
+  PointerInput m_pointer{m_program};
   MoleculeStore m_saved;
 };
 
 // One command as the user types it; `at_prompt` false for a command measured
-// up to a pause.
+// up to a pause. `before` is played untimed first, after the store is put
+// back (and so after the caches are swept).
 struct BenchCommand {
   const char* name;
   std::function<std::string(int atoms)> keys;
   bool at_prompt = true;
+  std::string before = {};
 };
+
+// A turn by dragging in the orbital view: the button pressed at a pixel of
+// the work window left of the fitted chain (on no atom and no orbital, so
+// the drag turns rather than bonds), then one step of the drag, which types
+// one turning key as the mouse's drag does; the row times that step's
+// redraw. The picture just before has been drawn (F5), as the last step of
+// a drag has drawn it.
+constexpr int kDragX = 40, kDragY = 200, kDragStepPx = 16;
 
 std::string num(int n) {
   return std::to_string(n);
@@ -491,6 +519,11 @@ const std::vector<BenchCommand>& bench_commands() {
       {"F9 numbers", [](int) { return "<f9>"; }},
       {"F10 grid marks", [](int) { return "<f10>"; }},
       {"view step", [](int) { return "<down>"; }},
+      {"drag turn step",
+       [](int) {
+         return "<drag " + num(kDragX + kDragStepPx) + "," + num(kDragY) + ">";
+       },
+       true, "<f5><click " + num(kDragX) + "," + num(kDragY) + ">"},
       {"Files write", [](int) { return "fwCHAIN2<cr>Chain<cr>"; }},
       {"Files read", [](int) { return "fr<cr>"; }},
       {"Files minimize", [](int) { return "fm<cr>"; }},
@@ -590,7 +623,7 @@ int main(int argc, char** argv) {
       if (std::string(command.name).find(only) == std::string::npos) continue;
       std::vector<double> runs;
       for (int i = 0; i < times; ++i) {
-        session.restore();
+        session.prepare(command.before);
         bool at_prompt = false;
         runs.push_back(session.run(command.keys(atoms), at_prompt));
       }
@@ -643,7 +676,7 @@ int main(int argc, char** argv) {
         const BenchCommand& command = bench_commands()[c];
         const std::string keys = command.keys(atoms);
         rows[c].name = command.name;
-        const double best = best_of([&] { session.restore(); },
+        const double best = best_of([&] { session.prepare(command.before); },
                                     [&] {
                                       bool at_prompt = false;
                                       const double t = session.run(keys, at_prompt);
@@ -741,10 +774,19 @@ int main(int argc, char** argv) {
               ratio(orbital[2], orbital_limit[2]), kOrbitalLimitFactor1k, kOrbitalLimitFactor10k,
               verdict(orbital_limit_met));
   const bool orbital_met = orbital[2] < kOrbitalViewFactor * refresh[2];
-  std::printf("%-20s %8.1fx %8.1fx %8.1fx   < %gx at 10k          %s\n\n", "orbital / V refresh",
+  std::printf("%-20s %8.1fx %8.1fx %8.1fx   < %gx at 10k          %s\n", "orbital / V refresh",
               ratio(orbital[0], refresh[0]), ratio(orbital[1], refresh[1]),
               ratio(orbital[2], refresh[2]), kOrbitalViewFactor, verdict(orbital_met));
   all_met = all_met && orbital_met && orbital_limit_met;
+  // A turn by dragging: its step's redraw within a frame at 60 frames a
+  // second, at 100 and 1,000 atoms.
+  for (const Row& row : rows) {
+    if (row.name != "drag turn step") continue;
+    const bool drag_met = row.ok && row.ms[0] < kFrameMs && row.ms[1] < kFrameMs;
+    std::printf("%-20s %9.3f %9.3f %9.3f   < %.1f ms up to 1k (60/s) %s\n\n", "turn by dragging",
+                row.ms[0], row.ms[1], row.ms[2], kFrameMs, verdict(drag_met));
+    all_met = all_met && drag_met;
+  }
 
   std::printf("%-20s %9s %9s %9s   %s\n", "files", "100", "1000", "10000", "target");
   const char* file_names[4] = {"save", "raw write", "load", "raw read"};
