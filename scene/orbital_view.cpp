@@ -37,8 +37,12 @@ constexpr double kPiInset = 0.12;
 constexpr double kRingGapPx = 2.5;
 constexpr double kRingGap = 0.14;
 // A turned view's depth cue: the nearest atom this share larger, the
-// farthest this share smaller.
+// farthest this share smaller (and the farthest third faded, see
+// orbital_atom_colours).
 constexpr double kDepthCue = 0.15;
+// The atoms faded lie this share of half the depths beyond the middle: the
+// farthest third of the depths.
+constexpr double kFadedThird = 1.0 / 3;
 
 // The colours of the orbital view (see OrbitalColours). On the sixteen
 // colours a green orbital with white (dark style) or black (light style)
@@ -57,6 +61,14 @@ constexpr std::array<int, 16> kLightFill = {0, 1, 2, 3, 4, 5, 6, 8, 8, 1, 2, 3, 
 // the PC palette's colours).
 constexpr std::array<bool, 16> kBlackReads = {false, false, true, true, false, false, false, true,
                                               false, false, true, true, true,  true,  true,  true};
+
+// The dark partner of a bright fill (light grey's is dark grey), and the
+// pale partner of a dark one (black's is dark grey), in the same hue: a far
+// atom's fill on each ground; -1 where the hue has no such partner.
+constexpr std::array<int, 16> kDarkFaded = {-1, -1, -1, -1, -1, -1, -1, 8,
+                                            -1, 1,  2,  3,  4,  5,  6,  7};
+constexpr std::array<int, 16> kLightFaded = {8,  9,  10, 11, 12, 13, 14, -1,
+                                             7,  -1, -1, -1, -1, -1, -1, -1};
 
 // The darker partner of a colour, for an atom's rim on the dark ground.
 int darker(int colour) {
@@ -279,11 +291,16 @@ OrbitalColours orbital_colours(Monitor monitor, bool light) {
   return light ? kLight : kDark;
 }
 
-AtomColours orbital_atom_colours(int colour, Monitor monitor, bool light) {
+AtomColours orbital_atom_colours(int colour, Monitor monitor, bool light, bool far) {
   if (monitor == Monitor::two_colour) return {15, 0, 0};
   const auto element = static_cast<std::size_t>(colour & 15);
-  const int fill = light ? kLightFill[element] : kDarkFill[element];
-  const int rim = light ? 0 : darker(fill);
+  int fill = light ? kLightFill[element] : kDarkFill[element];
+  int rim = light ? 0 : darker(fill);
+  const int faded = (light ? kLightFaded : kDarkFaded)[static_cast<std::size_t>(fill)];
+  if (far && faded >= 0) {
+    if (!light) rim = fill;
+    fill = faded;
+  }
   return {fill, rim, kBlackReads[static_cast<std::size_t>(fill)] ? 0 : 15};
 }
 
@@ -365,6 +382,12 @@ class Describer {
   double depth_cue(const Placed& a) const {
     if (!is_turned() || !(m_depth_half > 0)) return 1;
     return 1 + kDepthCue * std::clamp((a.d - m_depth_mid) / m_depth_half, -1.0, 1.0);
+  }
+  // Whether an atom lies in the farthest third of a turned view's depths,
+  // where it fades towards the ground (see orbital_atom_colours); an atom
+  // about the middle, such as the centre of a methane, keeps its colours.
+  bool is_far(const Placed& a) const {
+    return is_turned() && m_depth_half > 0 && a.d < m_depth_mid - m_depth_half * kFadedThird;
   }
   // Electrons as dots of radius `dot`, side by side across the direction
   // (ux, uy) about the point (x, y), `apart` from each other.
@@ -724,7 +747,8 @@ void Describer::atoms() {
     const double disc = disc_of(a);
     begin_piece(a.d, PieceKind::atom);
     const VirtualPoint centre = virtual_of(m_map.x(a.h), m_map.y(a.v));
-    const AtomColours colours = orbital_atom_colours(a.colour, m_frame.monitor, m_light);
+    const AtomColours colours =
+        orbital_atom_colours(a.colour, m_frame.monitor, m_light, is_far(a));
     m_lists.items.push_back(round_at(centre, disc, colours.fill, colours.rim));
     const double width_px = 2 * disc / m_frame.columns_per_pixel;
     const double height_px = 2 * disc * kRowsPerUnit / m_frame.rows_per_pixel;

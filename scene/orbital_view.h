@@ -40,7 +40,8 @@ struct OrbitalFrame {
   // The view's own turn, in radians, about the molecule's centre: first
   // about the screen's upright axis (positive turns the front towards the
   // right), then about its level axis (positive turns the front upwards). It belongs to the view,
-  // like the zoom: no record changes. A turned picture shows the nearer atoms a little larger.
+  // like the zoom: no record changes. A turned picture gives a cue of depth: the nearer atoms a
+  // little larger, and those of the farthest third of the depths faded towards the ground.
   double turn_across = 0, turn_up = 0;
 };
 
@@ -56,10 +57,16 @@ OrbitalColours orbital_colours(Monitor monitor, bool light);
 // its disc's fill and rim and its symbol's colour. The fill keeps the hue
 // (a hydrogen stays a blue, a carbon a red) in the shade that stands out of
 // the ground; the symbol is black or white, whichever reads better on it.
+// A `far` atom (in the farthest third of a turned view's depths) fades
+// towards the ground in the same hue: on the black ground its fill is the
+// dark partner of the near fill, which becomes its rim, so that the disc
+// still stands out of the ground by its rim; on the white ground its fill
+// is the pale partner, in the black rim. A fill without such a partner in
+// its hue stays.
 struct AtomColours {
   int fill, rim, symbol;
 };
-AtomColours orbital_atom_colours(int colour, Monitor monitor, bool light);
+AtomColours orbital_atom_colours(int colour, Monitor monitor, bool light, bool far = false);
 
 // Where the view puts a point of the view plane (h, v, as the specified
 // picture's projection gives them): scaled about (h0, v0), which lands on

@@ -218,7 +218,9 @@ int hue_of(int colour) {
 
 // Every colour pair of the view: shapes 3:1 against the ground (a disc by
 // its fill or its rim), electrons 3:1 against the orbital they sit on and
-// the ground, symbols 4.5:1 against their disc; each element keeps its hue.
+// the ground, symbols 4.5:1 against their disc; each element keeps its hue,
+// near and far (a turned view's farthest atoms), and a far atom's fill
+// lies between the near fill and the ground.
 TEST(OrbitalColourPairs, ShapesTextsAndElectronsReadOnBothGrounds) {
   for (const bool light : {false, true}) {
     SCOPED_TRACE(light ? "light" : "dark");
@@ -233,11 +235,23 @@ TEST(OrbitalColourPairs, ShapesTextsAndElectronsReadOnBothGrounds) {
     for (const auto& [what, colour] : shapes) EXPECT_GE(contrast(colour, c.ground), 3.0) << what;
     EXPECT_GE(contrast(c.electron, c.lobe_fill), 3.0) << "electron on its orbital";
     for (int element = 0; element < 16; ++element) {
-      SCOPED_TRACE("element colour " + std::to_string(element));
-      const AtomColours a = orbital_atom_colours(element, Monitor::sixteen_colour, light);
-      EXPECT_GE(std::max(contrast(a.fill, c.ground), contrast(a.rim, c.ground)), 3.0);
-      EXPECT_GE(contrast(a.symbol, a.fill), 4.5);
-      EXPECT_EQ(hue_of(a.fill), hue_of(element));
+      for (const bool far : {false, true}) {
+        SCOPED_TRACE("element colour " + std::to_string(element) + (far ? " far" : " near"));
+        const AtomColours a = orbital_atom_colours(element, Monitor::sixteen_colour, light, far);
+        EXPECT_GE(std::max(contrast(a.fill, c.ground), contrast(a.rim, c.ground)), 3.0);
+        EXPECT_GE(contrast(a.symbol, a.fill), 4.5);
+        EXPECT_EQ(hue_of(a.fill), hue_of(element));
+        const int near_fill = orbital_atom_colours(element, Monitor::sixteen_colour, light).fill;
+        EXPECT_LE(contrast(a.fill, c.ground), contrast(near_fill, c.ground));
+      }
+    }
+    // The two main elements fade: hydrogen and carbon, far, in a fill of
+    // their hue that stands less out of the ground.
+    for (const int element : {1, 4}) {
+      const AtomColours near_atom = orbital_atom_colours(element, Monitor::sixteen_colour, light);
+      const AtomColours far_atom =
+          orbital_atom_colours(element, Monitor::sixteen_colour, light, true);
+      EXPECT_LT(contrast(far_atom.fill, c.ground), contrast(near_atom.fill, c.ground)) << element;
     }
     // Hydrogen stays a blue and carbon a red, in shades a projector shows.
     EXPECT_EQ(hue_of(orbital_atom_colours(1, Monitor::sixteen_colour, light).fill), 1);

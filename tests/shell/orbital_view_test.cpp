@@ -330,6 +330,72 @@ TEST(OrbitalViewScene, AQuarterTurnIsTheNeighbouringView) {
   }
 }
 
+// A turned view's cue of depth: the nearer an atom, the larger its disc,
+// and the atoms of the farthest third of the depths faded towards the
+// ground (in both styles); the unturned view draws every atom alike. Five
+// carbons one behind the other, evenly apart in depth: the two farthest
+// fade.
+TEST(OrbitalViewScene, ATurnedViewShowsDepthBySizeAndFading) {
+  MoleculeStore store = store_with_atoms({"C", "C", "C", "C", "C"});
+  for (Int16 atom = 1; atom <= 5; ++atom) {
+    Location at;
+    at.x = kModelCentre;
+    at.y = static_cast<Int16>(kModelCentre + 600 * atom);
+    at.z = static_cast<Int16>(kModelCentre + 900 * (atom - 3));
+    at.radius = 0.7;
+    at.colour = 4;
+    store.atomlocation.append_back({atom, at, 1});
+  }
+  store.viewshown.replace({"Fnt"});
+  // Each atom's disc (the round drawn at its spot), nearest last.
+  const auto discs = [&](const OrbitalFrame& frame) {
+    const OrbitalScene scene = describe_orbital_view(store, frame);
+    std::vector<DrawRound> out;
+    for (const AtomSpot& spot : scene.atoms) {
+      for (const DrawItem& item : scene.items) {
+        const auto* round = std::get_if<DrawRound>(&item);
+        if (round && round->fill >= 0 && round->row == static_cast<float>(spot.centre.row) &&
+            round->col == static_cast<float>(spot.centre.col))
+          out.push_back(*round);
+      }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const DrawRound& l, const DrawRound& r) { return l.half_cols < r.half_cols; });
+    return out;
+  };
+  for (const bool light : {false, true}) {
+    SCOPED_TRACE(light ? "light" : "dark");
+    OrbitalFrame frame;
+    frame.width_px = 584;
+    frame.height_px = 266;
+    frame.rows_per_pixel = 92;
+    frame.light = light;
+    const AtomColours near_atom = orbital_atom_colours(4, Monitor::sixteen_colour, light);
+    const AtomColours far_atom = orbital_atom_colours(4, Monitor::sixteen_colour, light, true);
+    ASSERT_NE(near_atom.fill, far_atom.fill);
+    const std::vector<DrawRound> plain = discs(frame);
+    ASSERT_EQ(plain.size(), 5u);
+    for (const DrawRound& disc : plain) {
+      EXPECT_EQ(disc.fill, near_atom.fill);
+      EXPECT_EQ(disc.half_cols, plain.front().half_cols);
+    }
+    for (const double across : {0.1, -0.1, 3.0}) {
+      SCOPED_TRACE("turned " + std::to_string(across));
+      frame.turn_across = across;
+      const std::vector<DrawRound> turned = discs(frame);
+      ASSERT_EQ(turned.size(), 5u);
+      for (std::size_t i = 0; i < turned.size(); ++i) {
+        if (i > 0) {
+          EXPECT_LT(turned[i - 1].half_cols, turned[i].half_cols);
+        }
+        const AtomColours& want = i < 2 ? far_atom : near_atom;
+        EXPECT_EQ(turned[i].fill, want.fill) << "atom " << i << " from the back";
+        EXPECT_EQ(turned[i].rim, want.rim) << "atom " << i << " from the back";
+      }
+    }
+  }
+}
+
 // 0 turns the view back with the fit: the picture is the unturned one.
 TEST_F(OrbitalKeys, ZeroTurnsTheViewBack) {
   std::filesystem::copy_file(kExamples / "AMMONIA.DAT", m_dir / "TEMP.DAT",
