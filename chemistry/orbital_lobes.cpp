@@ -72,12 +72,22 @@ std::vector<FreeLobe> free_lobes(const MoleculeStore& store, Int16 atom_no, cons
 FreeLobeFinder::FreeLobeFinder(const MoleculeStore& store) : m_store(store) {}
 FreeLobeFinder::~FreeLobeFinder() = default;
 
+std::uint64_t FreeLobeFinder::short_key(std::string_view name) {
+  if (name.size() >= sizeof(std::uint64_t)) return 0;
+  std::uint64_t key = name.size();
+  for (const char c : name) key = key << 8 | static_cast<unsigned char>(c);
+  return key;
+}
+
 Vector3 FreeLobeFinder::own_direction(Directions directions, std::string_view name) {
-  // A molecule's orbitals have a handful of names: a short list is enough.
+  // A molecule's orbitals have a handful of names: a short list is enough,
+  // each short name compared as one integer.
+  const std::uint64_t key = short_key(name);
   for (const Known& known : m_known)
-    if (known.directions == directions && known.name == name) return known.own;
+    if (known.directions == directions && known.key == key && (key != 0 || known.name == name))
+      return known.own;
   const Vector3 own = own_frame_direction(directions, kSigmaMark, name);
-  m_known.push_back({std::string(name), directions, own});
+  m_known.push_back({std::string(name), key, directions, own});
   return own;
 }
 

@@ -6,6 +6,7 @@
 // orbital the way chemistry has it stand beside the atom's lobes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,7 @@ class FreeLobeFinder {
  private:
   struct Known {
     std::string name;
+    std::uint64_t key;  // see short_key
     Directions directions{};
     Vector3 own;  // in the atom's own frame
   };
@@ -81,6 +83,10 @@ class FreeLobeFinder {
     bool known;  // whether the axis is worked out (a lobe's or a p orbital's)
   };
   Vector3 own_direction(Directions directions, std::string_view name);
+  // A name of one to seven bytes as one integer (its length above its
+  // bytes), which no other name shares; 0 for a longer or empty name, which
+  // is compared as a text.
+  static std::uint64_t short_key(std::string_view name);
   const AtomFrame& frame_for(Int16 atom_no, const Location& at);
   // The frame of the atom own_axes last looked at, made once for it.
   const AtomFrame& atom_frame(Int16 atom_no, const Location& at) {

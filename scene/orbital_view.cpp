@@ -789,7 +789,8 @@ void Describer::order(OrbitalScene& scene) {
                 piece.count * sizeof(DrawItem));
     out += piece.count;
     if (piece.kind == PieceKind::atom) scene.atoms.push_back(m_lists.spots[piece.spot]);
-    if (piece.free_orbital) scene.lobes.push_back(m_lists.lobe_spots[piece.spot]);
+    // Moved: the next description makes its spots anew.
+    if (piece.free_orbital) scene.lobes.push_back(std::move(m_lists.lobe_spots[piece.spot]));
   }
 }
 

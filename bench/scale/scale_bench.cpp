@@ -312,9 +312,21 @@ void plain_spans(const DrawList& drawing, std::vector<Span>& spans) {
   }
 }
 
+// Sets the spans into a 640x350 byte frame.
+void fill_spans(const std::vector<Span>& spans, std::vector<unsigned char>& frame) {
+  for (const Span& s : spans)
+    std::memset(&frame[static_cast<std::size_t>(s.y) * 640 + s.x], kCarbonColour,
+                static_cast<std::size_t>(s.length));
+  asm volatile("" : : "r"(frame.data()) : "memory");
+}
+
 // The time to set the drawing's spans (worked out beforehand, as plainly
 // as above): the orbital view's limit, as span_fill_ms is the refresh's.
-double orbital_fill_ms(const DrawList& drawing, const std::function<void()>& prepare) {
+// With `worked_out`, the spans are worked out within the time too: the
+// plain painter of the same shapes, beside which the view's own painter
+// (which also leaves out what nearer shapes hide) can be read.
+double orbital_fill_ms(const DrawList& drawing, const std::function<void()>& prepare,
+                       bool worked_out = false) {
   std::vector<unsigned char> frame(640 * 350);
   std::vector<Span> spans;
   plain_spans(drawing, spans);
@@ -322,10 +334,8 @@ double orbital_fill_ms(const DrawList& drawing, const std::function<void()>& pre
       prepare,
       [&] {
         const double start = cpu_ms();
-        for (const Span& s : spans)
-          std::memset(&frame[static_cast<std::size_t>(s.y) * 640 + s.x], kCarbonColour,
-                      static_cast<std::size_t>(s.length));
-        asm volatile("" : : "r"(frame.data()) : "memory");
+        if (worked_out) plain_spans(drawing, spans);
+        fill_spans(spans, frame);
         return cpu_ms() - start;
       },
       20, 200);
@@ -635,9 +645,14 @@ int main(int argc, char** argv) {
       std::printf("%-20s %10.3f ms mean %10.3f ms best %10.3f ms median\n", command.name,
                   total / times, runs.front(), runs[runs.size() / 2]);
     }
-    if (only == "limit")
-      std::printf("span-fill limit %10.3f ms\n",
-                  span_fill_ms(atoms, [&session] { session.sweep_caches(); }));
+    if (only == "limit") {
+      const auto sweep = [&session] { session.sweep_caches(); };
+      std::printf("span-fill limit %10.3f ms\n", span_fill_ms(atoms, sweep));
+      session.restore();
+      const DrawList shapes = orbital_drawing(session.store(), session.files());
+      std::printf("orbital limit   %10.3f ms\nplain painter   %10.3f ms\n",
+                  orbital_fill_ms(shapes, sweep), orbital_fill_ms(shapes, sweep, true));
+    }
     // The file figures alone ("save", "load", "raw"): mean and best of the runs.
     FileWorks file_works(session);
     for (const FileWork& file : file_works.list()) {
@@ -657,7 +672,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<Row> rows(bench_commands().size());
-  double limit[3], orbital_limit[3], files_ms[3][4], fill_ms[3], bytes_per_record[3],
+  double limit[3], orbital_limit[3], plain_painter[3], files_ms[3][4], fill_ms[3], bytes_per_record[3],
       peak_per_record[3];
   std::size_t records[3];
 
@@ -666,8 +681,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%d atoms...\n", atoms);
     Session session(atoms);
     limit[s] = span_fill_ms(atoms, [&session] { session.sweep_caches(); });
-    orbital_limit[s] = orbital_fill_ms(orbital_drawing(session.store(), session.files()),
-                                       [&session] { session.sweep_caches(); });
+    const DrawList orbital_shapes = orbital_drawing(session.store(), session.files());
+    orbital_limit[s] = orbital_fill_ms(orbital_shapes, [&session] { session.sweep_caches(); });
+    plain_painter[s] =
+        orbital_fill_ms(orbital_shapes, [&session] { session.sweep_caches(); }, true);
     // Three passes over all the commands, each keeping the best of its
     // runs: a command's runs are spread over the whole table's time, so a
     // burst of load from elsewhere on the machine spoils one pass at most.
@@ -767,6 +784,8 @@ int main(int argc, char** argv) {
   const double orbital[3] = {rows[1].ms[0], rows[1].ms[1], rows[1].ms[2]};
   std::printf("%-20s %9.3f %9.3f %9.3f\n", "orbital limit", orbital_limit[0], orbital_limit[1],
               orbital_limit[2]);
+  std::printf("%-20s %9.3f %9.3f %9.3f   (the limit's spans worked out in the time too)\n",
+              "plain painter", plain_painter[0], plain_painter[1], plain_painter[2]);
   const bool orbital_limit_met = orbital[1] < kOrbitalLimitFactor1k * orbital_limit[1] &&
                                  orbital[2] < kOrbitalLimitFactor10k * orbital_limit[2];
   std::printf("%-20s %8.1fx %8.1fx %8.1fx   < %gx at 1k, %gx at 10k  %s\n", "orbital / limit",
