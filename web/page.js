@@ -298,6 +298,8 @@ var orbitekaPage = (function () {
     filesChanged: files.filesChanged, storeFiles: files.storeFiles,
     notice: notice, savePicture: savePicture, ended: ended_,
     setUnsaved: function (yes) { unsaved = !!yes; },
+    // Whether a finger's drag on the screen is the program's now.
+    takeFingerDrags: input.takeFingerDrags,
     // The lesson panel's text (web/lesson_panel.js draws it), and its
     // buttons' keys.
     lessonPanel: function (text) { orbitekaLessonPanel.show(text); },

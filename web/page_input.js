@@ -54,6 +54,10 @@ var orbitekaPageInput = function (page) {
   ];
 
   var canvas = null;
+  // Whether a finger's drag on the screen is the program's (in the orbital
+  // view it turns the molecule or points a bond), else the browser's.
+  var fingerDrags = false;
+  var fingerAt = null;  // the PC pixel the finger touches, while it is down
   var keys = [];      // key presses not yet read: {key, modifiers}
   var wake = null;    // resumes the program waiting for a key
   var calm = null;    // resumes the program waiting for a quiet moment
@@ -163,7 +167,9 @@ var orbitekaPageInput = function (page) {
   // program's window. A click or tap at a prompt picks the atom or line
   // under it; hovering an atom tells about it; the wheel zooms; in the
   // orbital view a drag (or a click or tap on each) from a free orbital to
-  // one of another atom bonds them.
+  // one of another atom bonds them, and any other drag, with the mouse or
+  // a finger, turns the molecule. Only the first finger on the screen
+  // points: a second one is the browser's pinch.
 
   // The PC screen's pixel under a pointer event (the canvas holds the
   // screen's pixels, shown stretched to its CSS box); null off the screen.
@@ -190,20 +196,46 @@ var orbitekaPageInput = function (page) {
 
   function onPointerDown(event) {
     canvas.focus();
-    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0)) return;
+    if (event.pointerType === 'touch') fingerAt = screenPixel(event);
     givePointer('click', event);
   }
 
   // The button let go, or the finger lifted, where the drag ends.
   function onPointerUp(event) {
-    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0)) return;
+    if (event.pointerType === 'touch') fingerAt = null;
     givePointer('release', event);
   }
 
-  // A finger's moves pan and zoom the page; a mouse or pen hovers.
+  // A mouse or pen hovers, or drags with its button held. A finger has no
+  // hover: its moves are drags where they are the program's; elsewhere the
+  // browser pans and zooms the page with them.
   function onPointerMove(event) {
-    if (event.pointerType === 'touch') return;
+    if (!event.isPrimary) return;
+    if (event.pointerType === 'touch') {
+      if (!fingerDrags) return;
+      fingerAt = screenPixel(event) || fingerAt;
+      givePointer('drag', event);
+      return;
+    }
     givePointer((event.buttons & 1) ? 'drag' : 'move', event);
+  }
+
+  // The browser took the finger over (a pinch began): the drag ends where
+  // the finger last was on the screen.
+  function onPointerCancel(event) {
+    if (!event.isPrimary || event.pointerType !== 'touch' || !fingerAt || ended) return;
+    give('release ' + fingerAt.x + ' ' + fingerAt.y, POINTER);
+    fingerAt = null;
+  }
+
+  // The program says whose a finger's drag on the screen is. The browser
+  // reads the canvas's touch-action as a finger comes down, so a drag the
+  // program takes never pans the page; a pinch still zooms it.
+  function takeFingerDrags(yes) {
+    fingerDrags = yes;
+    if (canvas) canvas.style.touchAction = yes ? 'pinch-zoom' : '';
   }
 
   function onWheel(event) {
@@ -328,12 +360,14 @@ var orbitekaPageInput = function (page) {
     canvas.addEventListener('pointerdown', onPointerDown);
     canvas.addEventListener('pointermove', onPointerMove);
     canvas.addEventListener('pointerup', onPointerUp);
+    canvas.addEventListener('pointercancel', onPointerCancel);
     canvas.addEventListener('wheel', onWheel, {passive: false});
   }
 
   return {
     attach: attach, buildPad: buildPad, isTouchDevice: isTouchDevice, give: give,
     nextKey: nextKey, quiet: quiet, breathe: breathe, running: running, askPicture: askPicture,
+    takeFingerDrags: takeFingerDrags,
     hasEnded: function () { return ended; },
     // The program has ended: the keys not yet read are dropped, and none
     // is taken until it starts again.

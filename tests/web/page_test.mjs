@@ -22,8 +22,8 @@ import {after, before, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {
-  canvasEquals, differingPixels, filesStored, launch, openPage, pageFiles, readPng, screenPoint,
-  scriptPicture, serve, settled, tapKeys, typeKeys, writePng,
+  canvasEquals, canvasPicture, differingPixels, filesStored, fingerDrag, launch, openPage, pageFiles,
+  readPng, screenPoint, scriptPicture, serve, settled, tapKeys, typeKeys, writePng,
 } from './page_driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -826,6 +826,9 @@ test('water and ethylene are built by pointing alone, with the mouse and by touc
         await page.touchscreen.tap(to.x, to.y);
       },
       events: (a, b) => `<click ${a}><release ${a}><click ${b}><release ${b}>`},
+    {name: 'finger-drag', viewport: {width: 768, height: 1024, hasTouch: true, isMobile: true},
+      point: (page, from, to) => fingerDrag(page, [from, to]),
+      events: (a, b) => `<click ${a}><release ${b}>`},
   ];
   const save = 'fwMOL<cr>Molecule<cr>';
   for (const molecule of molecules) {
@@ -886,6 +889,36 @@ test('a drag off the orbitals turns the orbital view and changes no file', async
       'turning the view changed the saved file');
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+// On a tablet a finger's drag off the orbitals turns the orbital view as
+// the mouse's does, and W writes the unturned molecule's file. There the
+// canvas keeps a finger's drags from the browser (a pinch still zooms the
+// page); elsewhere they stay the browser's, which pans and zooms with them.
+test('a finger drag off the orbitals turns the orbital view on a tablet and changes no file', async () => {
+  const atoms = '3ao<cr>h<cr>h<cr><cr>';
+  const water = atoms + '<f5>b1<cr>2<cr><cr>1<cr>';
+  const want = folderWith('finger-turn-typed', {});
+  scriptPicture(script, water + 'w', want);
+  const tablet = await openPage(browser, server.url, {width: 768, height: 1024, hasTouch: true, isMobile: true});
+  const touchAction = () => tablet.$eval('#screen', (canvas) => getComputedStyle(canvas).touchAction);
+  await typeKeys(tablet, atoms);
+  assert.equal(await touchAction(), 'manipulation', 'a finger\'s drag is taken from the browser outside the orbital view');
+  await typeKeys(tablet, water.slice(atoms.length));
+  assert.equal(await touchAction(), 'pinch-zoom', 'the browser keeps a finger\'s drags in the orbital view');
+  const before = await canvasPicture(tablet);
+  await fingerDrag(tablet, await Promise.all([[20, 70], [44, 70], [70, 71]].map((at) => screenPoint(tablet, ...at))));
+  await settled(tablet);
+  assert.ok(differingPixels(before, await canvasPicture(tablet)) > 0, 'the finger\'s drag did not turn the picture');
+  await assertSamePicture(tablet, water + '666', folderWith('finger-turn', {}), 'finger-turned');
+  await typeKeys(tablet, 'w');
+  await filesStored(tablet);
+  assert.ok((await pageFiles(tablet))['TEMP.DAT'].equals(fs.readFileSync(path.join(want, 'TEMP.DAT'))),
+      'turning the view by finger changed the saved file');
+  await typeKeys(tablet, '<f5>');
+  assert.equal(await touchAction(), 'manipulation', 'back from the orbital view, a finger\'s drag is still taken');
+  assert.deepEqual(tablet.errors, []);
+  await tablet.close();
 });
 
 test('hovering or tapping a drawn atom tells its C-H length in the panel; the wheel and the key pad zoom', async () => {
