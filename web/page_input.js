@@ -1,7 +1,10 @@
 // The web page's keys, pointer and key pad: the key presses of the canvas,
 // the pad and the device's keyboard, and the mouse and fingers on the
 // screen, queued for the program, which takes them one at a time
-// (nextKey) and asks for quiet moments for its idle work (quiet, breathe).
+// (nextKey) and asks for quiet moments for its idle work (quiet, breathe);
+// the "Save picture" button's request goes the same way. The program says
+// when a finger's drag on the screen is its own (takeFingerDrags: in the
+// orbital view), and the canvas then keeps it from the browser's panning.
 // What a key or a pointer event means is the program's. From the page
 // (page.js, which makes it) it needs say(text) for the panel's status
 // line, unsaved() (the molecule differs from the last one written or
@@ -62,7 +65,7 @@ var orbitekaPageInput = function (page) {
   var wake = null;    // resumes the program waiting for a key
   var calm = null;    // resumes the program waiting for a quiet moment
   var idle = false;   // the program does idle work, which a key stops
-  var ended = false;
+  var ended = false;  // the program has ended: no key is taken until it starts again
   var typingSeen = TYPING_REST;
   var wheelTurn = 0;      // the wheel's turn not yet given as a step
 
