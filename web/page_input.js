@@ -56,6 +56,12 @@ var orbitekaPageInput = function (page) {
     ['^z', 'Undo', 'Ctrl-Z'], ['^y', 'Redo', 'Ctrl-Y']
   ];
 
+  // The canvas's touch-action while a finger's drag is the program's: a
+  // pinch still zooms the page where the browser tells a pinch from a drag
+  // (not every one knows "pinch-zoom": there the canvas takes every touch).
+  var TAKEN_TOUCH = window.CSS && CSS.supports && CSS.supports('touch-action', 'pinch-zoom')
+      ? 'pinch-zoom' : 'none';
+
   var canvas = null;
   // Whether a finger's drag on the screen is the program's (in the orbital
   // view it turns the molecule or points a bond), else the browser's.
@@ -235,10 +241,10 @@ var orbitekaPageInput = function (page) {
 
   // The program says whose a finger's drag on the screen is. The browser
   // reads the canvas's touch-action as a finger comes down, so a drag the
-  // program takes never pans the page; a pinch still zooms it.
+  // program takes never pans the page.
   function takeFingerDrags(yes) {
     fingerDrags = yes;
-    if (canvas) canvas.style.touchAction = yes ? 'pinch-zoom' : '';
+    if (canvas) canvas.style.touchAction = yes ? TAKEN_TOUCH : '';
   }
 
   function onWheel(event) {
