@@ -921,6 +921,36 @@ test('a finger drag off the orbitals turns the orbital view on a tablet and chan
   await tablet.close();
 });
 
+// Only the first finger on the screen points: a second one, which the
+// browser takes for a pinch, picks no orbital, so a pinch that lands on two
+// free orbitals of two atoms makes no bond.
+test('a second finger on the orbital view makes no bond', async () => {
+  const atoms = '3ao<cr>h<cr>h<cr><cr><f5>';
+  const folder = folderWith('pinch', {});
+  const pixels = execFileSync(script, ['--where', '1:2p(y)', '--where', '2:1s', atoms],
+      {cwd: folder, encoding: 'latin1'}).trimEnd().split('\n').slice(-2).map((line) => line.split(' ')[1]);
+  assert.ok(pixels.every((at) => /^\d+,\d+$/.test(at)), `the orbitals are not drawn: ${pixels}`);
+  const tablet = await openPage(browser, server.url, {width: 768, height: 1024, hasTouch: true, isMobile: true});
+  await typeKeys(tablet, atoms);
+  const [a, b] = await Promise.all(pixels.map((at) => screenPoint(tablet, ...at.split(',').map(Number))));
+  const cdp = await tablet.createCDPSession();
+  const first = {x: a.x, y: a.y, id: 0};
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [first]});
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [first, {x: b.x, y: b.y, id: 1}]});
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await settled(tablet);
+  await assertSamePicture(tablet, atoms + `<click ${pixels[0]}><release ${pixels[0]}>`, folderWith('pinch-script', {}),
+      'pinch');
+  await typeKeys(tablet, 'w');
+  await filesStored(tablet);
+  const unbonded = folderWith('pinch-typed', {});
+  scriptPicture(script, atoms + 'w', unbonded);
+  assert.ok((await pageFiles(tablet))['TEMP.DAT'].equals(fs.readFileSync(path.join(unbonded, 'TEMP.DAT'))),
+      'a second finger made a bond');
+  assert.deepEqual(tablet.errors, []);
+  await tablet.close();
+});
+
 test('hovering or tapping a drawn atom tells its C-H length in the panel; the wheel and the key pad zoom', async () => {
   const page = await openPage(browser, server.url);
   await typeKeys(page, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'r');
