@@ -149,10 +149,10 @@ class Services {
   bool m_ctrl_z = false;               // the last character read failed on Ctrl-Z
   PointerHandler m_pointer;
   KeyWatcher* m_watcher = nullptr;
-  DragOwner m_drag_owner;
-  ScreenDrags m_drags_told = ScreenDrags::device;  // as the backend was last told
   std::deque<KeyEvent> m_typed;  // keys a pointer event stands for
   bool m_reading_line = false;
+  DragOwner m_drag_owner;
+  ScreenDrags m_drags_told = ScreenDrags::device;  // as the backend was last told
 };
 
 }  // namespace orbiteka
