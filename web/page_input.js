@@ -181,18 +181,25 @@ var orbitekaPageInput = function (page) {
   // points: a second one is the browser's pinch.
 
   // The PC screen's pixel under a pointer event (the canvas holds the
-  // screen's pixels, shown stretched to its CSS box); null off the screen.
-  function screenPixel(event) {
+  // screen's pixels, shown stretched to its CSS box); off the screen null,
+  // or with `nearest` the screen's pixel nearest to it.
+  function screenPixel(event, nearest) {
     var box = canvas.getBoundingClientRect();
     if (box.width <= 0 || box.height <= 0) return null;
     var x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
     var y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
-    if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return null;
+    if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) {
+      if (!nearest) return null;
+      x = Math.min(Math.max(x, 0), canvas.width - 1);
+      y = Math.min(Math.max(y, 0), canvas.height - 1);
+    }
     return {x: x, y: y};
   }
 
-  function givePointer(action, event) {
-    var at = screenPixel(event);
+  // With `nearest`, an event off the screen is given at the screen's edge
+  // nearest to it, which is outside the work window.
+  function givePointer(action, event, nearest) {
+    var at = screenPixel(event, nearest);
     if (!at || ended) return;
     // Moves pile up while the program works: only the latest one counts.
     var last = keys[keys.length - 1];
@@ -203,18 +210,27 @@ var orbitekaPageInput = function (page) {
     give(action + ' ' + at.x + ' ' + at.y, POINTER);
   }
 
+  // The screen keeps the pointer that came down on it until it is let go
+  // (a finger always is kept), so that a drag ends where it ends.
   function onPointerDown(event) {
     canvas.focus();
     if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0)) return;
     if (event.pointerType === 'touch') fingerAt = screenPixel(event);
+    try {
+      canvas.setPointerCapture(event.pointerId);
+    } catch (e) {
+      // A pointer already gone: its release comes as it will.
+    }
     givePointer('click', event);
   }
 
-  // The button let go, or the finger lifted, where the drag ends.
+  // The button let go, or the finger lifted, where the drag ends: off the
+  // screen, at its nearest edge, so that a drag from an orbital lifted
+  // there makes no bond and leaves no orbital picked for the next tap.
   function onPointerUp(event) {
     if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0)) return;
     if (event.pointerType === 'touch') fingerAt = null;
-    givePointer('release', event);
+    givePointer('release', event, true);
   }
 
   // A mouse or pen hovers, or drags with its button held. A finger has no

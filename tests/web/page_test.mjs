@@ -951,6 +951,35 @@ test('a second finger on the orbital view makes no bond', async () => {
   await tablet.close();
 });
 
+// A finger's drag from a free orbital that is lifted off the screen ends
+// there, outside the work window: it makes no bond, and the next tap on
+// an orbital starts a pointing of its own rather than finishing that one.
+test('a finger drag from an orbital lifted off the screen makes no bond', async () => {
+  const atoms = '3ao<cr>h<cr>h<cr><cr><f5>';
+  const folder = folderWith('off-screen', {});
+  const pixels = execFileSync(script, ['--where', '1:2p(y)', '--where', '2:1s', atoms],
+      {cwd: folder, encoding: 'latin1'}).trimEnd().split('\n').slice(-2).map((line) => line.split(' ')[1]);
+  assert.ok(pixels.every((at) => /^\d+,\d+$/.test(at)), `the orbitals are not drawn: ${pixels}`);
+  const tablet = await openPage(browser, server.url, {width: 768, height: 1024, hasTouch: true, isMobile: true});
+  await typeKeys(tablet, atoms);
+  const [a, b] = await Promise.all(pixels.map((at) => screenPoint(tablet, ...at.split(',').map(Number))));
+  const below = await tablet.$eval('#screen', (canvas) => canvas.getBoundingClientRect().bottom + 60);
+  await fingerDrag(tablet, [a, {x: a.x, y: below}]);
+  await settled(tablet);
+  await tablet.touchscreen.tap(b.x, b.y);
+  await settled(tablet);
+  const notices = await tablet.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
+  assert.ok(notices.includes('No bond: the drag ended outside the work window'), `notices: ${notices}`);
+  await typeKeys(tablet, 'w');
+  await filesStored(tablet);
+  const unbonded = folderWith('off-screen-typed', {});
+  scriptPicture(script, atoms + 'w', unbonded);
+  assert.ok((await pageFiles(tablet))['TEMP.DAT'].equals(fs.readFileSync(path.join(unbonded, 'TEMP.DAT'))),
+      'a drag lifted off the screen made a bond at the next tap');
+  assert.deepEqual(tablet.errors, []);
+  await tablet.close();
+});
+
 test('hovering or tapping a drawn atom tells its C-H length in the panel; the wheel and the key pad zoom', async () => {
   const page = await openPage(browser, server.url);
   await typeKeys(page, '3' + methaneKeys.replace(/\s+/g, '').slice(1) + 'r');
