@@ -874,6 +874,7 @@ test('a drag off the orbitals turns the orbital view and changes no file', async
   scriptPicture(script, water + 'w', want);
   const page = await openPage(browser, server.url);
   await typeKeys(page, water);
+  const before = await canvasPicture(page);
   const [from, middle, to] = await Promise.all(
       [[20, 70], [44, 70], [70, 71]].map((at) => screenPoint(page, ...at)));
   await page.mouse.move(from.x, from.y);
@@ -882,6 +883,7 @@ test('a drag off the orbitals turns the orbital view and changes no file', async
   await page.mouse.move(to.x, to.y);
   await page.mouse.up();
   await settled(page);
+  assert.ok(differingPixels(before, await canvasPicture(page)) > 0, 'the drag did not turn the picture');
   await assertSamePicture(page, water + '666', folderWith('turn', {}), 'turned');
   await typeKeys(page, 'w');
   await filesStored(page);
