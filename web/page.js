@@ -27,8 +27,8 @@ var orbitekaPage = (function () {
   var startAgain = null;  // resumes the program's entry after the end
   var unsaved = false;    // the molecule differs from the last one written or read
 
-  var files = orbitekaPageFiles({say: say, notice: notice});
-  var input = orbitekaPageInput({
+  var files = orbitekaPageParts.files({say: say, notice: notice});
+  var input = orbitekaPageParts.input({
     say: say,
     unsaved: function () { return unsaved; },
     statusRow: function () { return shownText.split('\n')[24] || ''; }

@@ -10,7 +10,9 @@
 // (addRunDependency), which emcc's script gives; from the page (page.js,
 // which makes it) it needs say(text) for the panel's status line and
 // notice(text) for a notice. emcc puts it in front of page.js (--pre-js).
-var orbitekaPageFiles = function (page) {
+// The page's parts share one name, orbitekaPageParts.
+var orbitekaPageParts = orbitekaPageParts || {};
+orbitekaPageParts.files = function (page) {
   'use strict';
 
   // The program's current directory; the example molecules and help files

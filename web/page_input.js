@@ -10,8 +10,9 @@
 // line, unsaved() (the molecule differs from the last one written or
 // read) and statusRow() (the screen's last row), which the pad's Quit key
 // asks; the pad's alphabet page is web/key_pad_letters.js. emcc puts it
-// in front of page.js (--pre-js).
-var orbitekaPageInput = function (page) {
+// in front of page.js (--pre-js), as orbitekaPageParts.input.
+var orbitekaPageParts = orbitekaPageParts || {};
+orbitekaPageParts.input = function (page) {
   'use strict';
 
   // The time without a key after which the page counts as quiet.
