@@ -404,6 +404,7 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   int atoms() const { return m_atoms; }
+  bool turned() const { return m_program.turn_across != 0 || m_program.turn_up != 0; }
   const std::string& text() const { return m_text; }
   Files& files() { return m_files; }
   MoleculeStore& store() { return m_program.store; }
@@ -486,6 +487,9 @@ struct BenchCommand {
   std::function<std::string(int atoms)> keys;
   bool at_prompt = true;
   std::string before = {};
+  // Whether the keys turn the orbital view: a drag too short to type a
+  // turning key would time nothing.
+  bool turns = false;
 };
 
 // A turn by dragging in the orbital view: the button pressed at a pixel of
@@ -533,7 +537,7 @@ const std::vector<BenchCommand>& bench_commands() {
        [](int) {
          return "<drag " + num(kDragX + kDragStepPx) + "," + num(kDragY) + ">";
        },
-       true, "<f5><click " + num(kDragX) + "," + num(kDragY) + ">"},
+       true, "<f5><click " + num(kDragX) + "," + num(kDragY) + ">", true},
       {"Files write", [](int) { return "fwCHAIN2<cr>Chain<cr>"; }},
       {"Files read", [](int) { return "fr<cr>"; }},
       {"Files minimize", [](int) { return "fm<cr>"; }},
@@ -632,11 +636,14 @@ int main(int argc, char** argv) {
     for (const BenchCommand& command : bench_commands()) {
       if (std::string(command.name).find(only) == std::string::npos) continue;
       std::vector<double> runs;
+      bool turned = true;
       for (int i = 0; i < times; ++i) {
         session.prepare(command.before);
         bool at_prompt = false;
         runs.push_back(session.run(command.keys(atoms), at_prompt));
+        turned = turned && (!command.turns || session.turned());
       }
+      if (!turned) std::printf("%s: the keys did not turn the view\n", command.name);
       // The mean, and the best and the median, which load from elsewhere
       // on the machine disturbs less.
       double total = 0;
@@ -698,6 +705,7 @@ int main(int argc, char** argv) {
                                       bool at_prompt = false;
                                       const double t = session.run(keys, at_prompt);
                                       if (at_prompt != command.at_prompt) rows[c].ok = false;
+                                      if (command.turns && !session.turned()) rows[c].ok = false;
                                       return t;
                                     },
                                     2, 60);
@@ -706,7 +714,7 @@ int main(int argc, char** argv) {
     }
     for (const Row& row : rows)
       std::fprintf(stderr, "  %-20s %10.3f ms%s\n", row.name.c_str(), row.ms[s],
-                   row.ok ? "" : " (not at the prompt)");
+                   row.ok ? "" : " (not at the prompt, or not turned)");
 
     // Files: save and load against raw write and read of the same bytes.
     session.restore();
@@ -758,7 +766,7 @@ int main(int argc, char** argv) {
     all_met = all_met && met;
     std::printf("%-20s %9.3f %9.3f %9.3f   < %g / < %-5g  %5.1fx     %s%s\n", row.name.c_str(),
                 row.ms[0], row.ms[1], row.ms[2], kCommandTargetMs1k, kCommandTargetMs10k, growth,
-                verdict(met), row.ok ? "" : " (keys did not end at the prompt)");
+                verdict(met), row.ok ? "" : " (keys did not end at the prompt, or did not turn)");
   }
   std::printf("(growth limit n log n: %.1fx; times under 1 ms at 10,000 atoms count as flat)\n\n",
               kNLogNGrowth);
