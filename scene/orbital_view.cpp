@@ -65,10 +65,9 @@ constexpr std::array<bool, 16> kBlackReads = {false, false, true, true, false, f
 // The dark partner of a bright fill (light grey's is dark grey), and the
 // pale partner of a dark one (black's is dark grey), in the same hue: a far
 // atom's fill on each ground; -1 where the hue has no such partner.
-constexpr std::array<int, 16> kDarkFaded = {-1, -1, -1, -1, -1, -1, -1, 8,
-                                            -1, 1,  2,  3,  4,  5,  6,  7};
-constexpr std::array<int, 16> kLightFaded = {8,  9,  10, 11, 12, 13, 14, -1,
-                                             7,  -1, -1, -1, -1, -1, -1, -1};
+constexpr std::array<int, 16> kDarkFaded = {-1, -1, -1, -1, -1, -1, -1, 8, -1, 1, 2, 3, 4, 5, 6, 7};
+constexpr std::array<int, 16> kLightFaded = {8, 9,  10, 11, 12, 13, 14, -1,
+                                             7, -1, -1, -1, -1, -1, -1, -1};
 
 // The darker partner of a colour, for an atom's rim on the dark ground.
 int darker(int colour) {
@@ -747,8 +746,7 @@ void Describer::atoms() {
     const double disc = disc_of(a);
     begin_piece(a.d, PieceKind::atom);
     const VirtualPoint centre = virtual_of(m_map.x(a.h), m_map.y(a.v));
-    const AtomColours colours =
-        orbital_atom_colours(a.colour, m_frame.monitor, m_light, is_far(a));
+    const AtomColours colours = orbital_atom_colours(a.colour, m_frame.monitor, m_light, is_far(a));
     m_lists.items.push_back(round_at(centre, disc, colours.fill, colours.rim));
     const double width_px = 2 * disc / m_frame.columns_per_pixel;
     const double height_px = 2 * disc * kRowsPerUnit / m_frame.rows_per_pixel;

@@ -534,10 +534,8 @@ const std::vector<BenchCommand>& bench_commands() {
       {"F10 grid marks", [](int) { return "<f10>"; }},
       {"view step", [](int) { return "<down>"; }},
       {"drag turn step",
-       [](int) {
-         return "<drag " + num(kDragX + kDragStepPx) + "," + num(kDragY) + ">";
-       },
-       true, "<f5><click " + num(kDragX) + "," + num(kDragY) + ">", true},
+       [](int) { return "<drag " + num(kDragX + kDragStepPx) + "," + num(kDragY) + ">"; }, true,
+       "<f5><click " + num(kDragX) + "," + num(kDragY) + ">", true},
       {"Files write", [](int) { return "fwCHAIN2<cr>Chain<cr>"; }},
       {"Files read", [](int) { return "fr<cr>"; }},
       {"Files minimize", [](int) { return "fm<cr>"; }},
@@ -679,8 +677,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<Row> rows(bench_commands().size());
-  double limit[3], orbital_limit[3], plain_painter[3], files_ms[3][4], fill_ms[3], bytes_per_record[3],
-      peak_per_record[3];
+  double limit[3], orbital_limit[3], plain_painter[3], files_ms[3][4], fill_ms[3],
+      bytes_per_record[3], peak_per_record[3];
   std::size_t records[3];
 
   for (int s = 0; s < 3; ++s) {
@@ -690,8 +688,8 @@ int main(int argc, char** argv) {
     limit[s] = span_fill_ms(atoms, [&session] { session.sweep_caches(); });
     const DrawList orbital_shapes = orbital_drawing(session.store(), session.files());
     orbital_limit[s] = orbital_fill_ms(orbital_shapes, [&session] { session.sweep_caches(); });
-    plain_painter[s] =
-        orbital_fill_ms(orbital_shapes, [&session] { session.sweep_caches(); }, true);
+    plain_painter[s] = orbital_fill_ms(
+        orbital_shapes, [&session] { session.sweep_caches(); }, true);
     // Three passes over all the commands, each keeping the best of its
     // runs: a command's runs are spread over the whole table's time, so a
     // burst of load from elsewhere on the machine spoils one pass at most.
