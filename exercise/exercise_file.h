@@ -66,6 +66,11 @@ CheckedMolecule read_checked_molecule(Files& files, const std::string& file_name
 struct LoadedExercise {
   Exercise exercise;
   MoleculeFacts answer;
+  // For each atom of the answer (in its facts' order), the row of its
+  // element's hybrid table the answer's file records (0: none), for the hint
+  // key's plan; empty when not known, and the hint then goes by the hybrid
+  // names of the facts.
+  std::vector<int> answer_hybrid_rows = {};
 };
 struct ExerciseLoad {
   std::optional<LoadedExercise> loaded;

@@ -537,6 +537,9 @@ test('an exercise opened from a link is checked with K, a hint for a wrong molec
       'Hint: The 2s orbital and one 2p orbital keep their electron pairs.',
       'Not yet: an O-H bond of the answer is missing',
     ]);
+    // The hint key names the next step towards the answer.
+    await typeKeys(page, '?');
+    assert.equal((await notices()).at(-1), 'next: a sigma bond between atoms 1 and 3, 2p(z) with 1s (B)');
     await typeKeys(page, 'b1<cr>3<cr><cr>1<cr>my90<cr>k');
     assert.deepEqual((await notices()).slice(-2), [
       'H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment)',
