@@ -19,6 +19,8 @@
 #include "chemistry/molecule_builder.h"
 #include "exchange/babel/babel_reader.h"
 #include "exchange/babel/babel_writer.h"
+#include "exercise/exercise_file.h"
+#include "exercise/reference_geometry.h"
 #include "exchange/structure.h"
 #include "exchange/worksheet/worksheet_picture.h"
 #include "geometry/views.h"
@@ -267,6 +269,15 @@ int main(int argc, char** argv) {
 
   std::string bytes;
   if (is_picture(*format)) {
+    // A worksheet of a molecule the table of real ones holds gives their
+    // values beside the model's; the picture as the program shows it
+    // (--as-shown, the page's saved picture) stays the screen's own.
+    if (!picture.as_shown) {
+      const CheckedMolecule molecule = read_checked_molecule(files, in_name);
+      if (molecule.facts)
+        if (const auto real = compare_with_reference(*molecule.facts))
+          picture.caption = reference_line(*real);
+    }
     const auto drawn = draw_worksheet(files, in_name, picture);
     if (!drawn) return fail("cannot draw " + in_name);
     if (*format == "svg") {
