@@ -61,7 +61,7 @@ std::string all_criteria() {
 
 constexpr std::string_view kKeys =
     "title, task, answer, compare, angle-tolerance, "
-    "length-tolerance, hint, show-answer";
+    "length-tolerance, hint, show-answer, step-hints";
 
 }  // namespace
 
@@ -73,7 +73,7 @@ bool is_exercise_file_name(std::string_view name) {
 ExerciseParse parse_exercise(std::string_view text) {
   Exercise exercise;
   bool have_title = false, have_answer = false, have_compare = false, have_angle = false,
-       have_length = false, have_show = false;
+       have_length = false, have_show = false, have_steps = false;
   std::size_t line_no = 0;
   const auto fail = [&](std::string what) {
     return ExerciseParse{std::nullopt, ExerciseFault{line_no, std::move(what)}};
@@ -140,6 +140,11 @@ ExerciseParse parse_exercise(std::string_view text) {
       const std::string answer = lower(value);
       if (answer != "yes" && answer != "no") return fail("show-answer must be yes or no");
       exercise.show_answer = answer == "yes";
+    } else if (key == "step-hints") {
+      if (!once(have_steps)) return fail("a second step-hints line");
+      const std::string answer = lower(value);
+      if (answer != "yes" && answer != "no") return fail("step-hints must be yes or no");
+      exercise.step_hints = answer == "yes";
     } else {
       return fail("\"" + key.substr(0, 20) + "\" is no exercise key (" + std::string(kKeys) + ")");
     }

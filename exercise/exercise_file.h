@@ -28,6 +28,9 @@ struct Exercise {
   // Whether a check that is not right may name the answer's file, for the
   // student to read; never otherwise.
   bool show_answer = false;
+  // Whether the hint key names the next step towards the answer; a teacher
+  // who wants the exercise done without it says no.
+  bool step_hints = true;
   bool operator==(const Exercise&) const = default;
 };
 

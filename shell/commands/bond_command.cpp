@@ -28,7 +28,7 @@ void hint_candidate(Program& program, const std::vector<ListedCandidate>& lines,
   if (program.target) {
     orbitals = planned_orbitals(program.store, *program.target, static_cast<std::size_t>(a1),
                                 static_cast<std::size_t>(a2));
-  } else if (program.exercise) {
+  } else if (program.exercise && program.exercise->exercise.step_hints) {
     const LoadedExercise& exercise = *program.exercise;
     const auto intended = exercise_intended_bond(
         program.store, exercise.answer,

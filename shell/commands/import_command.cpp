@@ -56,6 +56,10 @@ bool hint_command(Program& program) {
   }
   if (program.exercise) {
     const LoadedExercise& exercise = *program.exercise;
+    if (!exercise.exercise.step_hints) {
+      program.io.notice("This exercise is done without step hints: K checks the molecule");
+      return true;
+    }
     program.io.notice(exercise_step_hint(
         program.store, exercise.answer, plan_answer(exercise.answer, exercise.answer_hybrid_rows)));
     return true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,18 @@ TEST_F(ExerciseHint, NamesTheCandidateOfTheIntendedOrbitals) {
   run("3" + kEthyleneSp2 + "b3<cr>5<cr><cr>", exercise("ETHYLENE"));
   for (const std::string& notice : m_notices)
     EXPECT_EQ(notice.rfind("Hint: candidate", 0), std::string::npos);
+}
+
+// An exercise that says step-hints: no gives no step and no candidate.
+TEST_F(ExerciseHint, AnExerciseWithoutStepHintsGivesNone) {
+  std::ofstream(m_dir / "QUIZ.EXR") << "title: Water\nanswer: WATERP.DAT\nstep-hints: no\n";
+  run("3" + kWater + "?b1<cr>2<cr><cr>", exercise("QUIZ"));
+  EXPECT_TRUE(noticed("This exercise is done without step hints: K checks the molecule"))
+      << ::testing::PrintToString(m_notices);
+  for (const std::string& notice : m_notices) {
+    EXPECT_EQ(notice.rfind("next:", 0), std::string::npos);
+    EXPECT_EQ(notice.rfind("Hint: candidate", 0), std::string::npos);
+  }
 }
 
 // The exercise opened with X leads the hint; the hint changes neither the
