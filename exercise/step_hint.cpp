@@ -228,12 +228,14 @@ struct Matcher {
   }
 };
 
-// The student's atom named in a hint: "atom 3 (oxygen)".
-std::string atom_named(const AtomFacts& atom) {
-  return "atom " + number_text(atom.number) + " (" + element_in_words(atom.element) + ")";
+// The student's atom as a hint begins with it: "Atom 3 (oxygen)".
+std::string named(const AtomFacts& atom) {
+  return "Atom " + number_text(atom.number) + " (" + element_in_words(atom.element) + ")";
 }
 
-constexpr const char* kStepBack = ": Ctrl-Z takes steps back";
+// Every hint of a difference fits the 80 columns of the terminal's notice
+// row for the usual atoms and hybrids.
+constexpr const char* kStepBack = ": Ctrl-Z undoes steps";
 
 // The first thing the student's molecule breaks under the matching, told
 // without the answer's values.
@@ -242,14 +244,12 @@ std::string difference_told(const Matcher& m, const Matching& matching) {
     const AtomFacts& s = m.student.atoms[i];
     switch (m.atom_break(i, matching.to_answer[i])) {
       case Break::charge:
-        return "Atom " + atom_named(s).substr(5) + " has charge " + (s.charge > 0 ? "+" : "") +
-               number_text(s.charge) + " where the answer has another" + kStepBack;
+        return named(s) + " has charge " + (s.charge > 0 ? "+" : "") + number_text(s.charge) +
+               ", unlike the answer's" + kStepBack;
       case Break::hybrid:
-        return "Atom " + atom_named(s).substr(5) + " has " + s.hybrid +
-               " lobes where the answer has other orbitals" + kStepBack;
+        return named(s) + " has " + s.hybrid + " lobes, unlike the answer's" + kStepBack;
       case Break::bonded_unhybridized:
-        return "Atom " + atom_named(s).substr(5) +
-               " is bonded without the hybrid the answer gives it" + kStepBack;
+        return named(s) + " is bonded without the answer's hybrid" + kStepBack;
       case Break::none:
       case Break::bond:
         break;
@@ -259,14 +259,14 @@ std::string difference_told(const Matcher& m, const Matching& matching) {
     const BondFacts* in_answer =
         m.answer_bond(matching.to_answer[bond.first], matching.to_answer[bond.second]);
     if (Matcher::fits(bond, in_answer)) continue;
-    const std::string pair = "atoms " + number_text(m.student.atoms[bond.first].number) + " and " +
+    const std::string pair = number_text(m.student.atoms[bond.first].number) + " and " +
                              number_text(m.student.atoms[bond.second].number);
-    if (!in_answer) return "The answer has no bond like the one between " + pair + kStepBack;
+    if (!in_answer) return "The answer has no bond like that of atoms " + pair + kStepBack;
     if (bond.ionic && !in_answer->ionic)
-      return "The bond between " + pair + " is ionic where the answer's is not" + kStepBack;
+      return "Atoms " + pair + " are bonded ionically, unlike the answer's" + kStepBack;
     if (bond.pi > in_answer->pi)
-      return "The bond between " + pair + " has more pi bonds than the answer's" + kStepBack;
-    return "The bond between " + pair + " has more sigma bonds than the answer's" + kStepBack;
+      return "Atoms " + pair + " have more pi bonds than the answer's" + kStepBack;
+    return "Atoms " + pair + " have more sigma bonds than the answer's" + kStepBack;
   }
   return "The molecule here has gone another way than the answer" + std::string(kStepBack);
 }
@@ -311,8 +311,8 @@ StudentPlan student_plan(const MoleculeFacts& student, const MoleculeFacts& answ
   for (const AtomFacts& atom : student.atoms)
     if (count[atom.element] < 0)
       return {{},
-              "There are more " + element_in_words(atom.element) +
-                  " atoms here than the answer has" + kStepBack + ", C clears"};
+              "More " + element_in_words(atom.element) + " atoms here than the answer has" +
+                  kStepBack};
   std::vector<std::string> missing;
   for (const AtomFacts& atom : answer.atoms)
     if (count[atom.element] > 0) {

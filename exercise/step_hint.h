@@ -35,8 +35,8 @@ AnswerPlan plan_answer(const MoleculeFacts& answer, const std::vector<int>& hybr
 // The hint for the molecule in the store: the next step in a line for a
 // notice ("next: hybridize atom 3 with row 5, sp3 (H)"), what differs from
 // the answer where the molecule has gone another way ("Atom 1 (oxygen) has
-// sp_5 lobes where the answer has other orbitals: Ctrl-Z takes steps
-// back"), or that every step is made.
+// sp_5 lobes, unlike the answer's: Ctrl-Z undoes steps"), or that every
+// step is made.
 std::string exercise_step_hint(const MoleculeStore& store, const MoleculeFacts& answer,
                                const AnswerPlan& plan);
 

@@ -61,8 +61,7 @@ TEST_F(ExerciseHint, NamesTheNextStepOrWhatDiffers) {
       {"atoms missing", "WATERP", "ao<cr><cr>",
        "next: more atoms: A, then H, H, each with Enter, and Enter once more"},
       {"an atom too many", "WATERP", "ao<cr>h<cr>h<cr>h<cr><cr>",
-       "There are more hydrogen atoms here than the answer has: Ctrl-Z takes steps back, C "
-       "clears"},
+       "More hydrogen atoms here than the answer has: Ctrl-Z undoes steps"},
       // No hybrid: the answer bonds oxygen's p orbitals, however the atoms
       // are numbered.
       {"numbered otherwise", "WATERP", kWaterOxygenSecond,
@@ -73,10 +72,9 @@ TEST_F(ExerciseHint, NamesTheNextStepOrWhatDiffers) {
       {"every step made", "WATERP", kWater + "b1<cr>2<cr><cr>1<cr>b1<cr>3<cr><cr>1<cr>",
        "Every step of the answer is made: K checks the molecule"},
       {"a hybrid the answer does not have", "WATERP", kWater + "h1<cr>5<cr>",
-       "Atom 1 (oxygen) has sp lobes where the answer has other orbitals: Ctrl-Z takes steps "
-       "back"},
+       "Atom 1 (oxygen) has sp lobes, unlike the answer's: Ctrl-Z undoes steps"},
       {"a bond the answer does not have", "WATERP", "ah<cr>h<cr>o<cr><cr>b1<cr>2<cr><cr>1<cr>",
-       "The answer has no bond like the one between atoms 1 and 2: Ctrl-Z takes steps back"},
+       "The answer has no bond like that of atoms 1 and 2: Ctrl-Z undoes steps"},
       // The answer's own row, not the tetrahedral one a textbook would give.
       {"the answer's hybrid row", "WATERSP", kWater, "next: hybridize atom 1 with row 1, sp_5 (H)"},
       {"one carbon hybridized", "ETHYLENE", kEthylene + "h2<cr>7<cr>",
@@ -86,8 +84,7 @@ TEST_F(ExerciseHint, NamesTheNextStepOrWhatDiffers) {
       {"the pi bond last", "ETHYLENE", kEthyleneSigma,
        "next: a pi bond between atoms 2 and 4, 2p(z) with 2p(z) (B)"},
       {"bonded without the hybrid", "ETHYLENE", kEthylene + "b2<cr>4<cr><cr>1<cr>",
-       "Atom 2 (carbon) is bonded without the hybrid the answer gives it: Ctrl-Z takes steps "
-       "back"},
+       "Atom 2 (carbon) is bonded without the answer's hybrid: Ctrl-Z undoes steps"},
       {"the ions first", "NACL", "acl<cr>na<cr><cr>", "next: ionize atom 2 with row 1 (I)"},
       {"then the ionic bond", "NACL", "acl<cr>na<cr><cr>i2<cr>1<cr>i1<cr>1<cr>",
        "next: the ionic bond between atoms 2 and 1 (B)"},
@@ -97,6 +94,8 @@ TEST_F(ExerciseHint, NamesTheNextStepOrWhatDiffers) {
     run("3" + c.keys + "?", exercise(c.exercise));
     ASSERT_FALSE(m_notices.empty());
     EXPECT_EQ(m_notices.back(), c.hint);
+    // Whole on the terminal's notice row.
+    EXPECT_LE(m_notices.back().size(), 80u);
   }
 }
 

@@ -974,13 +974,12 @@ test('a file the program cannot read gives a notice that names the line', async 
   await page.close();
 });
 
-// The records of a molecule file, sorted, but its name and the command last
-// active: drawing the molecule read moves its atoms in their list, and the
-// command last active is F W's in orbiteka-convert's file and the build's
-// last after an import.
+// The records of a molecule file, sorted, but its name: drawing the molecule
+// read moves its atoms in their list. The command last active is Files in
+// both, F W's in orbiteka-convert's file and F R's after an import.
 function moleculeRecords(bytes) {
   return bytes.toString('latin1').split('\r\n')
-      .filter((line) => line && !/^(chemical_name|commandactive)\(/.test(line)).sort();
+      .filter((line) => line && !/^chemical_name\(/.test(line)).sort();
 }
 
 // The keys that choose a file in F R's list of the folder: the program
