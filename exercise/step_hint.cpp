@@ -293,10 +293,27 @@ BuildPlan renumbered(const BuildPlan& plan, const MoleculeFacts& student,
   return out;
 }
 
+// The symbols to type, one by one; a long list as each element's count
+// ("30 C, 62 H"), in the order they first come.
 std::string symbols_listed(const std::vector<std::string>& elements) {
+  constexpr std::size_t kMostListed = 8;
   std::string listed;
-  for (const std::string& element : elements)
-    listed += (listed.empty() ? "" : ", ") + chemists_symbol(element);
+  if (elements.size() <= kMostListed) {
+    for (const std::string& element : elements)
+      listed += (listed.empty() ? "" : ", ") + chemists_symbol(element);
+    return listed;
+  }
+  std::vector<std::pair<std::string, long>> counts;
+  for (const std::string& element : elements) {
+    const auto it = std::find_if(counts.begin(), counts.end(),
+                                 [&](const auto& entry) { return entry.first == element; });
+    if (it == counts.end())
+      counts.emplace_back(element, 1);
+    else
+      ++it->second;
+  }
+  for (const auto& [element, count] : counts)
+    listed += (listed.empty() ? "" : ", ") + number_text(count) + " " + chemists_symbol(element);
   return listed;
 }
 

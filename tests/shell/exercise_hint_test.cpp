@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chemistry/molecule_builder.h"
 #include "exercise/exercise_file.h"
 #include "tests/shell/script_run.h"
 
@@ -140,6 +141,23 @@ TEST_F(ExerciseHint, AnExerciseWithoutStepHintsGivesNone) {
     EXPECT_EQ(notice.rfind("next:", 0), std::string::npos);
     EXPECT_EQ(notice.rfind("Hint: candidate", 0), std::string::npos);
   }
+}
+
+// A long list of atoms to enter is told as each element's count.
+TEST_F(ExerciseHint, ManyAtomsAreCounted) {
+  // Propane, as the builder builds it, saved as the answer.
+  MolecularGraph propane;
+  for (const char* element : {"C", "C", "C", "H", "H", "H", "H", "H", "H", "H", "H"})
+    propane.atoms.push_back(GraphAtom{element, 0, std::nullopt});
+  propane.bonds = {{0, 1, 1}, {1, 2, 1}, {0, 3, 1}, {0, 4, 1}, {0, 5, 1},
+                   {1, 6, 1}, {1, 7, 1}, {2, 8, 1}, {2, 9, 1}, {2, 10, 1}};
+  const BuildResult built = plan_build(propane);
+  ASSERT_TRUE(built.plan) << built.refusal.text();
+  run("3" + built.plan->keys() + "fwPROPANE<cr>Propane<cr>");
+  std::ofstream(m_dir / "PROPANE.EXR") << "title: Propane\nanswer: PROPANE.DAT\n";
+  run("3?", exercise("PROPANE"));
+  EXPECT_EQ(m_notices.back(),
+            "next: the atoms: A, then 3 C, 8 H, each with Enter, and Enter once more");
 }
 
 // The exercise opened with X leads the hint; the hint changes neither the
