@@ -229,13 +229,13 @@ std::string svg_picture(const DrawList& list, const std::vector<SvgText>& texts,
              num(height + (static_cast<double>(i) + 0.78) * caption.line_height) +
              "\" font-family=\"monospace\" font-size=\"" + num(0.8 * caption.line_height) +
              "\" textLength=\"" + num(8 * chars) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" +
-             caption.colour + "\">" +
-             xml_escaped(line) + "</text>\n";
+             caption.colour + "\">" + xml_escaped(line) + "</text>\n";
     }
     out += "<clipPath id=\"window\"><rect width=\"" + num(width) + "\" height=\"" + num(height) +
            "\"/></clipPath>\n";
-    out += "<g clip-path=\"url(#window)\" font-family=\"monospace\" stroke-width=\"1\" "
-           "stroke-linecap=\"square\">\n";
+    out +=
+        "<g clip-path=\"url(#window)\" font-family=\"monospace\" stroke-width=\"1\" "
+        "stroke-linecap=\"square\">\n";
   } else {
     out += "<g font-family=\"monospace\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
   }

@@ -327,9 +327,9 @@ StudentPlan student_plan(const MoleculeFacts& student, const MoleculeFacts& answ
   for (const AtomFacts& atom : student.atoms) --count[atom.element];
   for (const AtomFacts& atom : student.atoms)
     if (count[atom.element] < 0)
-      return {{},
-              "More " + element_in_words(atom.element) + " atoms here than the answer has" +
-                  kStepBack};
+      return {
+          {},
+          "More " + element_in_words(atom.element) + " atoms here than the answer has" + kStepBack};
   std::vector<std::string> missing;
   for (const AtomFacts& atom : answer.atoms)
     if (count[atom.element] > 0) {

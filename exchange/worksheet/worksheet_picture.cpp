@@ -51,8 +51,8 @@ constexpr int kGlyphRows = 14;
 
 // Lays the caption's band under the picture: `units` output pixels a
 // picture unit, each line centred.
-void add_caption_band(Image& picture, const std::vector<std::string>& lines, int units,
-                      Rgb ground, Rgb ink) {
+void add_caption_band(Image& picture, const std::vector<std::string>& lines, int units, Rgb ground,
+                      Rgb ink) {
   const int line_height = kCaptionLineUnits * units;
   const int top = picture.height;
   picture.height += static_cast<int>(lines.size()) * line_height;
@@ -64,8 +64,7 @@ void add_caption_band(Image& picture, const std::vector<std::string>& lines, int
     const int line_top = top + static_cast<int>(i) * line_height + units;
     for (std::size_t k = 0; k < line.size(); ++k) {
       for (int row = 0; row < kGlyphRows; ++row) {
-        const std::uint8_t bits =
-            glyph_row(static_cast<std::uint8_t>(line[k]), row, kGlyphRows);
+        const std::uint8_t bits = glyph_row(static_cast<std::uint8_t>(line[k]), row, kGlyphRows);
         for (int bit = 0; bit < kCellWidthPx; ++bit) {
           if (!(bits & (0x80 >> bit))) continue;
           const int x0 = left + (static_cast<int>(k) * kCellWidthPx + bit) * units;

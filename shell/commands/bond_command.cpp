@@ -30,9 +30,9 @@ void hint_candidate(Program& program, const std::vector<ListedCandidate>& lines,
                                 static_cast<std::size_t>(a2));
   } else if (program.exercise && program.exercise->exercise.step_hints) {
     const LoadedExercise& exercise = *program.exercise;
-    const auto intended = exercise_intended_bond(
-        program.store, exercise.answer,
-        plan_answer(exercise.answer, exercise.answer_hybrid_rows), a1, a2);
+    const auto intended =
+        exercise_intended_bond(program.store, exercise.answer,
+                               plan_answer(exercise.answer, exercise.answer_hybrid_rows), a1, a2);
     if (intended) {
       orbitals = std::make_pair(intended->orbital1, intended->orbital2);
       mark = intended->mark;

@@ -569,7 +569,8 @@ TEST(Exports, CaptionLinesBreakAfterEachMeasure) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"H-H 0.750 angstrom here, 0.737 in hydrogen (G2/97 set)", 73,
+      {"H-H 0.750 angstrom here, 0.737 in hydrogen (G2/97 set)",
+       73,
        {"H-H 0.750 angstrom here, 0.737 in hydrogen (G2/97 set)"}},
       {"A 1 here, 2 in x; B 3 here, 4 (y)", 73, {"A 1 here, 2 in x;", "B 3 here, 4 (y)"}},
       {"one two three four", 9, {"one two", "three", "four"}},
