@@ -54,6 +54,40 @@ std::optional<Collision> bond_collision(const MoleculeStore& store, const BondCa
   return closest;
 }
 
+namespace {
+
+// The store a candidate's bond is tried out on: every list but the orbitals
+// whole, and of the orbitals those of the bond's two atoms alone, each
+// atom's in its order (every lookup of an orbital is by its atom). Making the bond reads and changes only those two atoms' orbitals;
+// placing it reads them, the locations (of the two atoms and of the first
+// one's partners), the valence records and the switches; the collision test
+// reads the locations. So the trial gives what it would on a whole copy,
+// without copying the orbitals of every other atom for every candidate.
+MoleculeStore trial_store(const MoleculeStore& store, Int16 atom1, Int16 atom2) {
+  MoleculeStore trial;
+  trial.chemical_name = store.chemical_name;
+  // A test that never holds visits every record of the atom in list order.
+  for (const Int16 atom : {atom1, atom2}) {
+    if (atom == atom2 && atom2 == atom1) break;
+    store.chemical.first_of_atom(atom, [&](const Chemical& record) {
+      trial.chemical.append_back(record);
+      return false;
+    });
+  }
+  trial.atomlocation = store.atomlocation;
+  trial.commandactive = store.commandactive;
+  trial.viewshown = store.viewshown;
+  trial.grid = store.grid;
+  trial.number = store.number;
+  trial.atom_count = store.atom_count;
+  trial.bondlist = store.bondlist;
+  trial.valencelist = store.valencelist;
+  trial.addfile = store.addfile;
+  return trial;
+}
+
+}  // namespace
+
 std::optional<Collision> candidate_collision(const MoleculeStore& store, Int16 number) {
   const BondCandidate* listed = nullptr;
   for (const BondCandidate& c : store.bondlist)
@@ -66,7 +100,7 @@ std::optional<Collision> candidate_collision(const MoleculeStore& store, Int16 n
   // Nothing moves when both atoms have places already.
   if (before.atom1 && before.atom2) return std::nullopt;
 
-  MoleculeStore copy = store;
+  MoleculeStore copy = trial_store(store, listed->atom1, listed->atom2);
   const auto bond = make_chosen_bond(copy, number);
   if (!bond) return std::nullopt;
   if (place_bond(copy, *bond).failed) return std::nullopt;

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <tuple>
 
 #include "store/molecule_store.h"
 
@@ -17,6 +19,27 @@ namespace orbiteka {
 // apart from commandactive, viewshown and the atoms' and groups' collection
 // states; any other difference changes it (but for a 64-bit collision).
 std::uint64_t content_fingerprint(const MoleculeStore& store);
+
+// The same fingerprint kept as its part from each record kind, so that it can
+// be brought up to date from a store it was taken of without hashing every
+// record again.
+struct StoreFingerprint {
+  std::array<std::uint64_t, std::tuple_size_v<decltype(kRecordKinds)>> parts{};
+  // The fingerprint: the sum of the parts, as content_fingerprint gives it.
+  std::uint64_t value() const;
+};
+StoreFingerprint fingerprint_parts(const MoleculeStore& store);
+// The parts of `now`, given those of `before`: a pass that compares the two
+// stores' lists record by record and hashes only where they differ, which
+// after one command is a few records.
+StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
+                                         const StoreFingerprint& of_before,
+                                         const MoleculeStore& now);
+// Makes `copy` hold the records of `store`, in the same order, as
+// bring_up_to_date(copy, store) does, and `of_copy` (the fingerprint of the
+// copy as it was) the fingerprint of the copy as it is then, each list
+// compared once. Returns whether every list was already the same.
+bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const MoleculeStore& store);
 
 // A count of the bytes the store holds: its records, their index entries
 // and every text they hold, for keeping a history of stores within a
