@@ -53,6 +53,11 @@ struct Program {
   bool monitor_refused = false;
   // The commands that changed the molecule, for Ctrl-Z and Ctrl-Y.
   UndoHistory history;
+  // Whether the command loop keeps those steps. A build that types an
+  // import's keys into a program of its own, and takes only its store
+  // afterwards, never undoes: it keeps none, which spares a copy of the
+  // store and a look at every list after every command.
+  bool keeps_undo_steps = true;
   // The lesson the student follows in the panel beside the screen.
   LessonTracker lessons;
   // What the running command did, for the undo notice: the command loop
@@ -67,6 +72,9 @@ struct Program {
   struct StepBase {
     MoleculeStore store;
     std::optional<StoreFingerprint> fingerprint;
+    // The change counts of the program's store when the copy was last made
+    // the same as it (while the fingerprint is known).
+    ListChanges seen;
   };
   StepBase step_base;
   // The content fingerprint of the molecule last written or read (at start,

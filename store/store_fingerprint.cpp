@@ -140,6 +140,19 @@ std::uint64_t part_since(std::uint64_t kind_no, const RecordList<Record>& before
                          std::uint64_t part, const RecordList<Record>& now,
                          bool* same = nullptr) {
   if (same) *same = false;
+  // Most lists are as they were: one pass tells.
+  if (before.size() == now.size()) {
+    auto o = before.begin();
+    auto m = now.begin();
+    while (o != before.end() && *o == *m) {
+      ++o;
+      ++m;
+    }
+    if (o == before.end()) {
+      if (same) *same = true;
+      return part;
+    }
+  }
   std::vector<const Record*> b, n;
   b.reserve(before.size());
   n.reserve(now.size());
@@ -219,6 +232,57 @@ bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const Mole
     all_same = false;
   });
   return all_same;
+}
+
+ListChanges changes_of(const MoleculeStore& store) {
+  ListChanges out;
+  std::size_t kind_no = 0;
+  for_each_kind([&](const auto& kind) { out.counts[kind_no++] = (store.*kind.list).changes(); });
+  return out;
+}
+
+bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const MoleculeStore& store,
+                      ListChanges& seen) {
+  bool all_same = true;
+  std::size_t kind_no = 0;
+  for_each_kind([&](const auto& kind) {
+    ++kind_no;
+    using Record = decltype(record_of(kind));
+    auto& list = copy.*kind.list;
+    const auto& source = store.*kind.list;
+    std::uint64_t& count = seen.counts[kind_no - 1];
+    if (source.changes() == count) return;
+    count = source.changes();
+    bool same = false;
+    if constexpr (kLeftOut<Record>) {
+      same = list.records() == source.records();
+    } else {
+      std::uint64_t& part = of_copy.parts[kind_no - 1];
+      part = part_since<Record>(kind_no, list, part, source, &same);
+    }
+    if (same) return;
+    list = source;
+    all_same = false;
+  });
+  return all_same;
+}
+
+StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
+                                         const StoreFingerprint& of_before,
+                                         const MoleculeStore& now, const ListChanges& seen) {
+  StoreFingerprint out = of_before;
+  std::size_t kind_no = 0;
+  for_each_kind([&](const auto& kind) {
+    ++kind_no;
+    using Record = decltype(record_of(kind));
+    if constexpr (!kLeftOut<Record>) {
+      const auto& list = now.*kind.list;
+      if (list.changes() == seen.counts[kind_no - 1]) return;
+      std::uint64_t& part = out.parts[kind_no - 1];
+      part = part_since<Record>(kind_no, before.*kind.list, part, list);
+    }
+  });
+  return out;
 }
 
 std::uint64_t content_fingerprint(const MoleculeStore& store) {

@@ -41,6 +41,25 @@ StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
 // compared once. Returns whether every list was already the same.
 bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const MoleculeStore& store);
 
+// The change counts (RecordList::changes) of a store's lists when a copy of
+// it was last made the same as it: a list whose count is still that is
+// known to be the same without a look at its records.
+struct ListChanges {
+  std::array<std::uint64_t, std::tuple_size_v<decltype(kRecordKinds)>> counts{};
+};
+ListChanges changes_of(const MoleculeStore& store);
+// As above, for a copy last made the same as this very store object when
+// its counts were `seen`: only the lists changed since are compared, and
+// `seen` becomes the store's counts.
+bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const MoleculeStore& store,
+                      ListChanges& seen);
+// The fingerprint of `now`, given that of `before` and the counts `now` had
+// when `before` was last made the same as it: only the lists changed since
+// are compared.
+StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
+                                         const StoreFingerprint& of_before,
+                                         const MoleculeStore& now, const ListChanges& seen);
+
 // A count of the bytes the store holds: its records, their index entries
 // and every text they hold, for keeping a history of stores within a
 // memory budget.
