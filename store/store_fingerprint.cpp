@@ -82,7 +82,8 @@ namespace {
 // The kinds the fingerprint leaves out: the active command and the shown
 // view are where the user is, not what the molecule is.
 template <class Record>
-constexpr bool kLeftOut = std::is_same_v<Record, CommandActive> || std::is_same_v<Record, ViewShown>;
+constexpr bool kLeftOut =
+    std::is_same_v<Record, CommandActive> || std::is_same_v<Record, ViewShown>;
 
 template <class Record>
 std::uint64_t record_hash(std::uint64_t kind_no, const Record& record) {
@@ -137,8 +138,7 @@ constexpr std::size_t kMostLosses = 64;
 // anywhere); a command that rebuilt the list is hashed whole.
 template <class Record>
 std::uint64_t part_since(std::uint64_t kind_no, const RecordList<Record>& before,
-                         std::uint64_t part, const RecordList<Record>& now,
-                         bool* same = nullptr) {
+                         std::uint64_t part, const RecordList<Record>& now, bool* same = nullptr) {
   if (same) *same = false;
   // Most lists are as they were: one pass tells.
   if (before.size() == now.size()) {

@@ -6,8 +6,8 @@
 // step) and whether the molecule differs from the last one saved.
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <tuple>
 

@@ -13,7 +13,12 @@
 #include <vector>
 
 #include "chemistry/orbitals.h"
+#include "platform/screen/key_script.h"
+#include "platform/screen/services.h"
 #include "shell/commands/build_run.h"
+#include "shell/commands/commands.h"
+#include "shell/undo.h"
+#include "store/store_fingerprint.h"
 #include "store/tables.h"
 
 namespace orbiteka {
@@ -188,6 +193,35 @@ TEST(MoleculeBuilder, TheKeysMakeTheGraphsBondsAndCharges) {
           EXPECT_GT(distance_angstrom(*a, *b), 0.7) << i + 1 << " and " << j + 1;
         }
       }
+  }
+}
+
+// The build keeps no undo steps; a student typing the same keys into the
+// program, which keeps them, makes the same store, and every step the
+// program kept undoes: as many Ctrl-Z as commands changed the molecule
+// bring back the empty molecule the keys started from.
+TEST(MoleculeBuilder, TheBuildMakesWhatThePlainProgramMakesUndoStepsAside) {
+  for (const MoleculeCase& molecule : kMolecules) {
+    SCOPED_TRACE(molecule.name);
+    const BuildResult result = plan_build(graph_of(molecule.atoms, molecule.bonds));
+    ASSERT_TRUE(result.plan.has_value());
+    const std::string keys = result.plan->keys();
+    const auto store = run_build_keys(keys);
+    ASSERT_TRUE(store.has_value());
+
+    KeyScript script = parse_key_script("4" + keys);
+    ASSERT_EQ(script.error, "");
+    ScriptBackend backend(std::move(script.keys));
+    Files files;
+    Services services(backend, files);
+    Program program(services);
+    ASSERT_FALSE(start_program(program).has_value());
+    const MoleculeStore empty = program.store;
+    run_command_loop(program);
+    EXPECT_TRUE(program.store == *store);
+    EXPECT_EQ(program.history.undo_steps(), result.plan->steps.size());
+    while (program.history.undo_steps() > 0) undo_last_step(program);
+    EXPECT_EQ(content_fingerprint(program.store), content_fingerprint(empty));
   }
 }
 
