@@ -312,12 +312,32 @@ TEST(MoleculeBuilder, WhatTheModelCannotMakeIsNamed) {
        graph_of({"O", "H", "H", "O", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {4, 5, 1}, {4, 6, 1}}), 0,
        "mixture"},
       {"too many atoms", many, 0, "at most"},
+      // A nitro group, written with a pentavalent nitrogen or charge-separated,
+      // is built as N+ and O-, ions the tables lack.
+      {"nitromethane, N(=O)=O",
+       graph_of({"C", "N", "O", "O", "H", "H", "H"},
+                {{1, 2, 1}, {2, 3, 2}, {2, 4, 2}, {1, 5, 1}, {1, 6, 1}, {1, 7, 1}}),
+       2, "no nitrogen ion of charge +1"},
+      {"nitromethane, [N+](=O)[O-]",
+       graph_of({"C", "N+", "O", "O-", "H", "H", "H"},
+                {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {1, 5, 1}, {1, 6, 1}, {1, 7, 1}}),
+       2, "no nitrogen ion of charge +1"},
+      {"nitric acid, HON(=O)=O",
+       graph_of({"H", "O", "N", "O", "O"}, {{1, 2, 1}, {2, 3, 1}, {3, 4, 2}, {3, 5, 2}}), 3,
+       "no nitrogen ion of charge +1"},
+      // Five bonds' worth on a nitrogen without an oxygen to take the charge
+      // stays as it is read.
+      {"a pentavalent nitrogen without oxygen",
+       graph_of({"N", "C", "C", "H", "H", "H", "H", "H"},
+                {{1, 2, 2}, {1, 3, 2}, {1, 4, 1}, {2, 5, 1}, {2, 6, 1}, {3, 7, 1}, {3, 8, 1}}),
+       1, "no row of the nitrogen hybrid table"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
     const BuildResult result = plan_build(c.graph);
     ASSERT_FALSE(result.plan.has_value());
     EXPECT_NE(result.refusal.text().find(c.says), std::string::npos) << result.refusal.text();
+    EXPECT_EQ(result.refusal.atom, c.atom) << result.refusal.text();
   }
 }
 
