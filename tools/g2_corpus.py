@@ -186,6 +186,13 @@ def main(argv):
                   "(MP2/6-31G(d) geometries, Debian's `python3-ase`, `ase/collections/g2.json`)\n"
                   "imported from its reference positions with `orbiteka-convert`, built with the\n"
                   "program's own steps, and compared with the reference as Open Babel reads it.\n"
+                  "Open Babel's bonds from positions keep to each element's usual number of\n"
+                  "bonds; the atoms they leave apart within a bond's reach (two of the three F\n"
+                  "of ClF3) are bonded, in the import and in the reference. A nitro group read as\n"
+                  "N(=O)=O is built charge-separated, [N+](=O)[O-]; the tables hold no N+ ion, so\n"
+                  "CH3NO2 is refused with that reason. SO2 and DMSO are refused by the sulfur\n"
+                  "hybrid table, which has no row for a sulfur with two pi bonds or with three\n"
+                  "sigma and one pi bond (nor a S+ or O- ion for their charge-separated forms).\n"
                   "Errors are the model's against the reference: bond lengths in angstrom and\n"
                   "bond angles in degrees, median / largest.\n\n")
         out.write(f"Built: {len(built)} of {len(rows)}; built with the reference's atoms, bonds "
