@@ -60,8 +60,9 @@ void append_records_of(RecordList<Record>& to, const RecordList<Record>& from, I
 MoleculeStore trial_store(const MoleculeStore& store, Int16 atom1, Int16 atom2) {
   MoleculeStore trial;
   std::vector<Int16> located{atom1, atom2};
-  for (const Int16 atom : {atom1, atom2}) {
-    if (atom == atom2 && atom2 == atom1) break;
+  const std::vector<Int16> bonded =
+      atom1 == atom2 ? std::vector<Int16>{atom1} : std::vector<Int16>{atom1, atom2};
+  for (const Int16 atom : bonded) {
     append_records_of(trial.chemical, store.chemical, atom);
     append_records_of(trial.valencelist, store.valencelist, atom);
     store.chemical.first_of_atom(atom, [&](const Chemical& record) {

@@ -139,8 +139,9 @@ constexpr std::size_t kMostLosses = 64;
 template <class Record>
 std::uint64_t part_since(std::uint64_t kind_no, const RecordList<Record>& before,
                          std::uint64_t part, const RecordList<Record>& now, bool* same = nullptr) {
+  // Most lists are as they were: one pass tells. A list that differs
+  // anywhere is not the same (`same`).
   if (same) *same = false;
-  // Most lists are as they were: one pass tells.
   if (before.size() == now.size()) {
     auto o = before.begin();
     auto m = now.begin();
@@ -171,7 +172,9 @@ std::uint64_t part_since(std::uint64_t kind_no, const RecordList<Record>& before
       for (const Record* record : n) whole += record_hash(kind_no, *record);
       return whole;
     }
-    std::size_t skip_b = 0, skip_n = 1;  // unless an agreement is found
+    // Where the two agree again: `skip_n` records came into `now`, or
+    // `skip_b` left `before`; where they do not, one record changed.
+    std::size_t skip_b = 1, skip_n = 1;
     for (std::size_t d = 1; d <= kLookAhead; ++d) {
       if (j + d < n.size() && *b[i] == *n[j + d]) {
         skip_b = 0;
@@ -183,12 +186,10 @@ std::uint64_t part_since(std::uint64_t kind_no, const RecordList<Record>& before
         skip_n = 0;
         break;
       }
-      skip_b = 1;
     }
     for (; skip_b > 0; --skip_b) part -= record_hash(kind_no, *b[i++]);
     for (; skip_n > 0; --skip_n) part += record_hash(kind_no, *n[j++]);
   }
-  if (same) *same = losses == 0 && b.size() == n.size();
   for (; i < b.size(); ++i) part -= record_hash(kind_no, *b[i]);
   for (; j < n.size(); ++j) part += record_hash(kind_no, *n[j]);
   return part;
