@@ -112,9 +112,15 @@ std::optional<PixelPoint> pixel_of_orbital(const Program& program, Int16 atom_no
   return std::nullopt;
 }
 
+ScreenDrags screen_drags(const Program& program) {
+  return program.view_style == ViewStyle::orbital && program.io.screen().in_graphics()
+             ? ScreenDrags::program
+             : ScreenDrags::device;
+}
+
 std::optional<std::string> keys_for_pointing(Program& program, const KeyEvent& event,
                                              PointerState& state) {
-  if (program.view_style != ViewStyle::orbital || !program.io.screen().in_graphics()) {
+  if (screen_drags(program) != ScreenDrags::program) {
     state.start.reset();
     return std::nullopt;
   }

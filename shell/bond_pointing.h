@@ -45,6 +45,11 @@ struct PointerState {
   std::optional<PointedStart> start;
 };
 
+// Whose a drag on the screen is now: the program's in the orbital view on a
+// graphics monitor, where a drag points at orbitals or turns the view, and
+// the device's elsewhere.
+ScreenDrags screen_drags(const Program& program);
+
 // A pointer event at the command prompt in the orbital view, as pointing
 // at orbitals: the keys it types (possibly none, with a notice saying why).
 // A drag that does not start on a free orbital turns the view instead: it

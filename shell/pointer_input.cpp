@@ -294,10 +294,12 @@ PointerInput::PointerInput(Program& program) : m_program(program) {
   program.io.set_pointer_handler([this](const KeyEvent& event, bool reading_line) {
     return keys_for_pointer(m_program, event, reading_line, m_state);
   });
+  program.io.set_drag_owner([this] { return screen_drags(m_program); });
 }
 
 PointerInput::~PointerInput() {
   m_program.io.set_pointer_handler(nullptr);
+  m_program.io.set_drag_owner(nullptr);
 }
 
 }  // namespace orbiteka

@@ -1,12 +1,12 @@
-// The key pad's alphabet page and its Quit key. The pad (page.js) holds the
-// command letters, the digits and the named keys; this adds a second page of
-// every letter A to Z, for file names, molecule names and element symbols
-// without the device's keyboard, and a button that switches between the two
-// pages. Q leaves the command page for the pad's last corner, away from A,
-// and asks before it quits when the molecule is unsaved and the screen
-// waits for a command (the Q key itself, typed, still quits at once, as the
-// program has it). emcc puts this script in front of page.js (--pre-js),
-// whose buildPad calls extend().
+// The key pad's alphabet page and its Quit key. The pad (page_input.js)
+// holds the command letters, the digits and the named keys; this adds a
+// second page of every letter A to Z, for file names, molecule names and
+// element symbols without the device's keyboard, and a button that switches
+// between the two pages. Q leaves the command page for the pad's last
+// corner, away from A, and asks before it quits when the molecule is unsaved
+// and the screen waits for a command (the Q key itself, typed, still quits
+// at once, as the program has it). emcc puts this script in front of
+// page_input.js (--pre-js), whose buildPad calls extend().
 var orbitekaLetterPad = (function () {
   'use strict';
 

@@ -16,7 +16,7 @@ var orbitekaLessonPanel = (function () {
   var STYLES = ['heading', 'text', 'keys', 'current', 'done', 'quoted', 'missing', 'help'];
   // A window this narrow is a phone's: the panel starts folded.
   var PHONE = '(max-width: 600px)';
-  var SHIFT = 4;  // as page.js numbers the modifiers
+  var SHIFT = 4;  // as page_input.js numbers the modifiers
   // [id, label, key, modifiers, what it does]
   var BUTTONS = [
     ['lesson-list', 'Lessons', 'F6', 0, 'The lesson list (F6)'],

@@ -22,6 +22,11 @@ enum class PointerAction : std::uint8_t {
   wheel_down,  // the wheel turned towards the user
 };
 
+// Whose a drag on the screen is: the device's own (a touch screen pans and
+// zooms the page with a finger's drag) or the program's (the orbital view
+// turns with it, or makes a bond by pointing).
+enum class ScreenDrags : std::uint8_t { device, program };
+
 // One key press as PC codes, a pointer event, or the end of keyboard input.
 struct KeyEvent {
   enum class Type {
@@ -67,6 +72,9 @@ class Backend {
   // Shows the side panel as it is now, until the next call. It never
   // changes the screen.
   virtual void show_panel(const SidePanel& panel) { (void)panel; }
+  // Says whose a drag on the screen is from now on. A backend that hands
+  // every drag to the program (a window's mouse) has nothing to change.
+  virtual void set_screen_drags(ScreenDrags drags) { (void)drags; }
   // Whether the side panel has room to show now (a terminal wide enough, a
   // window with a panel beside the picture).
   virtual bool shows_panel() const { return false; }

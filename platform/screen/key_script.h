@@ -47,6 +47,9 @@ class ScriptBackend : public Backend {
   // asked), and the panel last shown.
   void set_panel_shown(bool shown) { m_with_panel = shown; }
   const SidePanel& panel() const { return m_panel; }
+  void set_screen_drags(ScreenDrags drags) override { m_drags.push_back(drags); }
+  // Each change of whose a drag on the screen is, in order.
+  const std::vector<ScreenDrags>& drags_told() const { return m_drags; }
 
  private:
   std::vector<KeyEvent> m_keys;
@@ -55,6 +58,7 @@ class ScriptBackend : public Backend {
   std::vector<std::string> m_notices;
   SidePanel m_panel;
   bool m_with_panel = false;
+  std::vector<ScreenDrags> m_drags;
 };
 
 }  // namespace orbiteka

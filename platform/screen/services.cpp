@@ -100,6 +100,11 @@ KeyEvent Services::next_key_event() {
       return typed;
     }
     if (m_watcher) m_watcher->before_key(m_screen);
+    const ScreenDrags drags = m_drag_owner ? m_drag_owner() : ScreenDrags::device;
+    if (drags != m_drags_told) {
+      m_backend.set_screen_drags(drags);
+      m_drags_told = drags;
+    }
     m_screen.set_input_cursor(true);
     const KeyEvent event = m_backend.wait_key(m_screen);
     m_screen.set_input_cursor(false);

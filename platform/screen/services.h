@@ -111,6 +111,10 @@ class Services {
   // passed over.
   using PointerHandler = std::function<std::string(const KeyEvent& event, bool reading_line)>;
   void set_pointer_handler(PointerHandler handler) { m_pointer = std::move(handler); }
+  // Whose a drag on the screen is, asked each time a key is waited for and
+  // told to the backend when it changes (none: the device's).
+  using DragOwner = std::function<ScreenDrags()>;
+  void set_drag_owner(DragOwner owner) { m_drag_owner = std::move(owner); }
 
   // --- Notices: one short line outside the PC screen, for outcomes the
   // screen leaves silent. The backend decides where it shows.
@@ -147,6 +151,8 @@ class Services {
   KeyWatcher* m_watcher = nullptr;
   std::deque<KeyEvent> m_typed;  // keys a pointer event stands for
   bool m_reading_line = false;
+  DragOwner m_drag_owner;
+  ScreenDrags m_drags_told = ScreenDrags::device;  // as the backend was last told
 };
 
 }  // namespace orbiteka

@@ -139,6 +139,30 @@ TEST_F(Pointer, TheStoreStaysAsItWas) {
   EXPECT_EQ(file_text("TEMP.DAT"), before);
 }
 
+// A drag on the screen is the program's in the orbital view of a graphics
+// monitor (it turns the view or points a bond) and the device's elsewhere,
+// where a touch screen pans and zooms the page with it; the backend hears
+// of each change before the next key is waited for.
+TEST_F(Pointer, DragsAreTheProgramsInTheOrbitalViewAlone) {
+  const std::string water = "ao<cr>h<cr>h<cr><cr>";
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::vector<ScreenDrags> want;
+  } cases[] = {
+      {"the molecule drawn", "3" + water, {}},
+      {"the orbital view", "3" + water + "<f5>", {ScreenDrags::program}},
+      {"turned in it", "3" + water + "<f5>66", {ScreenDrags::program}},
+      {"and back", "3" + water + "<f5><f5>", {ScreenDrags::program, ScreenDrags::device}},
+      {"the text monitor", "4" + water + "<f5>", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(c.keys);
+    EXPECT_EQ(m_drags, c.want);
+  }
+}
+
 TEST_F(Pointer, TheWheelZoomsAtTheCommandLoopOnly) {
   std::filesystem::copy_file(std::filesystem::path(ORBITEKA_SOURCE_DIR) / "molecules/METHANE.DAT",
                              m_dir / "TEMP.DAT");

@@ -85,6 +85,7 @@ class ScriptRun : public ::testing::Test {
     m_exit = run_program(services, nullptr, {}, std::move(exercise));
     m_ended_early = !backend.last_screen().has_value();
     m_notices = backend.notices();
+    m_drags = backend.drags_told();
     return backend.last_screen() ? *backend.last_screen() : services.screen();
   }
 
@@ -104,6 +105,7 @@ class ScriptRun : public ::testing::Test {
   int m_exit = -1;
   bool m_ended_early = false;
   std::vector<std::string> m_notices;  // the notices of the last run, in order
+  std::vector<ScreenDrags> m_drags;    // each change of whose a drag is, in order
 };
 
 }  // namespace orbiteka::testing

@@ -123,6 +123,20 @@ export async function screenPoint(page, x, y) {
   }, x, y);
 }
 
+// A finger's drag through the points (CSS pixels): down on the first,
+// moved to each of the others in a few steps, lifted on the last.
+export async function fingerDrag(page, points) {
+  await page.touchscreen.touchStart(points[0].x, points[0].y);
+  for (let i = 1; i < points.length; ++i) {
+    const [from, to] = [points[i - 1], points[i]];
+    for (let step = 1; step <= 4; ++step) {
+      await page.touchscreen.touchMove(from.x + (to.x - from.x) * step / 4,
+          from.y + (to.y - from.y) * step / 4);
+    }
+  }
+  await page.touchscreen.touchEnd();
+}
+
 // Waits until the browser holds every file the program has written.
 export async function filesStored(page) {
   await page.waitForFunction(() => document.body.dataset.files === 'stored',

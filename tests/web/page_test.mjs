@@ -22,8 +22,8 @@ import {after, before, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {
-  canvasEquals, differingPixels, filesStored, launch, openPage, pageFiles, readPng, screenPoint,
-  scriptPicture, serve, settled, tapKeys, typeKeys, writePng,
+  canvasEquals, canvasPicture, differingPixels, filesStored, fingerDrag, launch, openPage, pageFiles,
+  readPng, screenPoint, scriptPicture, serve, settled, tapKeys, typeKeys, writePng,
 } from './page_driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -826,6 +826,9 @@ test('water and ethylene are built by pointing alone, with the mouse and by touc
         await page.touchscreen.tap(to.x, to.y);
       },
       events: (a, b) => `<click ${a}><release ${a}><click ${b}><release ${b}>`},
+    {name: 'finger-drag', viewport: {width: 768, height: 1024, hasTouch: true, isMobile: true},
+      point: (page, from, to) => fingerDrag(page, [from, to]),
+      events: (a, b) => `<click ${a}><release ${b}>`},
   ];
   const save = 'fwMOL<cr>Molecule<cr>';
   for (const molecule of molecules) {
@@ -871,6 +874,7 @@ test('a drag off the orbitals turns the orbital view and changes no file', async
   scriptPicture(script, water + 'w', want);
   const page = await openPage(browser, server.url);
   await typeKeys(page, water);
+  const before = await canvasPicture(page);
   const [from, middle, to] = await Promise.all(
       [[20, 70], [44, 70], [70, 71]].map((at) => screenPoint(page, ...at)));
   await page.mouse.move(from.x, from.y);
@@ -879,6 +883,7 @@ test('a drag off the orbitals turns the orbital view and changes no file', async
   await page.mouse.move(to.x, to.y);
   await page.mouse.up();
   await settled(page);
+  assert.ok(differingPixels(before, await canvasPicture(page)) > 0, 'the drag did not turn the picture');
   await assertSamePicture(page, water + '666', folderWith('turn', {}), 'turned');
   await typeKeys(page, 'w');
   await filesStored(page);
@@ -886,6 +891,95 @@ test('a drag off the orbitals turns the orbital view and changes no file', async
       'turning the view changed the saved file');
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+// On a tablet a finger's drag off the orbitals turns the orbital view as
+// the mouse's does, and W writes the unturned molecule's file. There the
+// canvas keeps a finger's drags from the browser (a pinch still zooms the
+// page); elsewhere they stay the browser's, which pans and zooms with them.
+test('a finger drag off the orbitals turns the orbital view on a tablet and changes no file', async () => {
+  const atoms = '3ao<cr>h<cr>h<cr><cr>';
+  const water = atoms + '<f5>b1<cr>2<cr><cr>1<cr>';
+  const want = folderWith('finger-turn-typed', {});
+  scriptPicture(script, water + 'w', want);
+  const tablet = await openPage(browser, server.url, {width: 768, height: 1024, hasTouch: true, isMobile: true});
+  const touchAction = () => tablet.$eval('#screen', (canvas) => getComputedStyle(canvas).touchAction);
+  await typeKeys(tablet, atoms);
+  assert.equal(await touchAction(), 'manipulation', 'a finger\'s drag is taken from the browser outside the orbital view');
+  await typeKeys(tablet, water.slice(atoms.length));
+  assert.equal(await touchAction(), 'pinch-zoom', 'the browser keeps a finger\'s drags in the orbital view');
+  const before = await canvasPicture(tablet);
+  await fingerDrag(tablet, await Promise.all([[20, 70], [44, 70], [70, 71]].map((at) => screenPoint(tablet, ...at))));
+  await settled(tablet);
+  assert.ok(differingPixels(before, await canvasPicture(tablet)) > 0, 'the finger\'s drag did not turn the picture');
+  await assertSamePicture(tablet, water + '666', folderWith('finger-turn', {}), 'finger-turned');
+  await typeKeys(tablet, 'w');
+  await filesStored(tablet);
+  assert.ok((await pageFiles(tablet))['TEMP.DAT'].equals(fs.readFileSync(path.join(want, 'TEMP.DAT'))),
+      'turning the view by finger changed the saved file');
+  await typeKeys(tablet, '<f5>');
+  assert.equal(await touchAction(), 'manipulation', 'back from the orbital view, a finger\'s drag is still taken');
+  assert.deepEqual(tablet.errors, []);
+  await tablet.close();
+});
+
+// Only the first finger on the screen points: a second one, which the
+// browser takes for a pinch, picks no orbital, so a pinch that lands on two
+// free orbitals of two atoms makes no bond.
+test('a second finger on the orbital view makes no bond', async () => {
+  const atoms = '3ao<cr>h<cr>h<cr><cr><f5>';
+  const folder = folderWith('pinch', {});
+  const pixels = execFileSync(script, ['--where', '1:2p(y)', '--where', '2:1s', atoms],
+      {cwd: folder, encoding: 'latin1'}).trimEnd().split('\n').slice(-2).map((line) => line.split(' ')[1]);
+  assert.ok(pixels.every((at) => /^\d+,\d+$/.test(at)), `the orbitals are not drawn: ${pixels}`);
+  const tablet = await openPage(browser, server.url, {width: 768, height: 1024, hasTouch: true, isMobile: true});
+  await typeKeys(tablet, atoms);
+  const [a, b] = await Promise.all(pixels.map((at) => screenPoint(tablet, ...at.split(',').map(Number))));
+  const cdp = await tablet.createCDPSession();
+  const first = {x: a.x, y: a.y, id: 0};
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [first]});
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [first, {x: b.x, y: b.y, id: 1}]});
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await settled(tablet);
+  await assertSamePicture(tablet, atoms + `<click ${pixels[0]}><release ${pixels[0]}>`, folderWith('pinch-script', {}),
+      'pinch');
+  await typeKeys(tablet, 'w');
+  await filesStored(tablet);
+  const unbonded = folderWith('pinch-typed', {});
+  scriptPicture(script, atoms + 'w', unbonded);
+  assert.ok((await pageFiles(tablet))['TEMP.DAT'].equals(fs.readFileSync(path.join(unbonded, 'TEMP.DAT'))),
+      'a second finger made a bond');
+  assert.deepEqual(tablet.errors, []);
+  await tablet.close();
+});
+
+// A finger's drag from a free orbital that is lifted off the screen ends
+// there, outside the work window: it makes no bond, and the next tap on
+// an orbital starts a pointing of its own rather than finishing that one.
+test('a finger drag from an orbital lifted off the screen makes no bond', async () => {
+  const atoms = '3ao<cr>h<cr>h<cr><cr><f5>';
+  const folder = folderWith('off-screen', {});
+  const pixels = execFileSync(script, ['--where', '1:2p(y)', '--where', '2:1s', atoms],
+      {cwd: folder, encoding: 'latin1'}).trimEnd().split('\n').slice(-2).map((line) => line.split(' ')[1]);
+  assert.ok(pixels.every((at) => /^\d+,\d+$/.test(at)), `the orbitals are not drawn: ${pixels}`);
+  const tablet = await openPage(browser, server.url, {width: 768, height: 1024, hasTouch: true, isMobile: true});
+  await typeKeys(tablet, atoms);
+  const [a, b] = await Promise.all(pixels.map((at) => screenPoint(tablet, ...at.split(',').map(Number))));
+  const below = await tablet.$eval('#screen', (canvas) => canvas.getBoundingClientRect().bottom + 60);
+  await fingerDrag(tablet, [a, {x: a.x, y: below}]);
+  await settled(tablet);
+  await tablet.touchscreen.tap(b.x, b.y);
+  await settled(tablet);
+  const notices = await tablet.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
+  assert.ok(notices.includes('No bond: the drag ended outside the work window'), `notices: ${notices}`);
+  await typeKeys(tablet, 'w');
+  await filesStored(tablet);
+  const unbonded = folderWith('off-screen-typed', {});
+  scriptPicture(script, atoms + 'w', unbonded);
+  assert.ok((await pageFiles(tablet))['TEMP.DAT'].equals(fs.readFileSync(path.join(unbonded, 'TEMP.DAT'))),
+      'a drag lifted off the screen made a bond at the next tap');
+  assert.deepEqual(tablet.errors, []);
+  await tablet.close();
 });
 
 test('hovering or tapping a drawn atom tells its C-H length in the panel; the wheel and the key pad zoom', async () => {

@@ -15,7 +15,8 @@
 // The page's side (web/page.js): draw a picture with the screen's text,
 // wait for a key press, store the changed files, show a notice, hand over a
 // picture to download, say whether the molecule is unsaved, say that the
-// program has ended and wait for a new start, show the lesson panel, wait for a quiet moment (1)
+// program has ended and wait for a new start, show the lesson panel, say
+// whether a finger's drag on the screen is the program's, wait for a quiet moment (1)
 // unless a key comes first (0), and let the browser run a moment (1, or 0
 // when a key has come).
 EM_JS(void, orbiteka_page_show,
@@ -37,6 +38,8 @@ EM_JS(void, orbiteka_page_picture, (const std::uint8_t* rgba, int width, int hei
 EM_JS(void, orbiteka_page_unsaved, (int unsaved),
       { orbitekaPage.setUnsaved(unsaved ? true : false); });
 EM_ASYNC_JS(void, orbiteka_page_ended, (), { await orbitekaPage.ended(); });
+EM_JS(void, orbiteka_page_drags, (int program),
+      { orbitekaPage.takeFingerDrags(program ? true : false); });
 
 namespace orbiteka {
 
@@ -158,6 +161,10 @@ void WebBackend::show_panel(const SidePanel& panel) {
     text += "\n";
   }
   orbiteka_page_panel(text.data(), static_cast<int>(text.size()));
+}
+
+void WebBackend::set_screen_drags(ScreenDrags drags) {
+  orbiteka_page_drags(drags == ScreenDrags::program ? 1 : 0);
 }
 
 void WebBackend::set_unsaved(bool unsaved) {

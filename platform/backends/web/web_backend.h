@@ -54,6 +54,9 @@ class WebBackend : public Backend {
   // the page always has: on a phone it folds away behind one button.
   void show_panel(const SidePanel& panel) override;
   bool shows_panel() const override { return true; }
+  // Tells the page whether a finger's drag on the canvas is the program's
+  // (the page then keeps it from panning the page) or the browser's.
+  void set_screen_drags(ScreenDrags drags) override;
   // Tells the page whether the molecule in memory differs from the one last
   // written or read, so that leaving the page asks first.
   void set_unsaved(bool unsaved);
