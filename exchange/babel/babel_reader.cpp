@@ -61,8 +61,8 @@ void join_parts_in_reach(OpenBabel::OBMol& mol, MolecularGraph& graph) {
   std::vector<Pair> pairs;
   std::vector<double> radius(n);
   for (std::size_t i = 0; i < n; ++i)
-    radius[i] = OpenBabel::OBElements::GetCovalentRad(
-        mol.GetAtom(static_cast<int>(i + 1))->GetAtomicNum());
+    radius[i] =
+        OpenBabel::OBElements::GetCovalentRad(mol.GetAtom(static_cast<int>(i + 1))->GetAtomicNum());
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = i + 1; j < n; ++j) {
       if (root(i) == root(j)) continue;
