@@ -52,26 +52,44 @@ void join_parts_in_reach(OpenBabel::OBMol& mol, MolecularGraph& graph) {
     return i;
   };
   for (const GraphBond& bond : graph.bonds) part[root(bond.first)] = root(bond.second);
+  std::size_t parts = 0;
+  for (std::size_t i = 0; i < n; ++i) parts += root(i) == i;
+  if (parts < 2) return;
   // The pairs within reach, nearest first, each joined when its atoms are
-  // still in different parts: the nearest pair across parts each time.
+  // still in different parts: the nearest pair across parts each time. Of
+  // each atom's pairs the nearest few are enough to take, and keep a crowd
+  // of atoms within reach of each other from making pairs without end.
+  constexpr std::size_t kNearestOfEach = 8;
   struct Pair {
     double d;
     std::size_t i, j;
   };
-  std::vector<Pair> pairs;
+  std::vector<Pair> pairs, of_atom;
   std::vector<double> radius(n);
   for (std::size_t i = 0; i < n; ++i)
     radius[i] =
         OpenBabel::OBElements::GetCovalentRad(mol.GetAtom(static_cast<int>(i + 1))->GetAtomicNum());
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = i + 1; j < n; ++j) {
+  for (std::size_t i = 0; i < n; ++i) {
+    of_atom.clear();
+    for (std::size_t j = 0; j < n; ++j) {
       if (root(i) == root(j)) continue;
       const auto& a = *graph.atoms[i].position_angstrom;
       const auto& b = *graph.atoms[j].position_angstrom;
       const double d = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-      if (d < radius[i] + radius[j] + kBondSlackAngstrom) pairs.push_back({d, i, j});
+      if (d < radius[i] + radius[j] + kBondSlackAngstrom)
+        of_atom.push_back({d, std::min(i, j), std::max(i, j)});
     }
-  std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.d < y.d; });
+    const auto nearer = [](const Pair& x, const Pair& y) { return x.d < y.d; };
+    if (of_atom.size() > kNearestOfEach) {
+      std::nth_element(of_atom.begin(), of_atom.begin() + kNearestOfEach, of_atom.end(), nearer);
+      of_atom.resize(kNearestOfEach);
+    }
+    pairs.insert(pairs.end(), of_atom.begin(), of_atom.end());
+  }
+  // Ties go by the atoms' numbers, so the bonds do not depend on the sort.
+  std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
+    return x.d != y.d ? x.d < y.d : std::pair{x.i, x.j} < std::pair{y.i, y.j};
+  });
   for (const Pair& p : pairs) {
     if (root(p.i) == root(p.j)) continue;
     graph.bonds.push_back({p.i, p.j, 1});
