@@ -11,6 +11,8 @@
 #               (docs/g2-corpus.md)
 #   make fuzz   build the libFuzzer targets with clang, run each for FUZZ_SECONDS and
 #               minimize what they grew (make fuzz-keep keeps it as the seed corpora)
+#   make fuzz-coverage  run every kept fuzz input once through the targets built with
+#               source coverage and report what no input reaches (tests/README.md)
 #   make soak   play SOAK_KEYS random keys into the program in seeded runs
 #   make web    the program as a web page: build-web/index.html, its script and the
 #               chemistry library its import loads
@@ -20,6 +22,7 @@ BUILD      := build
 TEST_BUILD := build-test
 BENCH_BUILD := build-bench
 FUZZ_BUILD := build-fuzz
+FUZZ_COVERAGE_BUILD := build-fuzz-coverage
 SOAK_BUILD := build-soak
 FUZZ_SECONDS ?= 1800
 SOAK_KEYS  ?= 1000000
@@ -29,7 +32,7 @@ WEB_BUILD  := build-web
 HOST_BUILD ?= $(BUILD)
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test bench fuzz fuzz-keep soak examples corpus web web-test web-test-if-tools format clean
+.PHONY: all deps run test bench fuzz fuzz-keep fuzz-coverage soak examples corpus web web-test web-test-if-tools format clean
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -76,29 +79,59 @@ bench: deps
 # a real hang still stops the run. Key inputs are up to 256 keys long from
 # the start. After the runs each grown corpus is minimized (-merge=1) into
 # $(FUZZ_BUILD)/merged; `make fuzz-keep` makes those the seed corpora that
-# `make test` replays.
+# `make test` replays. The seeds made from other corpora (made) are made
+# afresh each time and left out of the minimized corpus.
 FUZZ_ENTRIES := molecule_file program_file keys file_keys convert
+# The file-then-keys target's seeds besides its own: each kept keys input
+# with an example molecule read first, each kept molecule file input with
+# kept keys after it (tests/hardening/file_keys_seeds.py).
+define file_keys_seeds
+	rm -rf $(1)/seeds/file_keys
+	/usr/bin/python3 tests/hardening/file_keys_seeds.py $(1)/seeds/file_keys \
+	  tests/hardening/corpus/keys tests/hardening/corpus/molecule_file molecules
+endef
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DORBITEKA_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach e,$(FUZZ_ENTRIES),orbiteka-fuzz-$(subst _,-,$(e)))
+	$(call file_keys_seeds,$(FUZZ_BUILD))
 	@for entry in $(FUZZ_ENTRIES); do \
 	  target=./$(FUZZ_BUILD)/orbiteka-fuzz-$$(echo $$entry | tr _ -); \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$entry $(FUZZ_BUILD)/findings/$$entry || exit 1; \
 	  echo "fuzzing $$entry for $(FUZZ_SECONDS) s"; \
-	  extra="-dict=tests/hardening/molecule_file.dict"; seeds=tests/hardening/corpus/$$entry; \
+	  extra="-dict=tests/hardening/molecule_file.dict"; seeds=tests/hardening/corpus/$$entry; made=; \
 	  [ $$entry = keys ] && extra="-max_len=256 -len_control=0 -entropic=0 -dict=tests/hardening/keys.dict"; \
 	  [ $$entry = file_keys ] && { cat tests/hardening/keys.dict tests/hardening/molecule_file.dict \
-	    > $(FUZZ_BUILD)/file_keys.dict; extra="-entropic=0 -dict=$(FUZZ_BUILD)/file_keys.dict"; }; \
+	    > $(FUZZ_BUILD)/file_keys.dict; made=$(FUZZ_BUILD)/seeds/file_keys; \
+	    extra="-max_len=4096 -len_control=0 -entropic=0 -dict=$(FUZZ_BUILD)/file_keys.dict"; }; \
 	  [ $$entry = program_file ] && seeds="$$seeds tests/hardening/corpus/molecule_file"; \
 	  nice -n 19 $$target $$extra \
 	    -max_total_time=$(FUZZ_SECONDS) -timeout=60 -print_final_stats=1 \
 	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/findings/$$entry/ \
-	    $(FUZZ_BUILD)/corpus/$$entry $$seeds || exit 1; \
+	    $(FUZZ_BUILD)/corpus/$$entry $$seeds $$made || exit 1; \
 	  rm -rf $(FUZZ_BUILD)/merged/$$entry && mkdir -p $(FUZZ_BUILD)/merged/$$entry || exit 1; \
 	  nice -n 19 $$target $$extra -merge=1 $(FUZZ_BUILD)/merged/$$entry \
 	    $$seeds $(FUZZ_BUILD)/corpus/$$entry || exit 1; \
 	done
+
+# Each target's seed corpora (with the molecule file inputs for the program
+# file, the paired seeds for the file-then-keys target), its kept regression
+# inputs and, after a make fuzz, its minimized corpus, each input run once
+# through the target built with source coverage; tests/hardening/fuzz_coverage.py
+# writes $(FUZZ_COVERAGE_BUILD)/report. Not part of make test.
+fuzz_coverage_dirs = tests/hardening/corpus/$(1),tests/hardening/regressions/$(1),$(FUZZ_BUILD)/merged/$(1)$(2)
+fuzz-coverage: deps
+	cmake -S . -B $(FUZZ_COVERAGE_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DORBITEKA_FUZZ_COVERAGE=ON >/dev/null
+	cmake --build $(FUZZ_COVERAGE_BUILD) -j $(JOBS) --target $(foreach e,$(FUZZ_ENTRIES),orbiteka-fuzz-$(subst _,-,$(e)))
+	$(call file_keys_seeds,$(FUZZ_COVERAGE_BUILD))
+	/usr/bin/python3 tests/hardening/fuzz_coverage.py $(FUZZ_COVERAGE_BUILD) \
+	  molecule_file:$(call fuzz_coverage_dirs,molecule_file) \
+	  program_file:$(call fuzz_coverage_dirs,program_file,$(COMMA)tests/hardening/corpus/molecule_file) \
+	  keys:$(call fuzz_coverage_dirs,keys) \
+	  file_keys:$(call fuzz_coverage_dirs,file_keys,$(COMMA)$(FUZZ_COVERAGE_BUILD)/seeds/file_keys) \
+	  convert:$(call fuzz_coverage_dirs,convert)
+COMMA := ,
 
 # Replaces the seed corpora by the minimized corpora of the last make fuzz.
 fuzz-keep:
@@ -179,5 +212,5 @@ format:
 	find store platform geometry chemistry shell exchange app tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD) $(WEB_BUILD) \
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(FUZZ_COVERAGE_BUILD) $(SOAK_BUILD) $(WEB_BUILD) \
 	  tests/web/node_modules web/node_modules

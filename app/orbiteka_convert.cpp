@@ -21,6 +21,8 @@
 #include "exchange/babel/babel_writer.h"
 #include "exchange/structure.h"
 #include "exchange/worksheet/worksheet_picture.h"
+#include "exercise/exercise_file.h"
+#include "exercise/reference_geometry.h"
 #include "geometry/views.h"
 #include "platform/base/files.h"
 #include "platform/base/memory.h"
@@ -55,7 +57,9 @@ constexpr const char* kUsage =
     "--as-shown the picture at the program's own scale and place (otherwise\n"
     "the molecule is fitted to four fifths of the picture), --scale the size\n"
     "(default 2:\n"
-    "1168 pixels across).\n"
+    "1168 pixels across). Under the picture of a molecule of the table of real\n"
+    "ones (water, ammonia, methane ...) a caption gives their lengths and\n"
+    "angles beside the model's; --as-shown keeps the screen's picture alone.\n"
     "A molecule in a format Open Babel reads (or a SMILES after -:) is imported:\n"
     "built with the program's own atom, ion, hybrid and bond steps and written\n"
     "as the molecule file the program saves after those keys; --keys KEYS also\n"
@@ -267,6 +271,15 @@ int main(int argc, char** argv) {
 
   std::string bytes;
   if (is_picture(*format)) {
+    // A worksheet of a molecule the table of real ones holds gives their
+    // values beside the model's; the picture as the program shows it
+    // (--as-shown, the page's saved picture) stays the screen's own.
+    if (!picture.as_shown) {
+      const CheckedMolecule molecule = read_checked_molecule(files, in_name);
+      if (molecule.facts)
+        if (const auto real = compare_with_reference(*molecule.facts))
+          picture.caption = reference_line(*real);
+    }
     const auto drawn = draw_worksheet(files, in_name, picture);
     if (!drawn) return fail("cannot draw " + in_name);
     if (*format == "svg") {

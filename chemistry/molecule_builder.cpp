@@ -344,6 +344,7 @@ std::string hybrid_words(std::string_view name) {
 
 struct Builder {
   const MolecularGraph& graph;
+  const std::vector<int>& hybrid_rows;
   std::vector<std::string> caps;
   std::vector<AtomNeeds> needs;
   std::vector<AtomChoice> choices;
@@ -465,7 +466,7 @@ std::optional<BuildRefusal> Builder::choose_rows() {
   choices.resize(n);
   // Atoms of one element with the same needs take the same choice: worked
   // out once.
-  std::map<std::tuple<std::string, int, int, int, int>, AtomChoice> known;
+  std::map<std::tuple<std::string, int, int, int, int, int>, AtomChoice> known;
   for (std::size_t i = 0; i < n; ++i) {
     AtomNeeds& need = needs[i];
     const ElementRow row = *find_element(caps[i]);
@@ -485,7 +486,10 @@ std::optional<BuildRefusal> Builder::choose_rows() {
     } else {
       need.lone_pairs = std::max(0, loose / 2);
     }
-    const auto key = std::make_tuple(caps[i], need.charge, need.sigma, need.pi, need.ionic);
+    std::optional<int> fixed_row;
+    if (hybrid_rows.size() == n && hybrid_rows[i] >= 0) fixed_row = hybrid_rows[i];
+    const auto key = std::make_tuple(caps[i], need.charge, need.sigma, need.pi, need.ionic,
+                                     fixed_row.value_or(-1));
     if (const auto it = known.find(key); it != known.end()) {
       choices[i] = it->second;
       continue;
@@ -521,6 +525,7 @@ std::optional<BuildRefusal> Builder::choose_rows() {
     };
     std::optional<Scored> best;
     for (int hybrid = 0; hybrid <= static_cast<int>(rows.size()); ++hybrid) {
+      if (fixed_row && hybrid != *fixed_row) continue;
       for (const bool ion_first : {true, false}) {
         if (!ion_first && ion_row == 0) continue;
         AtomChoice choice{ion_row, hybrid, ion_first, {}};
@@ -1060,9 +1065,9 @@ MolecularGraph charge_separated(const MolecularGraph& graph) {
 
 }  // namespace
 
-BuildResult plan_build(const MolecularGraph& source) {
+BuildResult plan_build(const MolecularGraph& source, const std::vector<int>& hybrid_rows) {
   const MolecularGraph graph = charge_separated(source);
-  Builder builder{graph, {}, {}, {}, {}};
+  Builder builder{graph, hybrid_rows, {}, {}, {}, {}};
   if (auto refusal = builder.check_atoms()) return refuse(refusal->atom, refusal->why);
   if (auto refusal = builder.join_ions()) return refuse(refusal->atom, refusal->why);
   if (auto refusal = builder.choose_rows()) return refuse(refusal->atom, refusal->why);
@@ -1135,6 +1140,46 @@ bool atoms_match(const MoleculeStore& store, const BuildPlan& plan, std::size_t*
 
 }  // namespace
 
+std::string bond_key_of(const BuildStep& step) {
+  if (step.kind != BuildStep::Kind::bond) return {};
+  // "b1<cr>2<cr>d3<cr>": the key after the second atom's Enter.
+  const std::size_t first = step.keys.find("<cr>");
+  const std::size_t second = first == std::string::npos ? first : step.keys.find("<cr>", first + 4);
+  if (second == std::string::npos || second + 4 >= step.keys.size()) return "<cr>";
+  const char key = step.keys[second + 4];
+  return key == 'a' || key == 'd' ? std::string(1, key) : std::string("<cr>");
+}
+
+std::string step_hint_line(const BuildStep& step, const std::string& element) {
+  switch (step.kind) {
+    case BuildStep::Kind::atoms:
+      break;
+    case BuildStep::Kind::ion:
+      return "next: ionize atom " + number_text(step.atom) + " with row " +
+             std::to_string(step.row) + " (I)";
+    case BuildStep::Kind::hybrid: {
+      const std::vector<HybridRow> rows = hybrids_of(element);
+      const std::string name = step.row >= 1 && static_cast<std::size_t>(step.row) <= rows.size()
+                                   ? ", " + std::string(rows[step.row - 1].name)
+                                   : std::string();
+      return "next: hybridize atom " + number_text(step.atom) + " with row " +
+             std::to_string(step.row) + name + " (H)";
+    }
+    case BuildStep::Kind::bond: {
+      const std::string key = bond_key_of(step);
+      return "next: " +
+             std::string(step.mark == kPiMark    ? "a pi bond"
+                         : step.mark == kIonMark ? "the ionic bond"
+                                                 : "a sigma bond") +
+             " between atoms " + number_text(step.atom) + " and " + number_text(step.partner) +
+             (step.mark == kIonMark ? std::string()
+                                    : ", " + step.orbital + " with " + step.partner_orbital) +
+             (key == "<cr>" ? " (B)" : " (B, bond key " + key + ")");
+    }
+  }
+  return "next: the atoms (A)";
+}
+
 std::string next_step_hint(const MoleculeStore& store, const BuildPlan& plan) {
   if (plan.steps.empty()) return "There is no molecule to build";
   std::size_t entered = 0;
@@ -1151,29 +1196,9 @@ std::string next_step_hint(const MoleculeStore& store, const BuildPlan& plan) {
     return "The atoms here are not the molecule's: C clears them, then A brings the right ones";
   }
   for (const BuildStep& step : plan.steps) {
-    if (step_made(store, step)) continue;
-    switch (step.kind) {
-      case BuildStep::Kind::atoms:
-        break;
-      case BuildStep::Kind::ion:
-        return "next: ionize atom " + number_text(step.atom) + " with row " +
-               std::to_string(step.row) + " (I)";
-      case BuildStep::Kind::hybrid: {
-        const auto first = first_record_of_atom(store, atom_no(step.atom - 1));
-        const std::vector<HybridRow> rows = hybrids_of(first->element);
-        return "next: hybridize atom " + number_text(step.atom) + " with row " +
-               std::to_string(step.row) + ", " + std::string(rows[step.row - 1].name) + " (H)";
-      }
-      case BuildStep::Kind::bond:
-        return "next: " +
-               std::string(step.mark == kPiMark    ? "a pi bond"
-                           : step.mark == kIonMark ? "the ionic bond"
-                                                   : "a sigma bond") +
-               " between atoms " + number_text(step.atom) + " and " + number_text(step.partner) +
-               (step.mark == kIonMark ? std::string()
-                                      : ", " + step.orbital + " with " + step.partner_orbital) +
-               " (B)";
-    }
+    if (step_made(store, step) || step.kind == BuildStep::Kind::atoms) continue;
+    const auto first = first_record_of_atom(store, atom_no(step.atom - 1));
+    return step_hint_line(step, first ? std::string(first->element) : std::string());
   }
   return "The molecule is complete: every step is made";
 }

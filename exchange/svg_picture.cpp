@@ -202,19 +202,43 @@ std::string xml_escaped(const std::string& utf8) {
 }
 
 std::string svg_picture(const DrawList& list, const std::vector<SvgText>& texts,
-                        const SvgArea& area, const SvgPalette& palette, const std::string& title) {
+                        const SvgArea& area, const SvgPalette& palette, const std::string& title,
+                        const SvgCaption& caption) {
   Writer w(area, palette);
   const double width = area.width_px;
   const double height = area.height_px * area.pixel_height;
+  const double band = static_cast<double>(caption.lines.size()) * caption.line_height;
   std::string& out = w.out();
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-         num(width * area.scale) + "\" height=\"" + num(height * area.scale) + "\" viewBox=\"0 0 " +
-         num(width) + " " + num(height) + "\">\n";
+         num(width * area.scale) + "\" height=\"" + num((height + band) * area.scale) +
+         "\" viewBox=\"0 0 " + num(width) + " " + num(height + band) + "\">\n";
   out += "<title>" + xml_escaped(cp437_to_utf8(title)) + "</title>\n";
   out += "<rect width=\"" + num(width) + "\" height=\"" + num(height) + "\" fill=\"" +
          palette.background + "\"/>\n";
-  out += "<g font-family=\"monospace\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
+  if (!caption.lines.empty()) {
+    // The band under the picture, and the picture kept out of it. The band
+    // reaches a unit into the picture, whose own ground covers that unit, so
+    // that no seam of the ground below shows between the two.
+    out += "<rect y=\"" + num(height - 1) + "\" width=\"" + num(width) + "\" height=\"" +
+           num(band + 1) + "\" fill=\"" + caption.background + "\"/>\n";
+    for (std::size_t i = 0; i < caption.lines.size(); ++i) {
+      const std::string& line = caption.lines[i];
+      const double chars = static_cast<double>(line.size());
+      out += "<text x=\"" + num((width - 8 * chars) / 2) + "\" y=\"" +
+             num(height + (static_cast<double>(i) + 0.78) * caption.line_height) +
+             "\" font-family=\"monospace\" font-size=\"" + num(0.8 * caption.line_height) +
+             "\" textLength=\"" + num(8 * chars) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" +
+             caption.colour + "\">" + xml_escaped(line) + "</text>\n";
+    }
+    out += "<clipPath id=\"window\"><rect width=\"" + num(width) + "\" height=\"" + num(height) +
+           "\"/></clipPath>\n";
+    out +=
+        "<g clip-path=\"url(#window)\" font-family=\"monospace\" stroke-width=\"1\" "
+        "stroke-linecap=\"square\">\n";
+  } else {
+    out += "<g font-family=\"monospace\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
+  }
   // A ground the picture is drawn on lies under the texts too, as the
   // program paints it before it writes the name.
   std::span<const DrawItem> items = list;

@@ -43,13 +43,25 @@ struct SvgPalette {
   std::string background = "#000000";
 };
 
+// Lines of text under the picture, each `line_height` picture units high
+// and as wide as the PC's fixed font writes it (8 units a character), on a
+// band of their own ground.
+struct SvgCaption {
+  std::vector<std::string> lines;  // ASCII
+  std::string colour = "#ffffff";
+  std::string background = "#000000";
+  double line_height = 16;
+};
+
 // The SVG document of the texts (each on its black cells, drawn first, as
 // the program writes the name before the atoms) and then the draw list in
 // its order. A label's number is in its colour when it has one, else in
 // text colour 15, the work window's. Everything outside the area is cut
-// off. `title` becomes the document's title.
+// off. `title` becomes the document's title. A caption with lines makes the
+// document taller by its band, under the area.
 std::string svg_picture(const DrawList& list, const std::vector<SvgText>& texts,
-                        const SvgArea& area, const SvgPalette& palette, const std::string& title);
+                        const SvgArea& area, const SvgPalette& palette, const std::string& title,
+                        const SvgCaption& caption = {});
 
 // The text made safe for XML character data and attribute values.
 std::string xml_escaped(const std::string& utf8);

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "chemistry/hybridization.h"
 #include "store/molecule_file.h"
+#include "store/tables.h"
 
 namespace orbiteka {
 
@@ -59,7 +61,7 @@ std::string all_criteria() {
 
 constexpr std::string_view kKeys =
     "title, task, answer, compare, angle-tolerance, "
-    "length-tolerance, hint, show-answer";
+    "length-tolerance, hint, show-answer, step-hints";
 
 }  // namespace
 
@@ -71,7 +73,7 @@ bool is_exercise_file_name(std::string_view name) {
 ExerciseParse parse_exercise(std::string_view text) {
   Exercise exercise;
   bool have_title = false, have_answer = false, have_compare = false, have_angle = false,
-       have_length = false, have_show = false;
+       have_length = false, have_show = false, have_steps = false;
   std::size_t line_no = 0;
   const auto fail = [&](std::string what) {
     return ExerciseParse{std::nullopt, ExerciseFault{line_no, std::move(what)}};
@@ -138,6 +140,11 @@ ExerciseParse parse_exercise(std::string_view text) {
       const std::string answer = lower(value);
       if (answer != "yes" && answer != "no") return fail("show-answer must be yes or no");
       exercise.show_answer = answer == "yes";
+    } else if (key == "step-hints") {
+      if (!once(have_steps)) return fail("a second step-hints line");
+      const std::string answer = lower(value);
+      if (answer != "yes" && answer != "no") return fail("step-hints must be yes or no");
+      exercise.step_hints = answer == "yes";
     } else {
       return fail("\"" + key.substr(0, 20) + "\" is no exercise key (" + std::string(kKeys) + ")");
     }
@@ -156,15 +163,47 @@ std::string describe_exercise_fault(const std::string& file_name, const Exercise
   return file_name + " line " + std::to_string(fault.line) + ": " + fault.what;
 }
 
-CheckedMolecule read_checked_molecule(Files& files, const std::string& file_name) {
-  MoleculeStore store;
+namespace {
+
+// Reads the molecule file into `store` for a check; the failure line, or
+// empty when it was read.
+std::string read_for_check(Files& files, const std::string& file_name, MoleculeStore& store) {
   insert_startup_records(store);
   ReadFault fault;
-  if (!load_molecule(files, file_name, store, &fault))
-    return {std::nullopt, {}, describe_read_fault(file_name, fault)};
+  if (!load_molecule(files, file_name, store, &fault)) return describe_read_fault(file_name, fault);
   if (!store.addfile.empty())
-    return {
-        std::nullopt, {}, file_name + " holds groups: a check compares a molecule without groups"};
+    return file_name + " holds groups: a check compares a molecule without groups";
+  return {};
+}
+
+// The hybrid row each atom of the facts took, as its valence record names
+// it: the row of the element's table of that order and valence whose lobes
+// are the atom's (0 when the atom has no valence record).
+std::vector<int> hybrid_rows_of(const MoleculeStore& store, const MoleculeFacts& facts) {
+  std::vector<int> rows;
+  for (const AtomFacts& atom : facts.atoms) {
+    int found = 0;
+    const auto valence = store.valencelist.find_first_of_atom(atom.number);
+    if (valence) {
+      const ValenceList& record = store.valencelist.at(*valence);
+      const std::vector<HybridRow> table = hybrids_of(atom.element);
+      for (std::size_t k = 0; k < table.size(); ++k) {
+        if (table[k].order != record.order || table[k].valence != record.valence) continue;
+        const bool lobes = find_hybrid_build(table[k].name) != nullptr;
+        if (!found || (lobes && table[k].name == atom.hybrid)) found = static_cast<int>(k + 1);
+      }
+    }
+    rows.push_back(found);
+  }
+  return rows;
+}
+
+}  // namespace
+
+CheckedMolecule read_checked_molecule(Files& files, const std::string& file_name) {
+  MoleculeStore store;
+  if (std::string failure = read_for_check(files, file_name, store); !failure.empty())
+    return {std::nullopt, {}, failure};
   return {facts_of(store), std::string(trimmed(molecule_name(store))), {}};
 }
 
@@ -187,18 +226,23 @@ ExerciseLoad load_exercise(Files& files, const std::string& file_name) {
     exercise.answer_file = base_name(file_name);
     answer_path = file_name;
   }
-  CheckedMolecule answer = read_checked_molecule(files, answer_path);
-  if (!answer.facts) {
+  MoleculeStore answer_store;
+  CheckedMolecule answer;
+  answer.failure = read_for_check(files, answer_path, answer_store);
+  if (!answer.failure.empty()) {
     const std::string why = "the answer " + answer.failure;
     return {std::nullopt, answer_path == file_name ? answer.failure : file_name + ": " + why};
   }
+  answer.facts = facts_of(answer_store);
+  answer.name = std::string(trimmed(molecule_name(answer_store)));
   if (answer.facts->atoms.empty())
     return {std::nullopt, answer_path == file_name
                               ? file_name + " holds no atoms to compare with"
                               : file_name + ": the answer " + answer_path + " holds no atoms"};
   if (exercise.title.empty())
     exercise.title = answer.name.empty() ? base_name(file_name) : answer.name;
-  return {LoadedExercise{std::move(exercise), std::move(*answer.facts)}, {}};
+  std::vector<int> rows = hybrid_rows_of(answer_store, *answer.facts);
+  return {LoadedExercise{std::move(exercise), std::move(*answer.facts), std::move(rows)}, {}};
 }
 
 }  // namespace orbiteka

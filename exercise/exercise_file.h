@@ -28,6 +28,9 @@ struct Exercise {
   // Whether a check that is not right may name the answer's file, for the
   // student to read; never otherwise.
   bool show_answer = false;
+  // Whether the hint key names the next step towards the answer; a teacher
+  // who wants the exercise done without it says no.
+  bool step_hints = true;
   bool operator==(const Exercise&) const = default;
 };
 
@@ -66,6 +69,11 @@ CheckedMolecule read_checked_molecule(Files& files, const std::string& file_name
 struct LoadedExercise {
   Exercise exercise;
   MoleculeFacts answer;
+  // For each atom of the answer (in its facts' order), the row of its
+  // element's hybrid table the answer's file records (0: none), for the hint
+  // key's plan; empty when not known, and the hint then goes by the hybrid
+  // names of the facts.
+  std::vector<int> answer_hybrid_rows = {};
 };
 struct ExerciseLoad {
   std::optional<LoadedExercise> loaded;

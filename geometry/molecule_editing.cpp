@@ -1,5 +1,6 @@
 #include "geometry/molecule_editing.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace orbiteka {
@@ -121,6 +122,39 @@ void drop_unbonded_orbitals(MoleculeStore& store) {
     if (c.orbital.mark == kFreeMark && c.orbital.partner == 0) store.chemical.remove_record(ref);
     return Walk::next;
   });
+  // A damaged file may hold a bond that only one side records: the other
+  // atom's orbitals may all be free and go above, and the orbital that names
+  // it would name no atom. Such an orbital takes part in no bond either and
+  // goes too, and so on for the orbitals that name its atom should that be
+  // left without orbitals; each orbital is looked at once.
+  struct Naming {
+    Int16 partner;
+    Int16 atom;
+    RecordList<Chemical>::Ref ref;
+  };
+  std::vector<Naming> naming;
+  std::vector<Int16> emptied;
+  store.chemical.walk([&](auto ref, const Chemical& c) {
+    if (c.orbital.partner == 0) return Walk::next;
+    naming.push_back({c.orbital.partner, c.atom_no, ref});
+    if (!store.chemical.first_of_atom(c.orbital.partner)) emptied.push_back(c.orbital.partner);
+    return Walk::next;
+  });
+  if (!emptied.empty()) {
+    std::stable_sort(naming.begin(), naming.end(),
+                     [](const Naming& a, const Naming& b) { return a.partner < b.partner; });
+    std::sort(emptied.begin(), emptied.end());
+    emptied.erase(std::unique(emptied.begin(), emptied.end()), emptied.end());
+    while (!emptied.empty()) {
+      const Int16 gone = emptied.back();
+      emptied.pop_back();
+      auto it = std::lower_bound(naming.begin(), naming.end(), gone,
+                                 [](const Naming& n, Int16 p) { return n.partner < p; });
+      for (; it != naming.end() && it->partner == gone; ++it)
+        if (store.chemical.remove_record(it->ref) && !store.chemical.first_of_atom(it->atom))
+          emptied.push_back(it->atom);
+    }
+  }
   // An atom left without orbitals has no hybrid either: a valence record
   // kept for it would pass to the next atom given its number.
   store.valencelist.walk([&](auto ref, const ValenceList& v) {

@@ -27,8 +27,11 @@ bool delete_atom(MoleculeStore& store, Int16 n);
 void recolour_element(MoleculeStore& store, const Symbol& element, Int16 colour);
 
 // Removes every orbital record that takes part in no bond (mark "no" and
-// partner 0), then the valence records of the atoms left without orbitals;
-// bonded orbitals and all other records stay in their order.
+// partner 0), and every one that names as its partner an atom left without
+// orbitals (a bond only one side records, as a damaged file may hold, or a
+// partner that is no atom), then the valence records of the atoms left
+// without orbitals; bonded orbitals and all other records stay in their
+// order.
 void drop_unbonded_orbitals(MoleculeStore& store);
 
 }  // namespace orbiteka

@@ -73,11 +73,13 @@ class RecordList {
     const Int16 atom_no = atom_no_of(record);
     Record* made = m_pool.make(std::move(record));
     try {
-      if constexpr (HasAtomNo<Record>) atom_keys(atom_no).push_front(Entry{key, made});
+      if constexpr (HasAtomNo<Record>)
+        m_atom_entry_moves += atom_keys(atom_no).push_front(Entry{key, made});
       try {
         m_index.push_front(IndexEntry{key, made, summary_of(*made)});
       } catch (...) {
-        if constexpr (HasAtomNo<Record>) m_by_atom[atom_no].erase(m_by_atom[atom_no].begin());
+        if constexpr (HasAtomNo<Record>)
+          m_atom_entry_moves += m_by_atom[atom_no].erase(m_by_atom[atom_no].begin());
         throw;
       }
     } catch (...) {
@@ -139,8 +141,9 @@ class RecordList {
     if (shift == 0) return;
     for (std::size_t i = 0; i < m_index.size(); ++i) m_index[i].key += shift;
     if constexpr (HasAtomNo<Record>)
-      m_by_atom.for_each_keys([shift](AtomKeys& keys) {
+      m_by_atom.for_each_keys([this, shift](AtomKeys& keys) {
         for (Entry& entry : keys) entry.key += shift;
+        m_atom_entry_moves += keys.size();
       });
   }
 
@@ -183,9 +186,10 @@ class RecordList {
     if constexpr (HasAtomNo<Record>) {
       if (entry.record->atom_no != record.atom_no) {
         auto& old_keys = m_by_atom[entry.record->atom_no];
-        old_keys.erase(key_in(old_keys, ref.key));
+        m_atom_entry_moves += old_keys.erase(key_in(old_keys, ref.key));
         auto& new_keys = m_by_atom[record.atom_no];
-        new_keys.insert(key_in(new_keys, ref.key), Entry{entry.key, entry.record});
+        m_atom_entry_moves +=
+            new_keys.insert(key_in(new_keys, ref.key), Entry{entry.key, entry.record});
       }
     }
     *entry.record = std::move(record);
@@ -243,7 +247,8 @@ class RecordList {
       for (std::size_t i = 0; i < m_index.size(); ++i) {
         const IndexEntry& entry = m_index[i];
         if (touched.has(entry.record->atom_no))
-          m_by_atom[entry.record->atom_no].push_back(Entry{entry.key, entry.record});
+          m_atom_entry_moves +=
+              m_by_atom[entry.record->atom_no].push_back(Entry{entry.key, entry.record});
       }
     }
   }
@@ -575,33 +580,50 @@ class RecordList {
     const Entry& front() const { return m_entries[m_head]; }
     std::size_t capacity() const { return m_entries.capacity(); }
     void reserve(std::size_t count) { m_entries.reserve(m_head + count); }
-    void push_back(Entry entry) { m_entries.push_back(entry); }
+    // Each change returns the entries it wrote or shifted along (those a
+    // reallocation copies included): the work atom_entry_moves adds up.
+    std::size_t push_back(Entry entry) {
+      const std::size_t room = m_entries.capacity();
+      m_entries.push_back(entry);
+      return m_entries.capacity() == room ? 1 : m_entries.size();
+    }
     void pop_back() {
       m_entries.pop_back();
       if (empty()) clear();
     }
-    void push_front(Entry entry) {
+    std::size_t push_front(Entry entry) {
+      std::size_t moved = 1;
       if (m_head == 0) {
         const std::size_t room = std::max<std::size_t>(4, size());
         m_entries.insert(m_entries.begin(), room, Entry{0, nullptr});
         m_head = room;
+        moved += m_entries.size();
       }
       m_entries[--m_head] = entry;
+      return moved;
     }
     // Puts the entry before `at`.
-    void insert(iterator at, Entry entry) {
+    std::size_t insert(iterator at, Entry entry) {
       if (at == begin()) return push_front(entry);
       if (at == end()) return push_back(entry);
+      const auto shifted = static_cast<std::size_t>(end() - at);
+      const std::size_t room = m_entries.capacity();
       m_entries.insert(m_entries.begin() + (at - m_entries.data()), entry);
+      return m_entries.capacity() == room ? shifted + 1 : m_entries.size();
     }
-    void erase(iterator at) {
+    std::size_t erase(iterator at) {
       if (at == begin()) {
         ++m_head;
         if (empty()) clear();
-        return;
+        return 0;
       }
-      if (at + 1 == end()) return m_entries.pop_back();
+      if (at + 1 == end()) {
+        m_entries.pop_back();
+        return 0;
+      }
+      const auto shifted = static_cast<std::size_t>(end() - at - 1);
       m_entries.erase(m_entries.begin() + (at - m_entries.data()));
+      return shifted;
     }
     // Empties the list and keeps its room.
     void clear() {
@@ -702,6 +724,12 @@ class RecordList {
   }
   ~RecordList() { clear(); }
 
+  // How many entries keeping each atom's records in key order has written
+  // or shifted along since the list was made: the work behind finding an
+  // atom's records, which tests compare at two sizes of a list to show that
+  // it grows with the records changed, not with their square.
+  std::size_t atom_entry_moves() const { return m_atom_entry_moves; }
+
   // The records in list order (tests and file writing).
   std::vector<Record> records() const {
     std::vector<Record> out;
@@ -727,6 +755,7 @@ class RecordList {
     std::swap(m_dead, other.m_dead);
     std::swap(m_next_front, other.m_next_front);
     std::swap(m_next_back, other.m_next_back);
+    std::swap(m_atom_entry_moves, other.m_atom_entry_moves);
   }
 
   // requeue_matching during a walk: each record taken out and put back in
@@ -788,7 +817,8 @@ class RecordList {
     ++m_changes;
     const Key key = m_next_back;
     try {
-      if constexpr (HasAtomNo<Record>) atom_keys(made->atom_no).push_back(Entry{key, made});
+      if constexpr (HasAtomNo<Record>)
+        m_atom_entry_moves += atom_keys(made->atom_no).push_back(Entry{key, made});
       try {
         m_index.push_back(IndexEntry{key, made, summary_of(*made)});
       } catch (...) {
@@ -809,7 +839,7 @@ class RecordList {
     IndexEntry& entry = m_index[pos];
     if constexpr (HasAtomNo<Record>) {
       auto& list = m_by_atom[entry.record->atom_no];
-      list.erase(key_in(list, entry.key));
+      m_atom_entry_moves += list.erase(key_in(list, entry.key));
     }
     m_pool.destroy(entry.record);
     entry.record = nullptr;
@@ -834,6 +864,8 @@ class RecordList {
   Key m_next_front = -1;
   Key m_next_back = 0;
   std::uint64_t m_changes = 0;
+  // Entries written or shifted along in the atoms' entries (atom_entry_moves).
+  std::size_t m_atom_entry_moves = 0;
 };
 
 }  // namespace orbiteka

@@ -44,7 +44,78 @@ bool covered_by_label(const DrawList& list, int row, int col) {
   return false;
 }
 
+// A caption line is this many picture units high; its letters are the
+// PC's 8 x 14 ones, a glyph pixel one unit square.
+constexpr int kCaptionLineUnits = 16;
+constexpr int kGlyphRows = 14;
+
+// Lays the caption's band under the picture: `units` output pixels a
+// picture unit, each line centred.
+void add_caption_band(Image& picture, const std::vector<std::string>& lines, int units, Rgb ground,
+                      Rgb ink) {
+  const int line_height = kCaptionLineUnits * units;
+  const int top = picture.height;
+  picture.height += static_cast<int>(lines.size()) * line_height;
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height, ground);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const int text_width = static_cast<int>(line.size()) * kCellWidthPx * units;
+    const int left = (picture.width - text_width) / 2;
+    const int line_top = top + static_cast<int>(i) * line_height + units;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      for (int row = 0; row < kGlyphRows; ++row) {
+        const std::uint8_t bits = glyph_row(static_cast<std::uint8_t>(line[k]), row, kGlyphRows);
+        for (int bit = 0; bit < kCellWidthPx; ++bit) {
+          if (!(bits & (0x80 >> bit))) continue;
+          const int x0 = left + (static_cast<int>(k) * kCellWidthPx + bit) * units;
+          const int y0 = line_top + row * units;
+          for (int y = y0; y < y0 + units; ++y)
+            for (int x = x0; x < x0 + units; ++x)
+              if (x >= 0 && x < picture.width)
+                picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = ink;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> caption_lines(const std::string& text, std::size_t width) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = text.find("; ", start);
+    parts.push_back(text.substr(start, end == std::string::npos ? end : end + 1 - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  std::vector<std::string> lines;
+  for (const std::string& part : parts) {
+    std::string line;
+    std::size_t at = 0;
+    while (at < part.size()) {
+      std::size_t next = part.find(' ', at);
+      if (next == std::string::npos) next = part.size();
+      std::string word = part.substr(at, next - at);
+      at = next + 1;
+      // A word longer than a line is cut.
+      while (word.size() > width) {
+        if (!line.empty()) lines.push_back(line);
+        lines.push_back(word.substr(0, width));
+        line.clear();
+        word.erase(0, width);
+      }
+      if (word.empty()) continue;
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        lines.push_back(line);
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
 
 Image work_window_picture(PcScreen screen, int scale) {
   if (!screen.shift_window(window::kWork)) return {};
@@ -120,6 +191,16 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
   WorksheetPicture out;
   const int scale = options.scale;
   out.picture = work_window_picture(screen, scale);
+  // The caption's ground is the picture's (white in the light style), its
+  // letters as far from it as they can be.
+  const bool light_ground = frame.light;
+  const std::vector<std::string> caption =
+      options.caption.empty()
+          ? std::vector<std::string>{}
+          : caption_lines(options.caption, static_cast<std::size_t>(screen.inner_width()));
+  const Rgb caption_ground = light_ground ? pc_colour(15) : pixel_colour(screen, 0);
+  const Rgb caption_ink = light_ground ? pc_colour(0) : pc_colour(15);
+  if (!caption.empty()) add_caption_band(out.picture, caption, scale, caption_ground, caption_ink);
 
   const bool two_colour = screen.graphics_mode() == kTwoColourMonitor.graphics_mode;
   SvgPalette palette;
@@ -168,7 +249,12 @@ std::optional<WorksheetPicture> draw_worksheet(Files& files, const std::string& 
   svg_area.cell_height_px = cell_height;
   svg_area.pixel_height = pixel_height;
   svg_area.scale = scale;
-  out.svg = svg_picture(drawing, texts, svg_area, palette, title);
+  SvgCaption svg_caption;
+  svg_caption.lines = caption;
+  svg_caption.colour = hex(caption_ink);
+  svg_caption.background = hex(caption_ground);
+  svg_caption.line_height = kCaptionLineUnits;
+  out.svg = svg_picture(drawing, texts, svg_area, palette, title, svg_caption);
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/files.h"
 #include "platform/render/render.h"
@@ -25,12 +26,22 @@ struct WorksheetOptions {
   // The specified picture at the program's own scale and place, as its
   // screen shows it; else fitted to four fifths of the picture.
   bool as_shown = false;
+  // A text under the picture (ASCII), wrapped to its width on a band of the
+  // picture's ground, in white on a dark ground and black on the light
+  // style's: the real molecule beside the model. None when empty.
+  std::string caption;
 };
 
 struct WorksheetPicture {
-  Image picture;    // the work window, width 584 x scale at 4:3
+  // The work window, width 584 x scale at 4:3, and the caption's band under
+  // it (16 x scale pixels a line).
+  Image picture;
   std::string svg;  // the same view as an SVG document
 };
+
+// The caption's lines: broken after "; " and, where a part is still longer,
+// between words, so that each holds at most `width` characters.
+std::vector<std::string> caption_lines(const std::string& text, std::size_t width);
 
 // The work window's inner area of the screen as it is now, at the monitor's
 // 4:3 shape and `scale` output pixels per picture unit, as draw_worksheet

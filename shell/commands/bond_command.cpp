@@ -8,6 +8,7 @@
 #include "chemistry/bonding.h"
 #include "chemistry/orbitals.h"
 #include "chemistry/placement.h"
+#include "exercise/step_hint.h"
 #include "shell/commands/commands.h"
 #include "shell/display.h"
 #include "shell/listing.h"
@@ -17,17 +18,30 @@ namespace orbiteka {
 
 namespace {
 
-// After an import, the candidate that joins the orbitals the imported
-// molecule bonds these two atoms through, in a notice.
+// After an import, or with an exercise open, the candidate that joins the
+// orbitals the molecule aimed at bonds these two atoms through, in a notice.
 void hint_candidate(Program& program, const std::vector<ListedCandidate>& lines, Int16 a1,
                     Int16 a2) {
   if (a1 < 1 || a2 < 1) return;
-  const auto orbitals = planned_orbitals(program.store, *program.target,
-                                         static_cast<std::size_t>(a1),
-                                         static_cast<std::size_t>(a2));
+  std::optional<std::pair<std::string, std::string>> orbitals;
+  std::optional<Symbol> mark;
+  if (program.target) {
+    orbitals = planned_orbitals(program.store, *program.target, static_cast<std::size_t>(a1),
+                                static_cast<std::size_t>(a2));
+  } else if (program.exercise && program.exercise->exercise.step_hints) {
+    const LoadedExercise& exercise = *program.exercise;
+    const auto intended =
+        exercise_intended_bond(program.store, exercise.answer,
+                               plan_answer(exercise.answer, exercise.answer_hybrid_rows), a1, a2);
+    if (intended) {
+      orbitals = std::make_pair(intended->orbital1, intended->orbital2);
+      mark = intended->mark;
+    }
+  }
   if (!orbitals) return;
   for (const ListedCandidate& line : lines) {
     if (line.bond.orbital1 != orbitals->first || line.bond.orbital2 != orbitals->second) continue;
+    if (mark && line.bond.mark != *mark) continue;
     program.io.notice("Hint: candidate " + format_integer(line.number) + " joins " +
                       orbitals->first + " of atom " + format_integer(a1) + " with " +
                       orbitals->second + " of atom " + format_integer(a2));
@@ -146,7 +160,7 @@ bool make_bond_candidates(Program& program) {
     if (line.pauses) pause_every_page(program, line.number);
   }
   warn_of_collisions(program, *lines);
-  if (program.target) hint_candidate(program, *lines, *a1, *a2);
+  if (program.target || program.exercise) hint_candidate(program, *lines, *a1, *a2);
   return true;
 }
 

@@ -29,6 +29,9 @@ bool open_exercise_command(Program& program) {
     return false;
   }
   program.exercise = std::move(load.loaded);
+  // The hint key now leads towards this exercise's answer, not towards a
+  // molecule imported before.
+  program.target.reset();
   tell_exercise(program);
   return true;
 }

@@ -1,6 +1,8 @@
 // Molecules of other formats read with F R, built the program's way, and the
-// hint key that names the next step towards the molecule last imported.
+// hint key that names the next step towards the molecule last imported, or
+// towards the open exercise's answer.
 #include "chemistry/molecule_builder.h"
+#include "exercise/step_hint.h"
 #include "shell/commands/build_run.h"
 #include "shell/commands/commands.h"
 #include "shell/screen_layout.h"
@@ -32,6 +34,10 @@ bool import_molecule(Program& program, const std::string& file_name) {
   if (name.find_first_not_of(' ') == std::string::npos)
     name = file_name.substr(0, file_name.rfind('.'));
   store->chemical_name.replace({name});
+  // The build's keys leave its last command (Bond) active; the student typed
+  // F R, and after a read the Files command is the active one, as a file F W
+  // wrote and F R read back holds it: Enter opens the files menu again.
+  store->commandactive.replace({active_command(program.store)});
   program.store = std::move(*store);
   program.target = built.plan;
   show_view_bar(program);
@@ -44,13 +50,23 @@ bool import_molecule(Program& program, const std::string& file_name) {
 }
 
 bool hint_command(Program& program) {
-  if (!program.target) {
-    program.io.notice(
-        "No hint: import a molecule with F R first (a .smi, .sdf, .mol or .xyz file)");
-    return false;
+  if (program.target) {
+    program.io.notice(next_step_hint(program.store, *program.target));
+    return true;
   }
-  program.io.notice(next_step_hint(program.store, *program.target));
-  return true;
+  if (program.exercise) {
+    const LoadedExercise& exercise = *program.exercise;
+    if (!exercise.exercise.step_hints) {
+      program.io.notice("This exercise is done without step hints: K checks the molecule");
+      return true;
+    }
+    program.io.notice(exercise_step_hint(
+        program.store, exercise.answer, plan_answer(exercise.answer, exercise.answer_hybrid_rows)));
+    return true;
+  }
+  program.io.notice(
+      "No hint: X opens an exercise, F R imports a molecule (a .smi, .sdf, .mol or .xyz file)");
+  return false;
 }
 
 }  // namespace orbiteka

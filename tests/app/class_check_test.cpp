@@ -181,7 +181,7 @@ TEST_F(ClassCheck, WrongCommandLinesAndBadExercises) {
       {"BAD.EXR R01.DAT", 1,
        "orbiteka-check: BAD.EXR line 2: \"anser\" is no exercise key (title, task, answer, "
        "compare, "
-       "angle-tolerance, length-tolerance, hint, show-answer)\n"},
+       "angle-tolerance, length-tolerance, hint, show-answer, step-hints)\n"},
       {"LOST.EXR R01.DAT", 1, "orbiteka-check: LOST.EXR: the answer GONE.DAT is not there\n"},
       {"GROUPS.EXR R01.DAT", 1,
        "orbiteka-check: GROUPS.EXR: the answer W19.DAT holds groups: a check compares a molecule "

@@ -321,6 +321,49 @@ TEST(Scene, GroupsComeFromTheGivenSource) {
   for (const Group& group : settled.addfile) EXPECT_EQ(group.state, kGroupWaiting);
 }
 
+// A file holding water and n more place records of its oxygen, read from a
+// temporary file as R reads it, then drawn twice as the refresh draws: the
+// work of keeping each atom's place records in order (the list's count of
+// entries written or shifted along) grows as the records do. Each redraw's
+// settle step requeues every place record; moving them one at a time
+// through the oxygen's entries made 10 times the records 100 times the work,
+// and a file of a million such lines took minutes at every redraw.
+TEST(Scene, ManyPlacesOfOneAtomSettleInLinearWork) {
+  const std::string water = read_file(kExamples / "WATER.DAT");
+  ASSERT_FALSE(water.empty());
+  const std::string extra = "atomlocation(1,l(12600,12600,12600,0.7,0,-1.5707963134,0,6),1)\n";
+  WorkScreen screen(3);
+  ASSERT_TRUE(screen.ok());
+  screen.program().io.shift_window(window::kWork);
+  const SceneFrame frame = current_frame(screen.program());
+  const FolderGroupFiles no_groups(screen.files(), "");
+  TempDir dir;
+  struct Work {
+    std::size_t read = 0, drawn = 0;
+  };
+  const auto work_for = [&](int n) {
+    std::string text = water;
+    for (int i = 0; i < n; ++i) text += extra;
+    const std::filesystem::path path = dir.path() / "MANY.DAT";
+    write_file(path, text);
+    MoleculeStore store = read_store(screen.files(), path);
+    EXPECT_EQ(store.atomlocation.size(), std::size_t(n) + 3);
+    Work work;
+    work.read = store.atomlocation.atom_entry_moves();
+    for (int redraw = 0; redraw < 2; ++redraw)
+      settle_drawn_store(store, describe_scene(store, no_groups, frame));
+    work.drawn = store.atomlocation.atom_entry_moves() - work.read;
+    // Drawn and settled, every place record waits again.
+    for (const AtomLocation& place : store.atomlocation) EXPECT_EQ(place.state, kAtomWaiting);
+    return work;
+  };
+  constexpr int kSmall = 1000;
+  const Work small = work_for(kSmall), large = work_for(10 * kSmall);
+  EXPECT_GT(large.drawn, 0u);
+  EXPECT_LE(large.read, 20 * small.read) << small.read << " then " << large.read;
+  EXPECT_LE(large.drawn, 20 * small.drawn) << small.drawn << " then " << large.drawn;
+}
+
 // The program's groups, as orbiteka-convert's, come from the folder of the
 // file that names them and below it: a name that leads out of it is refused
 // before anything is read, whatever lies there.

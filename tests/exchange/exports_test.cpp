@@ -16,6 +16,7 @@
 
 #include "chemistry/orbitals.h"
 #include "exchange/structure.h"
+#include "exchange/worksheet/worksheet_picture.h"
 #include "platform/render/render.h"
 #include "store/molecule_file.h"
 #include "tests/app/app_run.h"
@@ -60,13 +61,27 @@ ConvertRun convert(const std::filesystem::path& dir, const std::string& args) {
 // The PNG worksheet the program's screen gives: the work window inside its
 // frame (73 x 19 cells from row 4, column 1 of the 640x350 screen), scaled
 // to the worksheet's size.
+// The work window of a worksheet at the default scale: 1168 x 730 pixels,
+// over the band of its caption where it has one.
+constexpr int kPictureHeight = 730;
+
 Image worksheet_of_screen(const Image& screen) {
   Image work;
   work.width = 73 * 8;
   work.height = 19 * 14;
   for (int y = 0; y < work.height; ++y)
     for (int x = 0; x < work.width; ++x) work.pixels.push_back(screen.at(8 + x, 56 + y));
-  return scale_picture(work, 1168, 730);
+  return scale_picture(work, 1168, kPictureHeight);
+}
+
+// The rows of a picture from `top`, `height` of them.
+Image rows_of(const Image& image, int top, int height) {
+  Image part;
+  part.width = image.width;
+  part.height = std::max(0, std::min(height, image.height - top));
+  part.pixels.assign(image.pixels.begin() + static_cast<long>(top) * image.width,
+                     image.pixels.begin() + static_cast<long>(top + part.height) * image.width);
+  return part;
 }
 
 // What each format can carry back: placed atoms, bonds with orders, charges;
@@ -361,8 +376,10 @@ TEST(Exports, WorksheetPicturesFitTheMolecule) {
     TempDir dir;
     std::filesystem::copy_file(kExamples / c.file, dir.path() / c.file);
     ASSERT_EQ(convert(dir.path(), std::string(c.file) + " sheet.png" + c.option).status, 0);
-    const auto sheet = read_png(dir.path() / "sheet.png");
-    ASSERT_TRUE(sheet);
+    const auto read = read_png(dir.path() / "sheet.png");
+    ASSERT_TRUE(read);
+    // The picture over the caption's band.
+    const std::optional<Image> sheet = rows_of(*read, 0, kPictureHeight);
     int left = sheet->width, right = -1, top = sheet->height, bottom = -1;
     for (int y = 0; y < sheet->height; ++y)
       for (int x = 0; x < sheet->width; ++x)
@@ -396,15 +413,16 @@ TEST(Exports, WorksheetPicturesShowWhatTheProgramShows) {
     const char* keys;          // after the file is read
     const char* option;        // for orbiteka-convert
     std::vector<int> colours;  // each drawn with many pixels
+    bool caption;              // the real molecule's values under the picture
   };
   const Case cases[] = {
       // Hydrogen blue, carbon red, at the program's own scale and place.
-      {"ETHYLENE.DAT", "", " --as-shown", {1, 4}},
+      {"ETHYLENE.DAT", "", " --as-shown", {1, 4}, false},
       // Ammonia's top view: the hydrogens light blue, the nitrogen magenta,
       // the lone pair's lobe green.
-      {"AMMONIA.DAT", "<down>v<f5>", " --orbital --view Top", {9, 5, 2}},
+      {"AMMONIA.DAT", "<down>v<f5>", " --orbital --view Top", {9, 5, 2}, true},
       // The light style (L): the ground white, the hydrogens blue.
-      {"AMMONIA.DAT", "<down>v<f5>l", " --light --view Top", {15, 1, 5, 2}},
+      {"AMMONIA.DAT", "<down>v<f5>l", " --light --view Top", {15, 1, 5, 2}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -425,8 +443,10 @@ TEST(Exports, WorksheetPicturesShowWhatTheProgramShows) {
     ASSERT_TRUE(screen && sheet);
     const Image want = worksheet_of_screen(*screen);
     ASSERT_EQ(sheet->width, want.width);
-    ASSERT_EQ(sheet->height, want.height);
-    EXPECT_TRUE(sheet->pixels == want.pixels);
+    // A fitted worksheet of a molecule the table of real ones holds has the
+    // caption's band under the program's picture.
+    EXPECT_EQ(sheet->height > want.height, c.caption);
+    EXPECT_TRUE(rows_of(*sheet, 0, want.height).pixels == want.pixels);
 
     ASSERT_EQ(convert(d, std::string(c.file) + " sheet.svg" + c.option).status, 0);
     if (!testing::have_program("xmllint") || !testing::have_program("rsvg-convert"))
@@ -470,6 +490,96 @@ TEST(Exports, WorksheetPicturesShowWhatTheProgramShows) {
       EXPECT_NEAR(svg.x, png.x, 3);
       EXPECT_NEAR(svg.y, png.y, 3);
     }
+  }
+}
+
+// The contrast of two colours as the web's accessibility guidelines reckon
+// it: from 1 (the same) to 21 (black on white).
+double contrast(Rgb a, Rgb b) {
+  const auto luminance = [](Rgb c) {
+    const auto channel = [](int v) {
+      const double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A worksheet of a molecule the table of real ones holds gives the real
+// values beside the model's under the picture, in the PNG and the SVG, dark
+// and light, in letters that stand out from their ground; the picture as
+// the program shows it, and a molecule the table does not hold, have none.
+TEST(Exports, WorksheetCaptionsGiveTheRealMolecule) {
+  struct Case {
+    const char* file;
+    const char* option;
+    const char* first_line;  // of the caption; none when empty
+    Rgb ground, ink;
+  };
+  const Rgb black{0, 0, 0}, white{255, 255, 255};
+  const Case cases[] = {
+      {"METHANE.DAT", "", "H-C-H 109.5 degrees here, 109.5 in methane;", black, white},
+      {"WATER.DAT", " --monitor 1 --view Top", "H-O-H 90.0 degrees here, 104.5 in water;", black,
+       white},
+      {"AMMONIA.DAT", " --light --view Top", "H-N-H 109.4 degrees here, 106.7 in ammonia;", white,
+       black},
+      {"ETHYLENE.DAT", " --as-shown", "", black, white},
+      {"PROPANE.DAT", "", "", black, white},
+  };
+  TempDir dir;
+  const auto& d = dir.path();
+  for (const char* file : {"METHANE.DAT", "WATER.DAT", "AMMONIA.DAT", "ETHYLENE.DAT"})
+    std::filesystem::copy_file(kExamples / file, d / file);
+  ASSERT_EQ(convert(d, "-:CCC PROPANE.DAT").status, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + c.option);
+    const bool captioned = *c.first_line != 0;
+    ASSERT_EQ(convert(d, std::string(c.file) + " sheet.png" + c.option).status, 0);
+    const auto sheet = read_png(d / "sheet.png");
+    ASSERT_TRUE(sheet);
+    // Two lines of 16 units, at two pixels a unit.
+    ASSERT_EQ(sheet->height, kPictureHeight + (captioned ? 64 : 0));
+    if (captioned) {
+      const Image band = rows_of(*sheet, kPictureHeight, 64);
+      long inked = 0;
+      for (const Rgb& p : band.pixels) {
+        ASSERT_TRUE(p == c.ground || p == c.ink);
+        inked += p == c.ink;
+      }
+      EXPECT_GT(inked, 2000);
+      EXPECT_GE(contrast(c.ground, c.ink), 4.5);
+    }
+    ASSERT_EQ(convert(d, std::string(c.file) + " sheet.svg" + c.option).status, 0);
+    const std::string svg = read_file(d / "sheet.svg");
+    EXPECT_EQ(svg.find(">" + std::string(captioned ? c.first_line : "degrees here") + "</text>") !=
+                  std::string::npos,
+              captioned)
+        << svg.substr(0, 2000);
+  }
+}
+
+// The caption's lines break after each measure and between words, never
+// beyond the width.
+TEST(Exports, CaptionLinesBreakAfterEachMeasure) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"H-H 0.750 angstrom here, 0.737 in hydrogen (G2/97 set)",
+       73,
+       {"H-H 0.750 angstrom here, 0.737 in hydrogen (G2/97 set)"}},
+      {"A 1 here, 2 in x; B 3 here, 4 (y)", 73, {"A 1 here, 2 in x;", "B 3 here, 4 (y)"}},
+      {"one two three four", 9, {"one two", "three", "four"}},
+      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+      {"", 10, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(caption_lines(c.text, c.width), c.lines);
   }
 }
 

@@ -179,7 +179,6 @@ TEST(Import, TheProgramImportsWithFileReadAndHintsTheSteps) {
             0);
   const std::string smiles = read_file(dir.path() / "t.smi");
   EXPECT_EQ(smiles.substr(0, smiles.find('\t')), "C=O");
-
   // After C the hint key leads through the steps, and at the candidate
   // prompt names the candidate of the intended orbitals.
   const std::string hints =
@@ -192,7 +191,22 @@ TEST(Import, TheProgramImportsWithFileReadAndHintsTheSteps) {
     EXPECT_NE(hints.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << hints;
   }
   // Without an import the key says how to get one, and nothing changes.
-  EXPECT_NE(script("3?").find("No hint: import a molecule with F R first"), std::string::npos);
+  EXPECT_NE(script("3?").find("No hint: X opens an exercise, F R imports a molecule"),
+            std::string::npos);
+  // The file is the one F R of the molecule file orbiteka-convert makes of
+  // the same .smi leaves, record for record: the active command is the one
+  // F R leaves, not the Bond the build typed last.
+  const std::string imported_backup = read_file(dir.path() / "TEMP.DAT");
+  EXPECT_NE(imported_backup.find("commandactive(\"Files\")\r\n"), std::string::npos)
+      << imported_backup;
+  ASSERT_EQ(run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                        shell_quote(program_path("orbiteka-convert")) + " form.smi BUILT.DAT")
+                .status,
+            0);
+  std::filesystem::remove(dir.path() / "TEMP.DAT");
+  std::filesystem::remove(dir.path() / "form.smi");
+  script("3fr<cr>w");
+  EXPECT_EQ(read_file(dir.path() / "TEMP.DAT"), imported_backup);
   // A file the model cannot build: its reason, and the molecule stays.
   write_file(dir.path() / "bad.smi", "C[CH2]\n");
   const std::string bad = script("3ah<cr><cr>fr<cr>");

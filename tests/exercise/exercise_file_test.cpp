@@ -21,6 +21,7 @@ angle-tolerance: 3.5
 length-tolerance: 0.05
 hint: Oxygen has two half-filled p orbitals.
 show-answer: yes
+step-hints: No
 )";
 
 TEST(ExerciseFile, ReadsEveryKey) {
@@ -37,6 +38,7 @@ TEST(ExerciseFile, ReadsEveryKey) {
   EXPECT_EQ(e.tolerance, (Tolerance{3.5, 0.05}));
   EXPECT_EQ(e.hints, std::vector<std::string>{"Oxygen has two half-filled p orbitals."});
   EXPECT_TRUE(e.show_answer);
+  EXPECT_FALSE(e.step_hints);
 }
 
 TEST(ExerciseFile, LeftOutKeysTakeTheirDefaults) {
@@ -45,6 +47,7 @@ TEST(ExerciseFile, LeftOutKeysTakeTheirDefaults) {
   EXPECT_EQ(parsed.exercise->compared, std::vector<Criterion>(kCriteria.begin(), kCriteria.end()));
   EXPECT_EQ(parsed.exercise->tolerance, Tolerance{});
   EXPECT_FALSE(parsed.exercise->show_answer);
+  EXPECT_TRUE(parsed.exercise->step_hints);
 }
 
 TEST(ExerciseFile, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
@@ -55,7 +58,7 @@ TEST(ExerciseFile, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
   const Case cases[] = {
       {"title: A\nanswer: A.DAT\nsolution: B.DAT\n",
        "X.EXR line 3: \"solution\" is no exercise key (title, task, answer, compare, "
-       "angle-tolerance, length-tolerance, hint, show-answer)"},
+       "angle-tolerance, length-tolerance, hint, show-answer, step-hints)"},
       {"title: A\njust words\n", "X.EXR line 2: \"just words\" is not a key: value line"},
       {"title: A\ntitle: B\nanswer: A.DAT\n", "X.EXR line 2: a second title line"},
       {"title:\nanswer: A.DAT\n", "X.EXR line 1: the title is empty"},
@@ -74,6 +77,9 @@ TEST(ExerciseFile, ABadLineIsRefusedWithItsNumberAndWhatIsWrong) {
        "X.EXR line 3: the length tolerance must be a number of angstrom from 0 to 10"},
       {"title: A\nanswer: A.DAT\nshow-answer: maybe\n",
        "X.EXR line 3: show-answer must be yes or no"},
+      {"title: A\nanswer: A.DAT\nstep-hints: off\n", "X.EXR line 3: step-hints must be yes or no"},
+      {"title: A\nanswer: A.DAT\nstep-hints: no\nstep-hints: no\n",
+       "X.EXR line 4: a second step-hints line"},
       {"title: A\nhint:\nanswer: A.DAT\n", "X.EXR line 2: the hint is empty"},
       {"answer: A.DAT\n", "X.EXR: there is no title line"},
       {"title: A\n", "X.EXR: there is no answer line"},

@@ -228,5 +228,45 @@ TEST(DropUnbondedOrbitals, DropsTheValencesOfAtomsLeftWithoutOrbitals) {
   EXPECT_EQ(store.atomlocation.size(), 1u);
 }
 
+// A bond that only one side records (a damaged file): the atom that does not
+// record it has free orbitals only, which go, and an orbital naming it would
+// name no atom. It goes too, and so does, in turn, an orbital naming an atom
+// that this leaves without orbitals; atoms with a bond on both sides keep it.
+TEST(DropUnbondedOrbitals, BondsToAtomsLeftWithoutOrbitalsGoToo) {
+  struct Case {
+    const char* name;
+    std::vector<Chemical> before, after;
+  };
+  const std::vector<Case> cases = {
+      {"one_sided_ion",
+       {orbital(1, "NA", "3s", 0), orbital(2, "CL", "ion", 1, kIonMark, 1),
+        orbital(2, "NA", "ion", 1, kIonMark, 2), orbital(2, "CL", "3s", 2)},
+       {orbital(2, "NA", "ion", 1, kIonMark, 2)}},
+      {"chain_named_from_above",
+       {orbital(3, "H", "1s", 1, kSigmaMark, 2), orbital(1, "C", "sp3", 1),
+        orbital(2, "C", "sp3", 1, kSigmaMark, 1), orbital(4, "H", "1s", 1, kSigmaMark, 5),
+        orbital(5, "H", "1s", 1, kSigmaMark, 4)},
+       {orbital(4, "H", "1s", 1, kSigmaMark, 5), orbital(5, "H", "1s", 1, kSigmaMark, 4)}},
+      {"partner_that_is_no_atom",
+       {orbital(1, "H", "1s", 1, kSigmaMark, 9), orbital(2, "H", "1s", 1, kSigmaMark, 3),
+        orbital(3, "H", "1s", 1, kSigmaMark, 2)},
+       {orbital(2, "H", "1s", 1, kSigmaMark, 3), orbital(3, "H", "1s", 1, kSigmaMark, 2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoleculeStore store;
+    for (const Chemical& record : c.before) store.chemical.append_back(record);
+    for (const Chemical& record : c.before) store.valencelist.append_back({record.atom_no, 1, 1});
+    drop_unbonded_orbitals(store);
+    EXPECT_EQ(store.chemical.records(), c.after);
+    for (const Chemical& record : store.chemical) {
+      if (record.orbital.partner == 0) continue;
+      EXPECT_TRUE(store.chemical.first_of_atom(record.orbital.partner));
+    }
+    for (const ValenceList& v : store.valencelist)
+      EXPECT_TRUE(store.chemical.first_of_atom(v.atom_no));
+  }
+}
+
 }  // namespace
 }  // namespace orbiteka

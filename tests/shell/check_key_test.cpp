@@ -56,9 +56,13 @@ TEST_F(CheckKey, TellsTheTaskThenWhatIsRightAndTheFirstDifference) {
                            "Exercise: Water",
                            "Bond two hydrogens to the oxygen.",
                            "K checks the molecule against the answer",
+                           // With an exercise open, each candidate list names
+                           // the candidate of the answer's bond.
+                           "Hint: candidate 1 joins 2p(y) of atom 1 with 1s of atom 2",
                            "Right: atoms, charges, hybrids, lone-pairs",
                            "Hint: Oxygen has two half-filled p orbitals.",
                            "Not yet: an O-H bond of the answer is missing",
+                           "Hint: candidate 1 joins 2p(z) of atom 1 with 1s of atom 3",
                            "H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, "
                            "0.958 (experiment)",
                            "All right: atoms, bonds, charges, hybrids, lone-pairs, geometry",
@@ -141,6 +145,8 @@ TEST_F(CheckKey, AnExerciseChosenFromTheListIsChecked) {
             (std::vector<std::string>{
                 "Exercise: H2", "K checks the molecule against the answer",
                 "Not yet: the molecule has no atoms yet",
+                // The Bond command's candidate list names the answer's bond.
+                "Hint: candidate 1 joins 1s of atom 1 with 1s of atom 2",
                 "H-H 0.750 angstrom here, 0.737 in hydrogen (G2/97 set)",
                 "All right: atoms, bonds, charges, hybrids, lone-pairs, geometry"}));
 }

@@ -537,6 +537,9 @@ test('an exercise opened from a link is checked with K, a hint for a wrong molec
       'Hint: The 2s orbital and one 2p orbital keep their electron pairs.',
       'Not yet: an O-H bond of the answer is missing',
     ]);
+    // The hint key names the next step towards the answer.
+    await typeKeys(page, '?');
+    assert.equal((await notices()).at(-1), 'next: a sigma bond between atoms 1 and 3, 2p(z) with 1s (B)');
     await typeKeys(page, 'b1<cr>3<cr><cr>1<cr>my90<cr>k');
     assert.deepEqual((await notices()).slice(-2), [
       'H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment)',
@@ -1065,13 +1068,12 @@ test('a file the program cannot read gives a notice that names the line', async 
   await page.close();
 });
 
-// The records of a molecule file, sorted, but its name and the command last
-// active: drawing the molecule read moves its atoms in their list, and the
-// command last active is F W's in orbiteka-convert's file and the build's
-// last after an import.
+// The records of a molecule file, sorted, but its name: drawing the molecule
+// read moves its atoms in their list. The command last active is Files in
+// both, F W's in orbiteka-convert's file and F R's after an import.
 function moleculeRecords(bytes) {
   return bytes.toString('latin1').split('\r\n')
-      .filter((line) => line && !/^(chemical_name|commandactive)\(/.test(line)).sort();
+      .filter((line) => line && !/^chemical_name\(/.test(line)).sort();
 }
 
 // The keys that choose a file in F R's list of the folder: the program

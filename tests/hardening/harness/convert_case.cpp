@@ -38,12 +38,17 @@ const std::vector<std::string>& writers() {
 }
 
 // The picture options of a byte: the monitor (bits 0-1), the view (bits
-// 2-4, the file's own from 6 on), the grid, the numbers and the orbital view.
+// 2-4, the file's own from 6 on, and at 7 with a caption of two lines, as a
+// molecule of the table of real ones gets), the grid, the numbers and the
+// orbital view.
 WorksheetOptions options_of(std::uint8_t b) {
   WorksheetOptions options;
   options.monitor = 1 + (b & 3) % 3;
   const std::size_t view = (b >> 2) & 7;
   if (view < kViewNames.size()) options.view = std::string(kViewNames[view]);
+  if (view == 7)
+    options.caption =
+        "H-O-H 90.0 degrees here, 104.5 in water; O-H 1.075 angstrom here, 0.958 (experiment)";
   options.grid = (b >> 5) & 1;
   options.numbers = (b >> 6) & 1;
   options.orbital = (b >> 7) & 1;
