@@ -3,8 +3,8 @@
 #               build/orbiteka-convert and build/orbiteka-check
 #   make run    the same, then start the program
 #   make test   install, build the sanitized test configuration, run every test
-#   make bench  build and run the benchmarks, the scale table, the cold open and the exports
-#               (bench/README.md)
+#   make bench  build and run the benchmarks, the scale table, the cold open, the exports and
+#               the import (bench/README.md)
 #   make examples  write the example molecules and the exercises' answers anew from their
 #               key scripts
 #   make corpus the G2/97 set built by the importer, compared with its reference
@@ -62,13 +62,15 @@ test: deps
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orbiteka-bench orbiteka-scale-bench \
-	  orbiteka-cold-bench orbiteka-script orbiteka-export-bench orbiteka-convert
+	  orbiteka-cold-bench orbiteka-script orbiteka-export-bench orbiteka-convert \
+	  orbiteka-import-bench
 	./$(BENCH_BUILD)/bench/orbiteka-bench
 	./$(BENCH_BUILD)/bench/orbiteka-scale-bench
 	./$(BENCH_BUILD)/bench/orbiteka-cold-bench ./$(BENCH_BUILD)/orbiteka-script \
 	  ./$(BENCH_BUILD)/bench/orbiteka-scale-bench
 	./$(BENCH_BUILD)/bench/orbiteka-export-bench ./$(BENCH_BUILD)/orbiteka-convert \
 	  ./$(BENCH_BUILD)/bench/orbiteka-scale-bench
+	./$(BENCH_BUILD)/bench/orbiteka-import-bench ./$(BENCH_BUILD)/orbiteka-convert
 
 # Each target starts from its seed corpus in tests/hardening/corpus and keeps
 # what it learns in $(FUZZ_BUILD)/corpus; an input that crashes, hangs or

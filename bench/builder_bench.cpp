@@ -4,6 +4,8 @@
 // with the atoms can be read off (it must stay within quadratic).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "chemistry/molecule_builder.h"
 
 namespace orbiteka {
@@ -42,8 +44,11 @@ void BM_PlanBuild(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
   state.counters["atoms"] = static_cast<double>(graph.atoms.size());
+  state.SetComplexityN(static_cast<std::int64_t>(graph.atoms.size()));
 }
-BENCHMARK(BM_PlanBuild)->Arg(3)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
+// The fit over the three sizes is printed after them (BM_PlanBuild_BigO and
+// _RMS): the growth with the atoms, which must stay within quadratic.
+BENCHMARK(BM_PlanBuild)->Arg(3)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 }  // namespace orbiteka

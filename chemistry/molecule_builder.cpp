@@ -1022,7 +1022,51 @@ BuildResult Builder::simulate(const std::vector<PlannedBond>& sigma,
 
 }  // namespace
 
-BuildResult plan_build(const MolecularGraph& graph, const std::vector<int>& hybrid_rows) {
+namespace {
+
+// The graph with its nitro-like groups charge-separated: a neutral nitrogen
+// with five bonds' worth of bond orders and an oxygen double-bonded to it
+// and to nothing else, as a file or a bond perception gives a nitro group
+// (N(=O)=O) or a nitrate, is read as N+ with that oxygen O- on a single
+// bond ([N+](=O)[O-]), the form chemistry toolkits normalise to: the
+// nitrogen then has the four bonds of its octet. The last such oxygen is
+// taken. Bonds that name no atom of the graph are left for the check.
+MolecularGraph charge_separated(const MolecularGraph& graph) {
+  MolecularGraph out = graph;
+  const std::size_t n = out.atoms.size();
+  std::vector<int> orders(n, 0), degree(n, 0);
+  for (const GraphBond& bond : out.bonds) {
+    if (bond.first >= n || bond.second >= n) return out;
+    orders[bond.first] += bond.order;
+    orders[bond.second] += bond.order;
+    ++degree[bond.first];
+    ++degree[bond.second];
+  }
+  const auto is = [&](std::size_t atom, const char* caps) {
+    return to_capitals(out.atoms[atom].element) == caps && out.atoms[atom].charge == 0;
+  };
+  for (std::size_t atom = 0; atom < n; ++atom) {
+    if (!is(atom, "N") || orders[atom] != 5) continue;
+    GraphBond* oxo = nullptr;
+    for (GraphBond& bond : out.bonds) {
+      const std::size_t other = bond.first == atom ? bond.second : bond.first;
+      if ((bond.first == atom || bond.second == atom) && bond.order == 2 && is(other, "O") &&
+          degree[other] == 1)
+        oxo = &bond;
+    }
+    if (!oxo) continue;
+    const std::size_t oxygen = oxo->first == atom ? oxo->second : oxo->first;
+    oxo->order = 1;
+    out.atoms[atom].charge = 1;
+    out.atoms[oxygen].charge = -1;
+  }
+  return out;
+}
+
+}  // namespace
+
+BuildResult plan_build(const MolecularGraph& source, const std::vector<int>& hybrid_rows) {
+  const MolecularGraph graph = charge_separated(source);
   Builder builder{graph, hybrid_rows, {}, {}, {}, {}};
   if (auto refusal = builder.check_atoms()) return refuse(refusal->atom, refusal->why);
   if (auto refusal = builder.join_ions()) return refuse(refusal->atom, refusal->why);

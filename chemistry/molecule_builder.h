@@ -105,10 +105,12 @@ inline constexpr std::size_t kMostBuiltAtoms = 32766;
 // atom its ionization (I) and its hybrid (H) where it takes them, then the
 // bonds (B) in an order in which every placement succeeds: a tree of sigma and
 // ionic bonds grown from atom 1, then the bonds that close rings, then the pi
-// bonds. Atoms keep the graph's order. `hybrid_rows`, when it holds a row
-// for each atom, fixes the row of its element's hybrid table each takes (0:
-// none; -1: the builder chooses), for a molecule built already (an
-// exercise's answer). Changes nothing outside.
+// bonds. Atoms keep the graph's order. A nitro-like group written with a
+// pentavalent nitrogen (N(=O)=O) is built charge-separated
+// ([N+](=O)[O-]). `hybrid_rows`, when it holds a row for each atom, fixes
+// the row of its element's hybrid table each takes (0: none; -1: the
+// builder chooses), for a molecule built already (an exercise's answer).
+// Changes nothing outside.
 BuildResult plan_build(const MolecularGraph& graph, const std::vector<int>& hybrid_rows = {});
 
 // The first step of the plan that the molecule in the store does not show

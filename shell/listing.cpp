@@ -37,15 +37,17 @@ void write_group_line(Services& io, int group_no, const Group& group) {
 std::optional<std::uint8_t> atom_colour(const MoleculeStore& store, Int16 atom_no) {
   if (const auto place = store.atomlocation.find_first_of_atom(atom_no))
     return static_cast<std::uint8_t>(store.atomlocation.at(*place).location.colour);
-  const auto first = first_record_of_atom(store, atom_no);
+  const Chemical* first = store.chemical.first_of_atom(atom_no);
   if (!first) return std::nullopt;
   const auto element = find_element(first->element);
   if (!element) return std::nullopt;
   return static_cast<std::uint8_t>(element->colour);
 }
 
-void write_charge(Program& program, Int16 atom_no) {
-  const MoleculeStore& store = program.store;
+namespace {
+
+// The texts write_charge and write_orbitals write.
+std::string charge_text(const MoleculeStore& store, Int16 atom_no) {
   auto charge_where = [&](auto&& sign_test) -> std::optional<Int16> {
     const auto ref = store.chemical.find_first_of_atom(atom_no, [&](const Chemical& record) {
       return record.orbital.name == kIonRecordName && record.orbital.mark == kFreeMark &&
@@ -54,39 +56,63 @@ void write_charge(Program& program, Int16 atom_no) {
     if (!ref) return std::nullopt;
     return store.chemical.at(*ref).orbital.electrons;
   };
-  Services& io = program.io;
-  if (const auto negative = charge_where([](Int16 q) { return q < 0; })) {
-    io.write_text("[ ");
-    io.write_integer(*negative);
-    io.write_text("] ");
-  } else if (const auto positive = charge_where([](Int16 q) { return q > 0; })) {
-    io.write_text("[+");
-    io.write_integer(*positive);
-    io.write_text("] ");
-  } else {
-    io.write_text("     ");
-  }
+  if (const auto negative = charge_where([](Int16 q) { return q < 0; }))
+    return "[ " + format_integer(*negative) + "] ";
+  if (const auto positive = charge_where([](Int16 q) { return q > 0; }))
+    return "[+" + format_integer(*positive) + "] ";
+  return "     ";
+}
+
+void append_orbitals(std::string& out, const MoleculeStore& store, Int16 atom_no) {
+  // A test that never holds visits every record of the atom in list order,
+  // in place (a listing visits every orbital of the molecule).
+  store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
+    const Orbital& orbital = record.orbital;
+    if (orbital.mark != kFreeMark) {
+      out += orbital.mark.view();
+      out += format_integer(orbital.partner);
+      out += ',';
+    } else if (orbital.name == kIonRecordName) {
+      return false;
+    } else if (orbital.electrons == 0 && is_lobe_name(orbital.name)) {
+      out += orbital.name.view();
+      out += "0,";
+    } else if (orbital.electrons > 0) {
+      out += orbital.name.view();
+      out += format_integer(orbital.electrons);
+      out += ',';
+    }
+    return false;
+  });
+}
+
+// One atom's line of the listing, after its line end.
+std::string atom_line(const MoleculeStore& store, int n, const Chemical& first) {
+  std::string line = format_integer(n) + ")  ";
+  line += first.element.view();
+  line += charge_text(store, static_cast<Int16>(n));
+  append_orbitals(line, store, static_cast<Int16>(n));
+  return line;
+}
+
+// The rows of the window a line takes when written from its first column:
+// one, and one more each time it reaches the window's edge; nullopt for a
+// line whose characters do not each take one cell (a tab, a line end).
+std::optional<int> rows_of(std::string_view line, int width) {
+  if (width <= 0 || line.find_first_of("\r\n\t") != std::string_view::npos) return std::nullopt;
+  return static_cast<int>(line.size()) / width + 1;
+}
+
+}  // namespace
+
+void write_charge(Program& program, Int16 atom_no) {
+  program.io.write_text(charge_text(program.store, atom_no));
 }
 
 void write_orbitals(Program& program, Int16 atom_no) {
-  Services& io = program.io;
-  for (const Chemical& record : records_of_atom(program.store, atom_no)) {
-    const Orbital& orbital = record.orbital;
-    if (orbital.mark != kFreeMark) {
-      io.write_text(orbital.mark);
-      io.write_integer(orbital.partner);
-      io.write_text(",");
-    } else if (orbital.name == kIonRecordName) {
-      continue;
-    } else if (orbital.electrons == 0 && is_lobe_name(orbital.name)) {
-      io.write_text(orbital.name);
-      io.write_text("0,");
-    } else if (orbital.electrons > 0) {
-      io.write_text(orbital.name);
-      io.write_integer(orbital.electrons);
-      io.write_text(",");
-    }
-  }
+  std::string text;
+  append_orbitals(text, program.store, atom_no);
+  program.io.write_text(text);
 }
 
 bool list_atoms(Program& program, int first) {
@@ -99,34 +125,66 @@ bool list_atoms(Program& program, int first) {
     io.new_line();
     first = 1;
   }
-  bool wrote_atom = false;
-  for (int n = first;; ++n) {
-    if (store.chemical.empty()) {
-      if (const Group* group = find_group(store, n)) {
-        write_group_line(io, n, *group);
-        continue;
-      }
-    }
-    if (n == next_atom_number(store)) {
-      // Every atom line leaves its colour set; the end of the listing puts
-      // the text attribute back.
-      if (wrote_atom) io.set_attribute(kBrightWhite);
-      return true;
+  int n = first;
+  if (store.chemical.empty())
+    for (const Group* group; (group = find_group(store, n)) != nullptr; ++n)
+      write_group_line(io, n, *group);
+  // The atoms' lines, up to the first atom number without a colour or an
+  // orbital record, where the listing ends early (the colour of an atom
+  // that has one but no orbital record still set).
+  struct Line {
+    std::uint8_t colour;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  bool complete = false;
+  std::optional<std::uint8_t> colour_at_end;
+  for (const Int16 next = next_atom_number(store);; ++n) {
+    if (n == next) {
+      complete = true;
+      break;
     }
     const Int16 atom = static_cast<Int16>(n);
     const auto colour = atom_colour(store, atom);
-    if (!colour) return false;
-    io.set_attribute(*colour);
-    const auto record = first_record_of_atom(store, atom);
-    if (!record) return false;
-    io.new_line();
-    io.write_integer(n);
-    io.write_text(")  ");
-    io.write_text(record->element);
-    write_charge(program, atom);
-    write_orbitals(program, atom);
-    wrote_atom = true;
+    if (!colour) break;
+    const Chemical* record = store.chemical.first_of_atom(atom);
+    if (!record) {
+      colour_at_end = colour;
+      break;
+    }
+    lines.push_back({*colour, atom_line(store, n, *record)});
   }
+  // Each line ends the row before it and writes its own rows, so what the
+  // window shows after the listing (and the rows written under it) is made
+  // by the lines that end it alone: the lines whose rows have scrolled out
+  // of the window by then are not written at all. Every row that stays is
+  // written and its end cleared exactly as in a listing written whole.
+  const int height = io.screen().inner_height();
+  const int width = io.screen().inner_width();
+  std::size_t from = 0;
+  for (std::size_t k = lines.size(), rows = 0; k > 0; --k) {
+    const auto taken = rows_of(lines[k - 1].text, width);
+    if (!taken) {
+      from = 0;
+      break;
+    }
+    rows += static_cast<std::size_t>(*taken);
+    if (rows >= static_cast<std::size_t>(height)) {
+      from = k - 1;
+      break;
+    }
+  }
+  for (std::size_t k = from; k < lines.size(); ++k) {
+    io.set_attribute(lines[k].colour);
+    io.new_line();
+    io.write_text(lines[k].text);
+  }
+  if (colour_at_end) io.set_attribute(*colour_at_end);
+  if (!complete) return false;
+  // Every atom line leaves its colour set; the end of the listing puts the
+  // text attribute back.
+  if (!lines.empty()) io.set_attribute(kBrightWhite);
+  return true;
 }
 
 std::optional<ListedAtom> choose_listed_atom(Program& program, std::string_view prompt,

@@ -20,6 +20,7 @@
 #include "shell/lesson_tracker.h"
 #include "shell/undo_history.h"
 #include "store/molecule_store.h"
+#include "store/store_fingerprint.h"
 
 namespace orbiteka {
 
@@ -52,20 +53,28 @@ struct Program {
   bool monitor_refused = false;
   // The commands that changed the molecule, for Ctrl-Z and Ctrl-Y.
   UndoHistory history;
+  // Whether the command loop keeps those steps. A build that types an
+  // import's keys into a program of its own, and takes only its store
+  // afterwards, never undoes: it keeps none, which spares a copy of the
+  // store and a look at every list after every command.
+  bool keeps_undo_steps = true;
   // The lesson the student follows in the panel beside the screen.
   LessonTracker lessons;
   // What the running command did, for the undo notice: the command loop
   // starts it as the command's step name, and a command may say more
   // ("Bond 1-2").
   std::string step_label;
-  // The store as the last command that could change the molecule found it,
-  // kept when that command changed nothing, with its content fingerprint
-  // while that is known: the next such command brings this copy up to date
-  // list by list (most lists are as they were) instead of copying the whole
-  // store.
+  // A copy of the store as the last command that could change the molecule
+  // left it, with its content fingerprint kind by kind while that is known:
+  // the next such command brings the copy up to date list by list (most
+  // lists are as they were) and the fingerprint from the records that
+  // differ, instead of copying and hashing the whole store.
   struct StepBase {
     MoleculeStore store;
-    std::optional<std::uint64_t> fingerprint;
+    std::optional<StoreFingerprint> fingerprint;
+    // The change counts of the program's store when the copy was last made
+    // the same as it (while the fingerprint is known).
+    ListChanges seen;
   };
   StepBase step_base;
   // The content fingerprint of the molecule last written or read (at start,

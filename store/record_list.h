@@ -68,6 +68,7 @@ class RecordList {
   // Puts the record before all others of its kind.
   // When memory runs out (std::bad_alloc) the list stays as it was.
   Ref insert_front(Record record) {
+    ++m_changes;
     const Key key = m_next_front;
     const Int16 atom_no = atom_no_of(record);
     Record* made = m_pool.make(std::move(record));
@@ -180,6 +181,7 @@ class RecordList {
   bool rewrite(Ref ref, Record record) {
     const auto pos = position(ref.key);
     if (!pos) return false;
+    ++m_changes;
     IndexEntry& entry = m_index[*pos];
     if constexpr (HasAtomNo<Record>) {
       if (entry.record->atom_no != record.atom_no) {
@@ -205,6 +207,7 @@ class RecordList {
   // keys and order the record-by-record moves give.
   template <class Match, class Change>
   void requeue_matching(Match&& match, Change&& change, End end) {
+    ++m_changes;
     if (m_walks != 0) {
       requeue_one_by_one(match, change, end);
       return;
@@ -251,6 +254,7 @@ class RecordList {
   }
   // Removes every record.
   void clear() {
+    ++m_changes;
     for (std::size_t i = 0; i < m_index.size(); ++i)
       if (m_index[i].record) std::destroy_at(m_index[i].record);
     // The places go back all at once, so records made from now on lie in
@@ -264,6 +268,12 @@ class RecordList {
   }
 
   bool empty() const { return m_live == 0; }
+  // Counts the changes made to this list object: every call that may have
+  // changed its records (an assignment to it included) makes it larger, and
+  // nothing else does. The same count twice means the same records, so a
+  // copy taken of the list need not be compared with it again. Neither
+  // copied nor swapped with the records.
+  std::uint64_t changes() const { return m_changes; }
   std::size_t size() const { return m_live; }
   // The first record, or nullptr for an empty list.
   const Record* first() const { return m_index.empty() ? nullptr : m_index.front().record; }
@@ -736,6 +746,8 @@ class RecordList {
   };
 
   void swap(RecordList& other) noexcept {
+    ++m_changes;
+    ++other.m_changes;
     std::swap(m_pool, other.m_pool);
     std::swap(m_index, other.m_index);
     std::swap(m_by_atom, other.m_by_atom);
@@ -802,6 +814,7 @@ class RecordList {
   // memory runs out the record goes back to the pool and the list stays as
   // it was.
   Ref file_at_back(Record* made) {
+    ++m_changes;
     const Key key = m_next_back;
     try {
       if constexpr (HasAtomNo<Record>)
@@ -822,6 +835,7 @@ class RecordList {
   }
 
   void erase_at(std::size_t pos) {
+    ++m_changes;
     IndexEntry& entry = m_index[pos];
     if constexpr (HasAtomNo<Record>) {
       auto& list = m_by_atom[entry.record->atom_no];
@@ -849,6 +863,7 @@ class RecordList {
   int m_walks = 0;  // walks under way; the slots are not compacted during one
   Key m_next_front = -1;
   Key m_next_back = 0;
+  std::uint64_t m_changes = 0;
   // Entries written or shifted along in the atoms' entries (atom_entry_moves).
   std::size_t m_atom_entry_moves = 0;
 };

@@ -68,7 +68,13 @@ class ShortText {
 
   friend bool operator==(const ShortText& a, std::string_view b) noexcept { return a.view() == b; }
   friend bool operator==(const ShortText& a, const ShortText& b) noexcept {
-    return a.view() == b.view();
+    // Texts in place compared byte by byte without a call: the store's
+    // passes compare millions of these short names.
+    if (a.m_size != b.m_size) return false;
+    if (a.m_size == kOnHeap) return a.view() == b.view();
+    for (unsigned char i = 0; i < a.m_size; ++i)
+      if (a.m_bytes[i] != b.m_bytes[i]) return false;
+    return true;
   }
   friend bool operator==(const ShortText& a, const std::string& b) noexcept {
     return a.view() == std::string_view(b);

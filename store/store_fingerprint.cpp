@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace orbiteka {
 
@@ -76,28 +77,217 @@ Record record_in(const RecordList<Record>&);
 
 }  // namespace
 
-std::uint64_t content_fingerprint(const MoleculeStore& store) {
+namespace {
+
+// The kinds the fingerprint leaves out: the active command and the shown
+// view are where the user is, not what the molecule is.
+template <class Record>
+constexpr bool kLeftOut =
+    std::is_same_v<Record, CommandActive> || std::is_same_v<Record, ViewShown>;
+
+template <class Record>
+std::uint64_t record_hash(std::uint64_t kind_no, const Record& record) {
+  FieldHash h;
+  h << static_cast<Int16>(kind_no);
+  fields(h, record);
+  return spread(h.value());
+}
+
+std::uint64_t size_hash(std::uint64_t kind_no, std::size_t size) {
+  return spread(kind_no * 0x9E3779B97F4A7C15ULL + size);
+}
+
+}  // namespace
+
+std::uint64_t StoreFingerprint::value() const {
   std::uint64_t total = 0;
-  std::uint64_t kind_no = 0;
+  for (const std::uint64_t part : parts) total += part;
+  return total;
+}
+
+StoreFingerprint fingerprint_parts(const MoleculeStore& store) {
+  StoreFingerprint out;
+  std::size_t kind_no = 0;
   for_each_kind([&](const auto& kind) {
     ++kind_no;
     using Record = decltype(record_of(kind));
-    // The active command and the shown view are where the user is, not what
-    // the molecule is.
-    if constexpr (std::is_same_v<Record, CommandActive> || std::is_same_v<Record, ViewShown>) {
-      return;
-    } else {
+    if constexpr (!kLeftOut<Record>) {
       const auto& list = store.*kind.list;
-      for (const Record& record : list) {
-        FieldHash h;
-        h << static_cast<Int16>(kind_no);
-        fields(h, record);
-        total += spread(h.value());
-      }
-      total += spread(kind_no * 0x9E3779B97F4A7C15ULL + list.size());
+      std::uint64_t part = size_hash(kind_no, list.size());
+      for (const Record& record : list) part += record_hash(kind_no, record);
+      out.parts[kind_no - 1] = part;
     }
   });
-  return total;
+  return out;
+}
+
+namespace {
+
+// How far ahead a pass that lost step looks for the record it stands at in
+// the other list, and how many such losses it takes before it hashes the
+// new list whole instead.
+constexpr std::size_t kLookAhead = 8;
+constexpr std::size_t kMostLosses = 64;
+
+// The part of the kind in `now`, from its part in `before`. The part is a
+// sum over the records, so any record of one list matched with an equal one
+// of the other adds the same to both; every other record of `before` is
+// taken off and every other of `now` added. The pass walks both lists and,
+// where they differ, looks a few places ahead in each for where they agree
+// again (records come in at the front or the back and leave from
+// anywhere); a command that rebuilt the list is hashed whole.
+template <class Record>
+std::uint64_t part_since(std::uint64_t kind_no, const RecordList<Record>& before,
+                         std::uint64_t part, const RecordList<Record>& now, bool* same = nullptr) {
+  // Most lists are as they were: one pass tells. A list that differs
+  // anywhere is not the same (`same`).
+  if (same) *same = false;
+  if (before.size() == now.size()) {
+    auto o = before.begin();
+    auto m = now.begin();
+    while (o != before.end() && *o == *m) {
+      ++o;
+      ++m;
+    }
+    if (o == before.end()) {
+      if (same) *same = true;
+      return part;
+    }
+  }
+  std::vector<const Record*> b, n;
+  b.reserve(before.size());
+  n.reserve(now.size());
+  for (const Record& record : before) b.push_back(&record);
+  for (const Record& record : now) n.push_back(&record);
+  part += size_hash(kind_no, n.size()) - size_hash(kind_no, b.size());
+  std::size_t i = 0, j = 0, losses = 0;
+  while (i < b.size() && j < n.size()) {
+    if (*b[i] == *n[j]) {
+      ++i;
+      ++j;
+      continue;
+    }
+    if (++losses > kMostLosses) {
+      std::uint64_t whole = size_hash(kind_no, n.size());
+      for (const Record* record : n) whole += record_hash(kind_no, *record);
+      return whole;
+    }
+    // Where the two agree again: `skip_n` records came into `now`, or
+    // `skip_b` left `before`; where they do not, one record changed.
+    std::size_t skip_b = 1, skip_n = 1;
+    for (std::size_t d = 1; d <= kLookAhead; ++d) {
+      if (j + d < n.size() && *b[i] == *n[j + d]) {
+        skip_b = 0;
+        skip_n = d;
+        break;
+      }
+      if (i + d < b.size() && *b[i + d] == *n[j]) {
+        skip_b = d;
+        skip_n = 0;
+        break;
+      }
+    }
+    for (; skip_b > 0; --skip_b) part -= record_hash(kind_no, *b[i++]);
+    for (; skip_n > 0; --skip_n) part += record_hash(kind_no, *n[j++]);
+  }
+  for (; i < b.size(); ++i) part -= record_hash(kind_no, *b[i]);
+  for (; j < n.size(); ++j) part += record_hash(kind_no, *n[j]);
+  return part;
+}
+
+}  // namespace
+
+StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
+                                         const StoreFingerprint& of_before,
+                                         const MoleculeStore& now) {
+  StoreFingerprint out = of_before;
+  std::size_t kind_no = 0;
+  for_each_kind([&](const auto& kind) {
+    ++kind_no;
+    using Record = decltype(record_of(kind));
+    if constexpr (!kLeftOut<Record>) {
+      std::uint64_t& part = out.parts[kind_no - 1];
+      part = part_since<Record>(kind_no, before.*kind.list, part, now.*kind.list);
+    }
+  });
+  return out;
+}
+
+bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const MoleculeStore& store) {
+  bool all_same = true;
+  std::size_t kind_no = 0;
+  for_each_kind([&](const auto& kind) {
+    ++kind_no;
+    using Record = decltype(record_of(kind));
+    auto& list = copy.*kind.list;
+    const auto& source = store.*kind.list;
+    bool same = false;
+    if constexpr (kLeftOut<Record>) {
+      same = list.records() == source.records();
+    } else {
+      std::uint64_t& part = of_copy.parts[kind_no - 1];
+      part = part_since<Record>(kind_no, list, part, source, &same);
+    }
+    if (same) return;
+    list = source;
+    all_same = false;
+  });
+  return all_same;
+}
+
+ListChanges changes_of(const MoleculeStore& store) {
+  ListChanges out;
+  std::size_t kind_no = 0;
+  for_each_kind([&](const auto& kind) { out.counts[kind_no++] = (store.*kind.list).changes(); });
+  return out;
+}
+
+bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const MoleculeStore& store,
+                      ListChanges& seen) {
+  bool all_same = true;
+  std::size_t kind_no = 0;
+  for_each_kind([&](const auto& kind) {
+    ++kind_no;
+    using Record = decltype(record_of(kind));
+    auto& list = copy.*kind.list;
+    const auto& source = store.*kind.list;
+    std::uint64_t& count = seen.counts[kind_no - 1];
+    if (source.changes() == count) return;
+    count = source.changes();
+    bool same = false;
+    if constexpr (kLeftOut<Record>) {
+      same = list.records() == source.records();
+    } else {
+      std::uint64_t& part = of_copy.parts[kind_no - 1];
+      part = part_since<Record>(kind_no, list, part, source, &same);
+    }
+    if (same) return;
+    list = source;
+    all_same = false;
+  });
+  return all_same;
+}
+
+StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
+                                         const StoreFingerprint& of_before,
+                                         const MoleculeStore& now, const ListChanges& seen) {
+  StoreFingerprint out = of_before;
+  std::size_t kind_no = 0;
+  for_each_kind([&](const auto& kind) {
+    ++kind_no;
+    using Record = decltype(record_of(kind));
+    if constexpr (!kLeftOut<Record>) {
+      const auto& list = now.*kind.list;
+      if (list.changes() == seen.counts[kind_no - 1]) return;
+      std::uint64_t& part = out.parts[kind_no - 1];
+      part = part_since<Record>(kind_no, before.*kind.list, part, list);
+    }
+  });
+  return out;
+}
+
+std::uint64_t content_fingerprint(const MoleculeStore& store) {
+  return fingerprint_parts(store).value();
 }
 
 namespace {

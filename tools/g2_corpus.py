@@ -9,7 +9,8 @@ finds its bonds and bond orders, the program's builder makes the molecule)
 and exports the built molecule file again as SDF. The table says whether the
 molecule was built (or why not), whether the built file's atoms, bonds per
 pair with their orders and charges match the reference's as Open Babel reads
-the reference, and how far the model's bond lengths and bond angles lie from
+the reference (its parts within a bond's reach of each other joined, as the
+import joins them), and how far the model's bond lengths and bond angles lie from
 the reference geometry (median and largest).
 
 usage: g2_corpus.py CONVERT OUT.md [--only NAME,NAME,...] [--check]
@@ -60,6 +61,43 @@ def read_sdf(text):
     return atoms, bonds
 
 
+# Open Babel's covalent radii (angstrom) of the set's elements, and the slack
+# its perception from positions allows beyond their sum.
+COVALENT = {"H": 0.31, "Li": 1.28, "Be": 0.96, "B": 0.84, "C": 0.76, "N": 0.71, "O": 0.66,
+            "F": 0.57, "Na": 1.66, "Al": 1.21, "Si": 1.11, "P": 1.07, "S": 1.05, "Cl": 1.02}
+SLACK = 0.45
+
+
+def join_parts(atoms, bonds):
+    """The bonds with the parts of the molecule that lie within a bond's reach
+    of each other joined by single bonds, nearest pair first, as the import
+    joins what Open Babel's perception leaves apart (it keeps to each
+    element's usual number of bonds: two of ClF3's three Cl-F bonds go)."""
+    part = list(range(len(atoms)))
+
+    def root(i):
+        while part[i] != i:
+            part[i] = part[part[i]]
+            i = part[i]
+        return i
+
+    for (i, j) in bonds:
+        part[root(i)] = root(j)
+    pairs = []
+    for i in range(len(atoms)):
+        for j in range(i + 1, len(atoms)):
+            reach = COVALENT.get(atoms[i][0], 1.5) + COVALENT.get(atoms[j][0], 1.5) + SLACK
+            d = distance(atoms[i][1:4], atoms[j][1:4])
+            if root(i) != root(j) and d < reach:
+                pairs.append((d, i, j))
+    joined = dict(bonds)
+    for d, i, j in sorted(pairs):
+        if root(i) != root(j):
+            joined[(i, j)] = 1
+            part[root(i)] = root(j)
+    return joined
+
+
 def angle(a, centre, b):
     u = [a[k] - centre[k] for k in range(3)]
     v = [b[k] - centre[k] for k in range(3)]
@@ -106,6 +144,7 @@ def main(argv):
             # The reference as Open Babel reads it, and the built molecule.
             code, why = run(["obabel", "-ixyz", "in.xyz", "-osdf", "-Oref.sdf"], scratch)
             ref_atoms, ref_bonds = read_sdf(open(os.path.join(scratch, "ref.sdf")).read())
+            ref_bonds = join_parts(ref_atoms, ref_bonds)
             code, why = run([convert, "in.xyz", "BUILT.DAT"], scratch)
             formula = "".join(elements)
             if code != 0:
@@ -147,6 +186,13 @@ def main(argv):
                   "(MP2/6-31G(d) geometries, Debian's `python3-ase`, `ase/collections/g2.json`)\n"
                   "imported from its reference positions with `orbiteka-convert`, built with the\n"
                   "program's own steps, and compared with the reference as Open Babel reads it.\n"
+                  "Open Babel's bonds from positions keep to each element's usual number of\n"
+                  "bonds; the atoms they leave apart within a bond's reach (two of the three F\n"
+                  "of ClF3) are bonded, in the import and in the reference. A nitro group read as\n"
+                  "N(=O)=O is built charge-separated, [N+](=O)[O-]; the tables hold no N+ ion, so\n"
+                  "CH3NO2 is refused with that reason. SO2 and DMSO are refused by the sulfur\n"
+                  "hybrid table, which has no row for a sulfur with two pi bonds or with three\n"
+                  "sigma and one pi bond (nor a S+ or O- ion for their charge-separated forms).\n"
                   "Errors are the model's against the reference: bond lengths in angstrom and\n"
                   "bond angles in degrees, median / largest.\n\n")
         out.write(f"Built: {len(built)} of {len(rows)}; built with the reference's atoms, bonds "

@@ -19,6 +19,8 @@ std::optional<MoleculeStore> run_build_keys(const std::string& keys, std::string
   Files files;
   Services services(backend, files);
   Program program(services);
+  // Only the store comes out: no step is ever undone.
+  program.keeps_undo_steps = false;
   if (start_program(program)) {
     if (why) *why = "the program did not start";
     return std::nullopt;

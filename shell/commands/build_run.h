@@ -1,6 +1,7 @@
 // Runs the keys of a planned build through the command loop of a fresh
 // program on the headless screen, so that the molecule it gives is exactly
-// the one a student typing those keys makes, undo steps and all.
+// the one a student typing those keys makes. The program keeps no undo
+// steps: none of its steps is ever undone, and only its store comes out.
 #pragma once
 
 #include <optional>

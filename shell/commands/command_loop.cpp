@@ -331,18 +331,30 @@ bool dispatch_key(Program& program, const Key& key) {
 
 bool run_command_key(Program& program, const Key& key) {
   const Command* command = command_of_key(program, key);
-  if (command == nullptr || command->step_name.empty()) return dispatch_key(program, key);
+  if (command == nullptr || command->step_name.empty() || !program.keeps_undo_steps)
+    return dispatch_key(program, key);
   // The store as the command found it, kept as the undo step when the
   // command changes the molecule, and for the next command when it does not.
+  // Both the copy and its fingerprint are brought up to date from what
+  // changed since, not made anew.
   Program::StepBase& before = program.step_base;
-  if (!bring_up_to_date(before.store, program.store) || !before.fingerprint)
-    before.fingerprint = content_fingerprint(program.store);
+  if (before.fingerprint) {
+    bring_up_to_date(before.store, *before.fingerprint, program.store, before.seen);
+  } else {
+    bring_up_to_date(before.store, program.store);
+    before.fingerprint = fingerprint_parts(program.store);
+    before.seen = changes_of(program.store);
+  }
   program.step_label = std::string(command->step_name);
   const bool done = dispatch_key(program, key);
-  if (content_fingerprint(program.store) != *before.fingerprint) {
+  const StoreFingerprint after =
+      fingerprint_parts_since(before.store, *before.fingerprint, program.store, before.seen);
+  if (after.value() != before.fingerprint->value()) {
     program.history.record(std::move(before.store), std::move(program.step_label));
-    before.store = MoleculeStore{};
-    before.fingerprint.reset();
+    // The next command's copy, taken now so that its fingerprint is known.
+    before.store = program.store;
+    before.fingerprint = after;
+    before.seen = changes_of(program.store);
   }
   return done;
 }

@@ -6,9 +6,11 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chemistry/hybridization.h"
+#include "geometry/coordinates.h"
 #include "store/molecule_file.h"
 #include "store/tables.h"
 #include "tests/chemistry/chemistry_fixture.h"
@@ -116,6 +118,84 @@ TEST(Collisions, BondsThatMoveNothingCollideWithNothing) {
   const auto pair = make_candidates(fresh, 1, 2, "");
   ASSERT_TRUE(pair.has_value());
   EXPECT_TRUE(colliding_candidates(fresh, *pair).empty());
+}
+
+// What a candidate's trial gives when it is made on a whole copy of the
+// store, as the Bond command would make it.
+std::optional<Collision> collision_on_a_whole_copy(const MoleculeStore& store, Int16 number) {
+  MoleculeStore copy = store;
+  const BondCandidate* listed = nullptr;
+  for (const BondCandidate& c : copy.bondlist)
+    if (c.number == number) listed = &c;
+  if (!listed) return std::nullopt;
+  const PlacesBefore before = places_before(copy, *listed);
+  if (before.atom1 && before.atom2) return std::nullopt;
+  const auto bond = make_chosen_bond(copy, number);
+  if (!bond) return std::nullopt;
+  if (place_bond(copy, *bond).failed) return std::nullopt;
+  return bond_collision(copy, *bond, before);
+}
+
+// The trial takes only what making and placing the bond reads: for every
+// candidate between the example molecules' atoms and a new atom (either way
+// round, hybrids, ions and pi bonds among them), and between two new atoms,
+// it names what the whole copy names.
+TEST(Collisions, TheTrialNamesWhatAWholeCopyNames) {
+  Files files;
+  int colliding = 0, tried = 0;
+  for (const char* name : {"WATER.DAT", "AMMONIA.DAT", "METHANE.DAT", "ETHYLENE.DAT", "NACL.DAT"}) {
+    // Moved off the start position, an atom's frame is told by where its
+    // partners lie.
+    for (const auto& [element, shift] :
+         {std::pair{"H", 0}, std::pair{"C", 0}, std::pair{"O", 0}, std::pair{"CL", 0},
+          std::pair{"H", 300}, std::pair{"C", -500}}) {
+      SCOPED_TRACE(std::string(name) + " and " + element + ", moved " + std::to_string(shift));
+      MoleculeStore store;
+      ASSERT_TRUE(
+          load_store(files, std::string(ORBITEKA_SOURCE_DIR) + "/molecules/" + name, store));
+      if (shift != 0) {
+        ASSERT_TRUE(shift_atoms(store, shift, shift / 2, 0, 1));
+      }
+      const Int16 added = next_atom_number(store);
+      ASSERT_TRUE(append_atom_orbitals(store, added, element));
+      ASSERT_TRUE(append_atom_orbitals(store, static_cast<Int16>(added + 1), element));
+      store.atom_count.replace({static_cast<Int16>(added + 2)});
+      for (Int16 atom = 1; atom < added + 1; ++atom) {
+        const Int16 partner = atom == added ? static_cast<Int16>(added + 1) : added;
+        for (const auto& [a1, a2] : {std::pair{atom, partner}, std::pair{partner, atom}}) {
+          for (const char* key : {"", "d", "a"}) {
+            MoleculeStore listed = store;
+            const auto lines = make_candidates(listed, a1, a2, key);
+            if (!lines) continue;
+            for (const ListedCandidate& line : *lines) {
+              SCOPED_TRACE("atoms " + std::to_string(a1) + " and " + std::to_string(a2) +
+                           ", candidate " + std::to_string(line.number));
+              const auto want = collision_on_a_whole_copy(listed, line.number);
+              EXPECT_EQ(candidate_collision(listed, line.number), want);
+              ++tried;
+              colliding += want.has_value();
+            }
+          }
+        }
+      }
+    }
+  }
+  // And the candidates that lead onto an atom.
+  const MoleculeStore three = two_carbons_and_a_third();
+  for (const auto& [a1, a2] : {std::pair{Int16(1), Int16(3)}, std::pair{Int16(3), Int16(1)}}) {
+    MoleculeStore listed = three;
+    const auto lines = make_candidates(listed, a1, a2, "");
+    ASSERT_TRUE(lines.has_value());
+    for (const ListedCandidate& line : *lines) {
+      const auto want = collision_on_a_whole_copy(listed, line.number);
+      EXPECT_EQ(candidate_collision(listed, line.number), want) << line.number;
+      ++tried;
+      colliding += want.has_value();
+    }
+  }
+  // The table holds candidates that collide and many that do not.
+  EXPECT_GT(colliding, 0);
+  EXPECT_GT(tried, 100);
 }
 
 }  // namespace

@@ -96,6 +96,30 @@ TEST(Import, FilesOfOtherFormats) {
   }
 }
 
+// In an XYZ file Open Babel finds the bonds from the positions but keeps to
+// each element's usual number of bonds: the atoms it leaves apart within a
+// bond's reach are bonded (the three F of ClF3, of which it bonds one),
+// and molecules that lie apart stay a mixture.
+TEST(Import, AtomsInABondsReachAreBondedMoleculesApartStayApart) {
+  TempDir dir;
+  write_file(dir.path() / "clf3.xyz",
+             "4\nClF3\nCl 0 0 0.376796\nF 0 0 -1.258346\nF 0 1.714544 0.273310\n"
+             "F 0 -1.714544 0.273310\n");
+  write_file(dir.path() / "two.xyz",
+             "6\ntwo waters\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.9266 0\n"
+             "O 5 0 0\nH 5.9572 0 0\nH 4.76 0.9266 0\n");
+  const ToolRun in = run_in(dir.path(), "orbiteka-convert", "clf3.xyz CLF3.DAT");
+  ASSERT_EQ(in.status, 0) << in.err;
+  ASSERT_EQ(run_in(dir.path(), "orbiteka-convert", "CLF3.DAT clf3.smi").status, 0);
+  const std::string written = read_file(dir.path() / "clf3.smi");
+  EXPECT_EQ(canonical(written.substr(0, written.find('\t'))), canonical("FCl(F)F"));
+
+  const ToolRun apart = run_in(dir.path(), "orbiteka-convert", "two.xyz TWO.DAT");
+  EXPECT_EQ(apart.status, 1);
+  EXPECT_NE(apart.err.find("mixture of 2 parts"), std::string::npos) << apart.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "TWO.DAT"));
+}
+
 TEST(Import, WhatCannotBeBuiltSaysWhatAndWhere) {
   TempDir dir;
   write_file(dir.path() / "empty.smi", "");
@@ -111,6 +135,8 @@ TEST(Import, WhatCannotBeBuiltSaysWhatAndWhere) {
       {"-:C[CH2]", "atom 2: the carbon atom has an unpaired electron"},
       {"-:[Na+9]", "no sodium ion of charge +9"},
       {"-:CC.O", "mixture of 2 parts"},
+      // Read charge-separated, as N+ and O-: the tables hold no N+.
+      {"-:CN(=O)=O", "atom 2: the tables have no nitrogen ion of charge +1"},
       {"-:[13CH4]", "atom 1 is the isotope 13C"},
       {"empty.smi", "empty.smi is empty"},
       {"ontop.xyz", "atoms 1 and 2 lie on top of each other"},

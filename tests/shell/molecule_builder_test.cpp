@@ -13,7 +13,12 @@
 #include <vector>
 
 #include "chemistry/orbitals.h"
+#include "platform/screen/key_script.h"
+#include "platform/screen/services.h"
 #include "shell/commands/build_run.h"
+#include "shell/commands/commands.h"
+#include "shell/undo.h"
+#include "store/store_fingerprint.h"
 #include "store/tables.h"
 
 namespace orbiteka {
@@ -191,6 +196,35 @@ TEST(MoleculeBuilder, TheKeysMakeTheGraphsBondsAndCharges) {
   }
 }
 
+// The build keeps no undo steps; a student typing the same keys into the
+// program, which keeps them, makes the same store, and every step the
+// program kept undoes: as many Ctrl-Z as commands changed the molecule
+// bring back the empty molecule the keys started from.
+TEST(MoleculeBuilder, TheBuildMakesWhatThePlainProgramMakesUndoStepsAside) {
+  for (const MoleculeCase& molecule : kMolecules) {
+    SCOPED_TRACE(molecule.name);
+    const BuildResult result = plan_build(graph_of(molecule.atoms, molecule.bonds));
+    ASSERT_TRUE(result.plan.has_value());
+    const std::string keys = result.plan->keys();
+    const auto store = run_build_keys(keys);
+    ASSERT_TRUE(store.has_value());
+
+    KeyScript script = parse_key_script("4" + keys);
+    ASSERT_EQ(script.error, "");
+    ScriptBackend backend(std::move(script.keys));
+    Files files;
+    Services services(backend, files);
+    Program program(services);
+    ASSERT_FALSE(start_program(program).has_value());
+    const MoleculeStore empty = program.store;
+    run_command_loop(program);
+    EXPECT_TRUE(program.store == *store);
+    EXPECT_EQ(program.history.undo_steps(), result.plan->steps.size());
+    while (program.history.undo_steps() > 0) undo_last_step(program);
+    EXPECT_EQ(content_fingerprint(program.store), content_fingerprint(empty));
+  }
+}
+
 TEST(MoleculeBuilder, TheModelsShapes) {
   struct ShapeCase {
     const char* name;
@@ -278,12 +312,32 @@ TEST(MoleculeBuilder, WhatTheModelCannotMakeIsNamed) {
        graph_of({"O", "H", "H", "O", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {4, 5, 1}, {4, 6, 1}}), 0,
        "mixture"},
       {"too many atoms", many, 0, "at most"},
+      // A nitro group, written with a pentavalent nitrogen or charge-separated,
+      // is built as N+ and O-, ions the tables lack.
+      {"nitromethane, N(=O)=O",
+       graph_of({"C", "N", "O", "O", "H", "H", "H"},
+                {{1, 2, 1}, {2, 3, 2}, {2, 4, 2}, {1, 5, 1}, {1, 6, 1}, {1, 7, 1}}),
+       2, "no nitrogen ion of charge +1"},
+      {"nitromethane, [N+](=O)[O-]",
+       graph_of({"C", "N+", "O", "O-", "H", "H", "H"},
+                {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}, {1, 5, 1}, {1, 6, 1}, {1, 7, 1}}),
+       2, "no nitrogen ion of charge +1"},
+      {"nitric acid, HON(=O)=O",
+       graph_of({"H", "O", "N", "O", "O"}, {{1, 2, 1}, {2, 3, 1}, {3, 4, 2}, {3, 5, 2}}), 3,
+       "no nitrogen ion of charge +1"},
+      // Five bonds' worth on a nitrogen without an oxygen to take the charge
+      // stays as it is read.
+      {"a pentavalent nitrogen without oxygen",
+       graph_of({"N", "C", "C", "H", "H", "H", "H", "H"},
+                {{1, 2, 2}, {1, 3, 2}, {1, 4, 1}, {2, 5, 1}, {2, 6, 1}, {3, 7, 1}, {3, 8, 1}}),
+       1, "no row of the nitrogen hybrid table"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
     const BuildResult result = plan_build(c.graph);
     ASSERT_FALSE(result.plan.has_value());
     EXPECT_NE(result.refusal.text().find(c.says), std::string::npos) << result.refusal.text();
+    EXPECT_EQ(result.refusal.atom, c.atom) << result.refusal.text();
   }
 }
 

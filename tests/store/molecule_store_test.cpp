@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -412,6 +413,99 @@ TEST(RecordList, AppendAllKeepsOrderAtomsAndKeys) {
     from.append_back(rec(7));
     EXPECT_EQ(ids(from), std::vector<int>{7});
   }
+}
+
+// The change count says "the same records" only when no call could have
+// changed them: every change counts, and no look does.
+TEST(RecordList, EveryChangeCountsAndNoLookDoes) {
+  using List = RecordList<Chemical>;
+  const auto three = [] {
+    List list;
+    for (Int16 a = 1; a <= 3; ++a) list.append_back({a, "H", {"1s", 1, kFreeMark, 0}});
+    return list;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(List&)> apply;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"insert at the front",
+       [](List& l) {
+         l.insert_front({4, "H", {"1s", 1, kFreeMark, 0}});
+       },
+       true},
+      {"append at the back",
+       [](List& l) {
+         l.append_back({4, "H", {"1s", 1, kFreeMark, 0}});
+       },
+       true},
+      {"append filled",
+       [](List& l) {
+         l.append_back_filled([](Chemical& c) {
+           c.atom_no = 4;
+           return true;
+         });
+       },
+       true},
+      {"remove the first", [](List& l) { l.remove_first(); }, true},
+      {"remove one", [](List& l) { l.remove_record(*l.find_first_of_atom(2)); }, true},
+      {"replace",
+       [](List& l) {
+         l.replace({1, "H", {"1s", 2, kFreeMark, 0}});
+       },
+       true},
+      {"rewrite",
+       [](List& l) {
+         l.rewrite(*l.find_first_of_atom(3), {3, "H", {"1s", 0, kFreeMark, 0}});
+       },
+       true},
+      {"requeue",
+       [](List& l) {
+         l.requeue_matching([](const Chemical& c) { return c.atom_no == 2; }, [](Chemical&) {},
+                            End::front);
+       },
+       true},
+      {"clear", [](List& l) { l.clear(); }, true},
+      {"assigned a copy",
+       [&](List& l) {
+         const List other = three();
+         l = other;
+       },
+       true},
+      {"assigned by a move", [&](List& l) { l = three(); }, true},
+      {"take all of another",
+       [](List& l) {
+         List other;
+         other.append_back({9, "H", {"1s", 1, kFreeMark, 0}});
+         l.append_all(std::move(other));
+       },
+       true},
+      {"read, searched, copied from",
+       [](List& l) {
+         int n = 0;
+         for (const Chemical& c : l) n += c.atom_no;
+         EXPECT_EQ(n, 6);
+         EXPECT_TRUE(l.find_first_of_atom(2).has_value());
+         const List copy = l;
+         EXPECT_EQ(copy.size(), 3u);
+         l.walk([](List::Ref, const Chemical&) { return Walk::next; });
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    List list = three();
+    const std::uint64_t before = list.changes();
+    c.apply(list);
+    EXPECT_EQ(list.changes() != before, c.changes);
+  }
+  // Moved from: both lists changed.
+  List from = three(), to = three();
+  const std::uint64_t from_before = from.changes(), to_before = to.changes();
+  to = std::move(from);
+  EXPECT_GT(from.changes(), from_before);
+  EXPECT_GT(to.changes(), to_before);
 }
 
 }  // namespace

@@ -114,5 +114,92 @@ TEST(StoreFingerprint, AnyChangeOfTheMoleculeChangesIt) {
   }
 }
 
+// A larger molecule: a chain of carbons, nine orbital records each, so that
+// a change in the middle of a long list is looked for where it is.
+MoleculeStore chain(int atoms) {
+  MoleculeStore store = sample();
+  for (Int16 a = 3; a < 3 + atoms; ++a) {
+    for (const char* orbital : {"1s", "2s", "2p(x)", "2p(y)", "2p(z)", "3d1", "3d2", "3d3"})
+      store.chemical.append_back({a, "C", {orbital, 2, kFreeMark, 0}});
+    store.chemical.append_back({a, "C", {"sp3'", 1, kSigmaMark, static_cast<Int16>(a + 1)}});
+    store.atomlocation.append_back(
+        {a, {static_cast<Int16>(12600 + a), 12600, 12600, 0.77, 0, 0, 0, 8}, kAtomWaiting});
+  }
+  return store;
+}
+
+TEST(StoreFingerprint, BroughtUpToDateFromTheRecordsThatDiffer) {
+  const Change changes[] = {
+      {"nothing", [](MoleculeStore&) {}},
+      {"a bond made: two records out of the middle, two in at the front",
+       [](MoleculeStore& s) {
+         for (const Int16 atom : {Int16(40), Int16(41)}) {
+           const auto ref = s.chemical.find_first_of_atom(
+               atom, [](const Chemical& c) { return c.orbital.name == "2p(x)"; });
+           s.chemical.remove_record(*ref);
+         }
+         s.chemical.insert_front({40, "C", {"2p(x)", 1, kPiMark, 41}});
+         s.chemical.insert_front({41, "C", {"2p(x)", 1, kPiMark, 40}});
+       }},
+      {"a record changed where it stands",
+       [](MoleculeStore& s) {
+         const auto ref = s.chemical.find_first_of_atom(7);
+         Chemical changed = s.chemical.at(*ref);
+         changed.orbital.electrons = 0;
+         s.chemical.rewrite(*ref, changed);
+       }},
+      {"every record moved to the back (a refresh)",
+       [](MoleculeStore& s) {
+         s.atomlocation.requeue_matching([](const AtomLocation&) { return true; },
+                                         [](AtomLocation& a) { a.state = kAtomCollected; },
+                                         End::back);
+         s.chemical.requeue_matching([](const Chemical& c) { return c.atom_no % 2 == 0; },
+                                     [](Chemical&) {}, End::back);
+       }},
+      {"many records gone from the middle",
+       [](MoleculeStore& s) {
+         for (Int16 atom = 10; atom < 30; ++atom)
+           while (const auto ref = s.chemical.find_first_of_atom(atom))
+             s.chemical.remove_record(*ref);
+       }},
+      {"the same record twice",
+       [](MoleculeStore& s) { s.chemical.append_back(*s.chemical.first()); }},
+      {"a list emptied", [](MoleculeStore& s) { s.atomlocation.clear(); }},
+      {"the settings",
+       [](MoleculeStore& s) {
+         s.grid.replace({1});
+         s.commandactive.replace({"Bond "});
+       }},
+      {"another molecule", [](MoleculeStore& s) { s = chain(20); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    const MoleculeStore start = chain(60);
+    MoleculeStore now = start;
+    const ListChanges seen_at_start = changes_of(now);
+    c.apply(now);
+    const StoreFingerprint want = fingerprint_parts(now);
+    const StoreFingerprint of_start = fingerprint_parts(start);
+
+    EXPECT_EQ(fingerprint_parts_since(start, of_start, now).parts, want.parts);
+    EXPECT_EQ(fingerprint_parts_since(start, of_start, now, seen_at_start).parts, want.parts);
+    EXPECT_EQ(want.value(), content_fingerprint(now));
+
+    MoleculeStore copy = start;
+    StoreFingerprint of_copy = of_start;
+    bring_up_to_date(copy, of_copy, now);
+    EXPECT_TRUE(copy == now);
+    EXPECT_EQ(of_copy.parts, want.parts);
+
+    MoleculeStore marked = start;
+    StoreFingerprint of_marked = of_start;
+    ListChanges seen = seen_at_start;
+    bring_up_to_date(marked, of_marked, now, seen);
+    EXPECT_TRUE(marked == now);
+    EXPECT_EQ(of_marked.parts, want.parts);
+    EXPECT_EQ(seen.counts, changes_of(now).counts);
+  }
+}
+
 }  // namespace
 }  // namespace orbiteka
