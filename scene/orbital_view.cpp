@@ -87,14 +87,18 @@ constexpr std::size_t kPieceKinds = 3;
 
 // One thing drawn, with its depth: larger depths are nearer the viewer and
 // drawn later. Its items are `count` items of the list of all items from
-// `first` on, in their order.
+// `first` on, in their order. A piece holds at most a shape and its two
+// dots; 24 bytes, as a large molecule makes tens of thousands at every
+// drawing.
 struct Piece {
   double depth;
-  PieceKind kind;
-  std::uint32_t first = 0, count = 0;
+  std::uint32_t first = 0;
   std::uint32_t spot = 0;  // of an atom or a free orbital: its place among the spots
+  std::uint8_t count = 0;
+  PieceKind kind;
   bool free_orbital = false;  // a free orbital's lobe or ring, with a spot
 };
+static_assert(sizeof(Piece) == 24);
 
 // A bond record seen from the lower atom number: the two atoms, and the
 // record, whose mark tells whether it is ionic (read only for the bonds
@@ -345,11 +349,12 @@ class Describer {
  private:
   // The pieces' items go to the list of all items in the order made.
   void begin_piece(double depth, PieceKind kind) {
-    m_lists.pieces.push_back({depth, kind, static_cast<std::uint32_t>(m_lists.items.size()), 0, 0});
+    m_lists.pieces.push_back(
+        {depth, static_cast<std::uint32_t>(m_lists.items.size()), 0, 0, kind, false});
   }
   void end_piece() {
     Piece& piece = m_lists.pieces.back();
-    piece.count = static_cast<std::uint32_t>(m_lists.items.size()) - piece.first;
+    piece.count = static_cast<std::uint8_t>(m_lists.items.size() - piece.first);
   }
   // The piece being made is a free orbital drawn there, for pointing at.
   void mark_free_orbital(LobeSpot spot) {
