@@ -287,8 +287,9 @@ class Raster {
   // sums that find them), and the outline joins the corners' own pixels:
   // two pixels more each way hold them all.
   bool lobe_box(const DrawLobe& lobe, Box& box) const {
-    // A lobe shown in front of nothing is asked for its box with each of
-    // its dots and once more itself: the last answer is kept.
+    // A lobe that the cover does not hide with its dots is asked for its
+    // box again with each dot and once more by itself: the last answer is
+    // kept for the paint it was worked out in.
     if (&lobe == m_last_lobe) {
       box = m_last_lobe_box;
       return m_last_lobe_inside;
