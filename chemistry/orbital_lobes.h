@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chemistry/placement.h"
 #include "geometry/coordinates.h"
 #include "store/molecule_store.h"
 
@@ -60,6 +61,12 @@ class FreeLobeFinder {
  public:
   explicit FreeLobeFinder(const MoleculeStore& store);
   ~FreeLobeFinder();
+  // Where each atom's first place record puts it, from the caller's table
+  // rather than the store (see PartnerPlace): each atom's frame looks up
+  // the places of its sigma partners.
+  void use_partner_places(PartnerPlace partner_place) {
+    m_partner_place = std::move(partner_place);
+  }
   // free_lobes(store, atom_no, at), into `lobes` (emptied first, so that
   // its room serves atom after atom).
   void find(Int16 atom_no, const Location& at, std::vector<FreeLobe>& lobes);
@@ -103,6 +110,7 @@ class FreeLobeFinder {
   std::vector<Own> m_own;
   std::vector<Vector3> m_basis;
   const AtomFrame* m_atom_frame = nullptr;
+  PartnerPlace m_partner_place;
   // The last atom's frame: the next atom turned the same way (as the atoms
   // of a molecule built from one start often are) takes its orientation as
   // it is.

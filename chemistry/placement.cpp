@@ -63,18 +63,24 @@ bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Locati
 }
 
 bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Location& at,
-                         const Orientation& orientation, const SigmaDirection& sigma_direction) {
+                         const Orientation& orientation, const SigmaDirection& sigma_direction,
+                         const PartnerPlace& partner_place) {
   bool ahead = false, behind = false;
   // first_of_atom with a test that never holds visits every record of the
   // atom in list order.
   store.chemical.first_of_atom(atom_no, [&](const Chemical& record) {
     const Orbital& o = record.orbital;
     if (o.partner == 0 || o.mark != kSigmaMark) return false;
-    // The partner's first place record straight from its atom's entries,
-    // without looking its key up again.
-    const AtomLocation* partner = store.atomlocation.first_of_atom(o.partner);
-    if (!partner) return false;
-    const Location& p = partner->location;
+    // The partner's first place record from the caller's table, or
+    // straight from its atom's entries, without looking its key up again.
+    const Location* place = nullptr;
+    if (partner_place) {
+      place = partner_place(o.partner);
+    } else if (const AtomLocation* partner = store.atomlocation.first_of_atom(o.partner)) {
+      place = &partner->location;
+    }
+    if (!place) return false;
+    const Location& p = *place;
     const double vx = p.x - at.x, vy = p.y - at.y, vz = p.z - at.z;
     const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
     if (length == 0) return false;
@@ -95,9 +101,11 @@ AtomFrame::AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& 
 }
 
 AtomFrame::AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at,
-                     const Orientation& orientation, const SigmaDirection& sigma_direction)
+                     const Orientation& orientation, const SigmaDirection& sigma_direction,
+                     const PartnerPlace& partner_place)
     : m_orientation(orientation),
-      m_directions(reverses_directions(store, atom_no, at, orientation, sigma_direction)
+      m_directions(reverses_directions(store, atom_no, at, orientation, sigma_direction,
+                                       partner_place)
                        ? Directions::reversed
                        : Directions::as_listed) {}
 

@@ -60,8 +60,14 @@ bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Locati
 // frame, as the direction table gives it: own_frame_direction with the
 // sigma mark, or the same from a caller's store of them.
 using SigmaDirection = std::function<Vector3(std::string_view orbital)>;
+// Where an atom's first place record puts it, or nullptr when it has none:
+// the store's own record, or the same from a caller's table of them (a
+// picture of the whole molecule has every atom's place at hand). Left
+// empty, the store is asked.
+using PartnerPlace = std::function<const Location*(Int16 atom_no)>;
 bool reverses_directions(const MoleculeStore& store, Int16 atom_no, const Location& at,
-                         const Orientation& orientation, const SigmaDirection& sigma_direction);
+                         const Orientation& orientation, const SigmaDirection& sigma_direction,
+                         const PartnerPlace& partner_place = {});
 
 // Where a bond through each of one atom's orbitals leaves it, in the common
 // frame: the direction table's angles for the orbital, reversed or not (see
@@ -75,7 +81,8 @@ class AtomFrame {
   // (many atoms of a molecule share their angles) and the sigma directions
   // from the caller's store of them.
   AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& at,
-            const Orientation& orientation, const SigmaDirection& sigma_direction);
+            const Orientation& orientation, const SigmaDirection& sigma_direction,
+            const PartnerPlace& partner_place = {});
   Directions directions() const { return m_directions; }
   const Orientation& orientation() const { return m_orientation; }
   // The direction in the atom's own frame turned into the common frame.

@@ -241,6 +241,10 @@ struct OrbitalRoom::Lists {
   std::vector<LobeSpot> lobe_spots;
   std::vector<BondEnd> ends;
   std::vector<FreeLobe> lobes;
+  // Each atom number's first place record in the store, by slot (nullptr
+  // for none): an atom's frame reads its sigma partners' places from here
+  // rather than looking each one up in the store.
+  std::vector<const Location*> first_places;
   // The directions taken round an atom whose s orbital's ring is drawn.
   std::vector<std::pair<double, double>> taken;
   // The pieces' order by depth, and the keys it is sorted by.
@@ -431,6 +435,20 @@ bool Describer::place(std::span<const AtomLocation* const> places) {
   for (const Placed& a : atoms) index[slot_of(a.atom_no)] = -1;
   atoms.clear();
   atoms.reserve(places.size());
+  // The store's place records in list order, the first of each atom kept:
+  // one pass in order, where the frames' look-ups went to the atoms'
+  // entries one partner at a time.
+  std::vector<const Location*>& first = m_lists.first_places;
+  std::fill(first.begin(), first.end(), nullptr);
+  for (const AtomLocation& record : m_store.atomlocation) {
+    const std::size_t slot = slot_of(record.atom_no);
+    if (slot >= first.size()) first.resize(slot + 1, nullptr);
+    if (!first[slot]) first[slot] = &record.location;
+  }
+  m_finder.use_partner_places([&first](Int16 atom_no) -> const Location* {
+    const std::size_t slot = slot_of(atom_no);
+    return slot < first.size() ? first[slot] : nullptr;
+  });
   for (const AtomLocation* place : places) {
     const AtomLocation& record = *place;
     const std::size_t slot = slot_of(record.atom_no);
