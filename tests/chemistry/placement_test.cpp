@@ -152,6 +152,19 @@ TEST(Placement, ReversalIsReadFromTheBondsOnTheOrbitalsLines) {
     EXPECT_EQ(reverses_directions(store, 1, o, Orientation(o)), c.reversed);
     EXPECT_EQ(AtomFrame(store, 1, o).directions(),
               c.reversed ? Directions::reversed : Directions::as_listed);
+    // The partners' places from a caller's table decide as the store's do;
+    // a table that places no partner leaves the start to decide.
+    const SigmaDirection sigma = [](std::string_view orbital) {
+      return own_frame_direction(Directions::as_listed, kSigmaMark, orbital);
+    };
+    const PartnerPlace from_store = [&store](Int16 atom_no) -> const Location* {
+      const AtomLocation* place = store.atomlocation.first_of_atom(atom_no);
+      return place ? &place->location : nullptr;
+    };
+    const PartnerPlace nowhere = [](Int16) -> const Location* { return nullptr; };
+    EXPECT_EQ(reverses_directions(store, 1, o, Orientation(o), sigma, from_store), c.reversed);
+    EXPECT_EQ(reverses_directions(store, 1, o, Orientation(o), sigma, nowhere),
+              c.x != 12600);
   }
 }
 
