@@ -98,8 +98,8 @@ const AtomFrame& FreeLobeFinder::frame_for(Int16 atom_no, const Location& at) {
     return own_direction(Directions::as_listed, orbital);
   };
   if (!m_frame)
-    m_frame = std::make_unique<AtomFrame>(m_store, atom_no, at, Orientation(at), sigma,
-                                          m_partner_place);
+    m_frame =
+        std::make_unique<AtomFrame>(m_store, atom_no, at, Orientation(at), sigma, m_partner_place);
   else if (!m_frame->orientation().made_from(at))
     *m_frame = AtomFrame(m_store, atom_no, at, Orientation(at), sigma, m_partner_place);
   else

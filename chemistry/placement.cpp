@@ -104,10 +104,10 @@ AtomFrame::AtomFrame(const MoleculeStore& store, Int16 atom_no, const Location& 
                      const Orientation& orientation, const SigmaDirection& sigma_direction,
                      const PartnerPlace& partner_place)
     : m_orientation(orientation),
-      m_directions(reverses_directions(store, atom_no, at, orientation, sigma_direction,
-                                       partner_place)
-                       ? Directions::reversed
-                       : Directions::as_listed) {}
+      m_directions(
+          reverses_directions(store, atom_no, at, orientation, sigma_direction, partner_place)
+              ? Directions::reversed
+              : Directions::as_listed) {}
 
 Vector3 own_frame_direction(Directions directions, std::string_view mark,
                             std::string_view orbital) {

@@ -163,8 +163,7 @@ TEST(Placement, ReversalIsReadFromTheBondsOnTheOrbitalsLines) {
     };
     const PartnerPlace nowhere = [](Int16) -> const Location* { return nullptr; };
     EXPECT_EQ(reverses_directions(store, 1, o, Orientation(o), sigma, from_store), c.reversed);
-    EXPECT_EQ(reverses_directions(store, 1, o, Orientation(o), sigma, nowhere),
-              c.x != 12600);
+    EXPECT_EQ(reverses_directions(store, 1, o, Orientation(o), sigma, nowhere), c.x != 12600);
   }
 }
 
