@@ -22,8 +22,8 @@ MolecularGraph graph_of(const std::vector<const char*>& elements,
 }
 
 // Ethylene and acetic acid, atoms as the builder numbers them.
-const MolecularGraph kEthylene =
-    graph_of({"C", "C", "H", "H", "H", "H"}, {{0, 1, 2}, {0, 2, 1}, {0, 3, 1}, {1, 4, 1}, {1, 5, 1}});
+const MolecularGraph kEthylene = graph_of({"C", "C", "H", "H", "H", "H"},
+                                          {{0, 1, 2}, {0, 2, 1}, {0, 3, 1}, {1, 4, 1}, {1, 5, 1}});
 const MolecularGraph kAceticAcid =
     graph_of({"C", "C", "O", "O", "H", "H", "H", "H"},
              {{0, 1, 1}, {1, 2, 2}, {1, 3, 1}, {0, 4, 1}, {0, 5, 1}, {0, 6, 1}, {3, 7, 1}});
@@ -126,7 +126,8 @@ TEST_F(ImportHint, NamesTheCandidateInTheStudentsNumbers) {
   const std::vector<Case> cases = {
       {"the plan's own order", kEthyleneSp2 + "b1<cr>2<cr><cr>",
        "Hint: candidate 1 joins sp2^ of atom 1 with sp2^ of atom 2"},
-      {"a planned lobe taken", kEthyleneSp2 + "b1<cr>2<cr><cr>11<cr>b1<cr>3<cr><cr>1<cr>b1<cr>4<cr><cr>",
+      {"a planned lobe taken",
+       kEthyleneSp2 + "b1<cr>2<cr><cr>11<cr>b1<cr>3<cr><cr>1<cr>b1<cr>4<cr><cr>",
        "Hint: candidate 1 joins sp2` of atom 1 with 1s of atom 4"},
       {"atoms in another order",
        kEthyleneOtherwise + "h2<cr>7<cr>h4<cr>7<cr>b2<cr>4<cr><cr>1<cr>b2<cr>1<cr><cr>",
