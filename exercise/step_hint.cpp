@@ -99,6 +99,10 @@ struct Matcher {
   // The student's pair the candidate prompt asks about, as indices; none
   // when the hint key asks.
   std::optional<std::pair<std::size_t, std::size_t>> wanted;
+  // Whether the goal's atoms are numbered as the student was told to enter
+  // them (an import's plan), so that an atom of the same number is tried
+  // first.
+  bool same_numbers_first = false;
 
   std::vector<std::map<std::size_t, const BondFacts*>> student_bonds, answer_bonds;
   std::vector<std::size_t> order;
@@ -207,9 +211,20 @@ struct Matcher {
       return;
     }
     const std::size_t i = order[depth];
-    for (std::size_t t = 0; t < answer.atoms.size(); ++t) {
-      if (used[t] || answer.atoms[t].element != student.atoms[i].element) continue;
-      const long more = cost_of(i, t);
+    // The cheapest answer atoms first, and among equals (where the numbers
+    // are the plan's own) the one of the student's own number: a student
+    // who follows the plan meets it at the first try, and its steps are
+    // named as the plan numbers them.
+    std::vector<std::pair<long, std::size_t>> choices;
+    for (std::size_t t = 0; t < answer.atoms.size(); ++t)
+      if (!used[t] && answer.atoms[t].element == student.atoms[i].element)
+        choices.emplace_back(cost_of(i, t), t);
+    std::stable_sort(choices.begin(), choices.end(), [&](const auto& x, const auto& y) {
+      if (x.first != y.first) return x.first < y.first;
+      return same_numbers_first && x.second == i && y.second != i;
+    });
+    for (const auto& [more, t] : choices) {
+      if (best.complete && cost + more >= best.cost) break;
       assigned[i] = t;
       used[t] = true;
       search(depth + 1, cost + more);
@@ -244,10 +259,14 @@ constexpr const char* kStepBack = ": Ctrl-Z undoes steps";
 struct Goal {
   std::string name;  // "the answer"
   std::string done;  // the line when every step is made
+  // Whether the student was told the goal's atoms in its own order.
+  bool numbered_as_told = false;
 };
 
-const Goal kAnswer{"the answer", "Every step of the answer is made: K checks the molecule"};
-const Goal kImport{"the import", "The molecule is complete: every step is made"};
+// An exercise's answer was built by the teacher, in an order the student
+// never sees; an import's steps are named in the plan's numbers.
+const Goal kAnswer{"the answer", "Every step of the answer is made: K checks the molecule", false};
+const Goal kImport{"the import", "The molecule is complete: every step is made", true};
 
 std::string capitalized(std::string text) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
@@ -361,6 +380,7 @@ StudentPlan student_plan(const MoleculeFacts& student, const MoleculeFacts& answ
             std::string(student.atoms.empty() ? "next: the atoms" : "next: more atoms") +
                 ": A, then " + symbols_listed(missing) + ", each with Enter, and Enter once more"};
   Matcher matcher(student, answer);
+  matcher.same_numbers_first = goal.numbered_as_told;
   if (wanted_pair) {
     std::optional<std::size_t> p, q;
     for (std::size_t i = 0; i < student.atoms.size(); ++i) {
@@ -550,14 +570,13 @@ std::string step_hint_towards(const MoleculeStore& store, const MoleculeFacts& g
 
 std::optional<IntendedBond> intended_bond_towards(const MoleculeStore& store,
                                                   const MoleculeFacts& goal_facts,
-                                                  const BuildPlan& plan, Int16 first,
-                                                  Int16 second) {
+                                                  const BuildPlan& plan, const Goal& goal,
+                                                  Int16 first, Int16 second) {
   if (first == second) return std::nullopt;
   const MoleculeFacts student = facts_of(store);
   bool wanted_missing = false;
-  // The goal's name is in no line the candidate hint tells.
-  const StudentPlan mine = student_plan(student, goal_facts, plan, kAnswer,
-                                        std::make_pair(first, second), &wanted_missing);
+  const StudentPlan mine =
+      student_plan(student, goal_facts, plan, goal, std::make_pair(first, second), &wanted_missing);
   if (!mine.told.empty() || wanted_missing) return std::nullopt;
   for (std::size_t k = 0; k < mine.plan.steps.size(); ++k) {
     BuildStep step = mine.plan.steps[k];
@@ -589,7 +608,7 @@ std::optional<IntendedBond> exercise_intended_bond(const MoleculeStore& store,
                                                    const AnswerPlan& plan, Int16 first,
                                                    Int16 second) {
   if (!plan.plan) return std::nullopt;
-  return intended_bond_towards(store, answer, *plan.plan, first, second);
+  return intended_bond_towards(store, answer, *plan.plan, kAnswer, first, second);
 }
 
 ImportTarget import_target(const MoleculeStore& built, BuildPlan plan) {
@@ -604,7 +623,7 @@ std::string import_step_hint(const MoleculeStore& store, const ImportTarget& tar
 std::optional<IntendedBond> import_intended_bond(const MoleculeStore& store,
                                                  const ImportTarget& target, Int16 first,
                                                  Int16 second) {
-  return intended_bond_towards(store, target.molecule, target.plan, first, second);
+  return intended_bond_towards(store, target.molecule, target.plan, kImport, first, second);
 }
 
 }  // namespace orbiteka

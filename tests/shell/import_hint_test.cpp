@@ -77,10 +77,10 @@ TEST_F(ImportHint, NamesTheNextStepOfPartialMolecules) {
        kEthyleneSp2 + "b1<cr>2<cr><cr>11<cr>b1<cr>3<cr><cr>1<cr>",
        "next: a sigma bond between atoms 1 and 4, sp2` with 1s (B)"},
       {"ethylene, atoms in another order", &kEthylene, kEthyleneOtherwise,
-       "next: hybridize atom 2 with row 7, sp2 (H)"},
+       "next: hybridize atom 4 with row 7, sp2 (H)"},
       {"ethylene, the carbons joined in another order", &kEthylene,
        kEthyleneOtherwise + "h2<cr>7<cr>h4<cr>7<cr>b2<cr>4<cr><cr>1<cr>",
-       "next: a sigma bond between atoms 2 and 1, sp2` with 1s (B)"},
+       "next: a sigma bond between atoms 4 and 1, sp2` with 1s (B)"},
       {"ethylene, a hybrid it does not have", &kEthylene, kEthyleneAtoms + "h1<cr>5<cr>",
        "Atom 1 (carbon) has sp3 lobes, unlike the import's: Ctrl-Z undoes steps"},
       {"ethylene, every step in another order", &kEthylene,
@@ -89,11 +89,11 @@ TEST_F(ImportHint, NamesTheNextStepOfPartialMolecules) {
                             "b2<cr>4<cr><cr>1<cr>",
        "The molecule is complete: every step is made"},
       {"acetic acid, the atoms in another order", &kAceticAcid, kAcidOtherwise,
-       "next: hybridize atom 2 with row 5, sp3 (H)"},
-      // Carbon 2 made sp2: it stands for the carboxyl carbon, and the
-      // methyl carbon is atom 4.
-      {"acetic acid, the carboxyl carbon first", &kAceticAcid, kAcidOtherwise + "h2<cr>7<cr>",
        "next: hybridize atom 4 with row 5, sp3 (H)"},
+      // Carbon 4 made sp2: it stands for the carboxyl carbon now, and the
+      // methyl carbon is atom 2.
+      {"acetic acid, the carboxyl carbon first", &kAceticAcid, kAcidOtherwise + "h4<cr>7<cr>",
+       "next: hybridize atom 2 with row 5, sp3 (H)"},
       {"acetic acid, the carbons joined", &kAceticAcid,
        kAcidOtherwise + "h4<cr>5<cr>h2<cr>7<cr>h1<cr>1<cr>b2<cr>4<cr><cr>1<cr>",
        "next: a sigma bond between atoms 2 and 3, sp2` with 2p(y) (B)"},
@@ -111,6 +111,40 @@ TEST_F(ImportHint, NamesTheNextStepOfPartialMolecules) {
     ASSERT_FALSE(m_notices.empty());
     EXPECT_EQ(m_notices.back(), c.hint);
     EXPECT_LE(m_notices.back().size(), 80u);
+  }
+}
+
+// A student who types the builder's own keys hears the builder's own steps,
+// one after the other, in its numbers and orbitals, also where the chain's
+// atoms could be matched the other way round.
+TEST_F(ImportHint, FollowingThePlanNamesItsSteps) {
+  // Hexane: the carbons in a row, then each one's hydrogens.
+  MolecularGraph hexane = graph_of({"C", "C", "C", "C", "C", "C"}, {});
+  for (std::size_t c = 0; c < 6; ++c) {
+    if (c > 0) hexane.bonds.push_back({c - 1, c, 1});
+    for (int h = c == 0 || c == 5 ? 3 : 2; h > 0; --h) {
+      hexane.bonds.push_back({c, hexane.atoms.size(), 1});
+      hexane.atoms.push_back(GraphAtom{"H", 0, std::nullopt});
+    }
+  }
+  for (const MolecularGraph* molecule :
+       std::vector<const MolecularGraph*>{&kEthylene, &kAceticAcid, &hexane}) {
+    const BuildResult built = plan_build(*molecule);
+    ASSERT_TRUE(built.plan) << built.refusal.text();
+    const std::vector<BuildStep>& steps = built.plan->steps;
+    importing(*molecule);
+    std::string typed;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      typed += steps[k].keys;
+      const std::string want =
+          k + 1 < steps.size()
+              ? step_hint_line(steps[k + 1], molecule->atoms[steps[k + 1].atom - 1].element)
+              : "The molecule is complete: every step is made";
+      SCOPED_TRACE(typed);
+      run("3fr<cr>c" + typed + "?");
+      ASSERT_FALSE(m_notices.empty());
+      EXPECT_EQ(m_notices.back(), want);
+    }
   }
 }
 
