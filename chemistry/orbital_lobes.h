@@ -26,7 +26,7 @@ enum class Directions;
 enum class LobeShape { single, two_halves, ring };
 
 struct FreeLobe {
-  Symbol name;
+  ShortText name;  // in place, as the record holds it: no copy to the heap
   Int16 electrons = 0;
   // Unit, in the common (model) frame: where a sigma bond through the
   // orbital leaves the atom, as the direction table has it.

@@ -41,7 +41,7 @@ std::optional<OrbitalHit> orbital_at(std::span<const AtomSpot> atoms,
       if (lobe->ring != rings) continue;
       const double d = distance_to_lobe(*lobe, point);
       if (std::isfinite(d) && d <= std::max(lobe->half, 0.0) + slack)
-        return OrbitalHit{lobe->atom_no, lobe->orbital};
+        return OrbitalHit{lobe->atom_no, lobe->orbital.str()};
     }
   return std::nullopt;
 }
@@ -50,8 +50,8 @@ std::vector<Symbol> drawn_orbitals_of(std::span<const LobeSpot> lobes, Int16 ato
   std::vector<Symbol> names;
   for (const LobeSpot& lobe : lobes)
     if (lobe.atom_no == atom_no &&
-        std::find(names.begin(), names.end(), lobe.orbital) == names.end())
-      names.push_back(lobe.orbital);
+        std::find(names.begin(), names.end(), lobe.orbital.view()) == names.end())
+      names.push_back(lobe.orbital.str());
   return names;
 }
 

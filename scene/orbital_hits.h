@@ -18,7 +18,9 @@ namespace orbiteka {
 // about the atom, base and tip at the centre and `half` its radius.
 struct LobeSpot {
   Int16 atom_no = 0;
-  Symbol orbital;
+  // Held in place: the view records tens of thousands of spots at every
+  // drawing of a large molecule.
+  ShortText orbital;
   VirtualPoint base, tip;
   double half = 0;
   bool ring = false;

@@ -87,14 +87,18 @@ constexpr std::size_t kPieceKinds = 3;
 
 // One thing drawn, with its depth: larger depths are nearer the viewer and
 // drawn later. Its items are `count` items of the list of all items from
-// `first` on, in their order.
+// `first` on, in their order. A piece holds at most a shape and its two
+// dots; 24 bytes, as a large molecule makes tens of thousands at every
+// drawing.
 struct Piece {
   double depth;
-  PieceKind kind;
-  std::uint32_t first = 0, count = 0;
+  std::uint32_t first = 0;
   std::uint32_t spot = 0;  // of an atom or a free orbital: its place among the spots
+  std::uint8_t count = 0;
+  PieceKind kind;
   bool free_orbital = false;  // a free orbital's lobe or ring, with a spot
 };
+static_assert(sizeof(Piece) == 24);
 
 // A bond record seen from the lower atom number: the two atoms, and the
 // record, whose mark tells whether it is ionic (read only for the bonds
@@ -120,8 +124,6 @@ struct Placed {
   double radius;  // angstrom
   int colour;
   Location location;
-  const Chemical* first;  // the atom's first orbital record, for its element
-  std::string_view element() const { return first ? first->element.view() : std::string_view(); }
 };
 
 // How model view coordinates become virtual ones. The shapes are built in
@@ -347,11 +349,12 @@ class Describer {
  private:
   // The pieces' items go to the list of all items in the order made.
   void begin_piece(double depth, PieceKind kind) {
-    m_lists.pieces.push_back({depth, kind, static_cast<std::uint32_t>(m_lists.items.size()), 0, 0});
+    m_lists.pieces.push_back(
+        {depth, static_cast<std::uint32_t>(m_lists.items.size()), 0, 0, kind, false});
   }
   void end_piece() {
     Piece& piece = m_lists.pieces.back();
-    piece.count = static_cast<std::uint32_t>(m_lists.items.size()) - piece.first;
+    piece.count = static_cast<std::uint8_t>(m_lists.items.size() - piece.first);
   }
   // The piece being made is a free orbital drawn there, for pointing at.
   void mark_free_orbital(LobeSpot spot) {
@@ -438,11 +441,10 @@ bool Describer::place(std::span<const AtomLocation* const> places) {
         m_halved ? m_view.scale(at.x, at.y, at.z, 0) : ScaledPoint{at.x, at.y, at.z, 0};
     const auto p = m_view.project(s.x, s.y, s.z);
     if (!p) continue;
-    const Chemical* first = m_store.chemical.first_of_atom(record.atom_no);
     index[slot] = static_cast<std::int32_t>(atoms.size());
     atoms.push_back({record.atom_no, double(p->h), double(p->v), double(p->d),
                      std::isfinite(at.radius) ? std::clamp(at.radius, 0.0, 20.0) : 0.0, at.colour,
-                     at, first});
+                     at});
   }
   return !atoms.empty();
 }
@@ -753,10 +755,17 @@ void Describer::atoms() {
     const double glyph_px = m_frame.cell_height_px == 14 ? 10 : 7;
     // The symbol is never shorter than the element's: a disc too small
     // for that is too small for the symbol, and its charge is not looked up.
-    if (height_px >= glyph_px + 2 && width_px >= 8.0 * a.element().size() + 2) {
-      const std::string symbol = atom_symbol(m_store, a.atom_no, a.element());
-      if (!symbol.empty() && width_px >= 8.0 * symbol.size() + 2)
-        m_lists.items.push_back(draw_text(centre, symbol, colours.symbol));
+    // The element is read from the atom's first record only for a disc tall
+    // enough and wide enough for one letter: most discs of a large molecule
+    // fitted to the window are specks, and their records stay unread.
+    if (height_px >= glyph_px + 2 && width_px >= 8.0 + 2) {
+      const Chemical* first = m_store.chemical.first_of_atom(a.atom_no);
+      const std::string_view element = first ? first->element.view() : std::string_view();
+      if (width_px >= 8.0 * element.size() + 2) {
+        const std::string symbol = atom_symbol(m_store, a.atom_no, element);
+        if (!symbol.empty() && width_px >= 8.0 * symbol.size() + 2)
+          m_lists.items.push_back(draw_text(centre, symbol, colours.symbol));
+      }
     }
     m_lists.pieces.back().spot = static_cast<std::uint32_t>(m_lists.spots.size());
     m_lists.spots.push_back({a.atom_no, centre, disc * kRowsPerUnit, disc});
@@ -781,10 +790,14 @@ void Describer::order(OrbitalScene& scene) {
   scene.atoms.reserve(m_lists.spots.size());
   scene.lobes.reserve(m_lists.lobe_spots.size());
   DrawItem* out = scene.items.data();
+  const DrawItem* made = m_lists.items.data();
   for (const std::uint32_t i : order) {
     const Piece& piece = m_lists.pieces[i];
-    std::memcpy(static_cast<void*>(out), &m_lists.items[piece.first],
-                piece.count * sizeof(DrawItem));
+    // A piece holds one to four items: copied one by one in place, not
+    // through a call for a few bytes.
+    const DrawItem* from = made + piece.first;
+    for (std::uint32_t k = 0; k < piece.count; ++k)
+      std::memcpy(static_cast<void*>(out + k), from + k, sizeof(DrawItem));
     out += piece.count;
     if (piece.kind == PieceKind::atom) scene.atoms.push_back(m_lists.spots[piece.spot]);
     // Moved: the next description makes its spots anew.

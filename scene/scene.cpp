@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "chemistry/orbitals.h"
@@ -219,22 +221,22 @@ constexpr double kTrayRoom = 40000;
 std::vector<AtomLocation> unplaced_atom_tray(const MoleculeStore& store, const ShownView& view,
                                              std::span<const AtomLocation* const> placed) {
   std::vector<AtomLocation> tray;
-  std::vector<bool> has_place;
+  // Of each positive atom number, whether it has a place and whether its
+  // first record has been seen: one byte each for every number there can
+  // be, made once, so that the pass over every orbital record below only
+  // reads and sets a byte.
+  constexpr std::uint8_t kHasPlace = 1, kSeen = 2;
+  std::vector<std::uint8_t> marks(std::size_t{std::numeric_limits<Int16>::max()} + 1, 0);
   const auto slot = [](Int16 atom_no) { return static_cast<std::size_t>(atom_no); };
-  for (const AtomLocation* place : placed) {
-    if (place->atom_no <= 0) continue;
-    if (slot(place->atom_no) >= has_place.size()) has_place.resize(slot(place->atom_no) + 1);
-    has_place[slot(place->atom_no)] = true;
-  }
+  for (const AtomLocation* place : placed)
+    if (place->atom_no > 0) marks[slot(place->atom_no)] |= kHasPlace;
   std::vector<const Chemical*> waiting;  // each unplaced atom's first record, by number
-  std::vector<bool> seen;
   for (const Chemical& record : store.chemical) {
     const Int16 atom = record.atom_no;
     if (atom <= 0) continue;
-    if (slot(atom) >= seen.size()) seen.resize(slot(atom) + 1);
-    if (seen[slot(atom)]) continue;
-    seen[slot(atom)] = true;
-    if (slot(atom) < has_place.size() && has_place[slot(atom)]) continue;
+    std::uint8_t& mark = marks[slot(atom)];
+    if (mark != 0) continue;  // seen before, or placed
+    mark = kSeen;
     waiting.push_back(&record);
   }
   if (waiting.empty()) return tray;

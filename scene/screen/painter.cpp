@@ -287,6 +287,19 @@ class Raster {
   // sums that find them), and the outline joins the corners' own pixels:
   // two pixels more each way hold them all.
   bool lobe_box(const DrawLobe& lobe, Box& box) const {
+    // A lobe that the cover does not hide with its dots is asked for its
+    // box again with each dot and once more by itself: the last answer is
+    // kept for the paint it was worked out in.
+    if (&lobe == m_last_lobe) {
+      box = m_last_lobe_box;
+      return m_last_lobe_inside;
+    }
+    m_last_lobe = &lobe;
+    m_last_lobe_inside = worked_out_lobe_box(lobe, m_last_lobe_box);
+    box = m_last_lobe_box;
+    return m_last_lobe_inside;
+  }
+  bool worked_out_lobe_box(const DrawLobe& lobe, Box& box) const {
     constexpr double kUnitsPerRow = 1 / kRowsPerUnit;
     const double bx = lobe.base_col, tx = lobe.tip_col;
     const double half = std::abs(double{lobe.half});
@@ -566,6 +579,11 @@ class Raster {
   // The number of hidden rows before each row of the box, and after its last.
   std::array<int, kMaxRows + 1> m_hidden_before{};
   bool m_skip_rows = false;
+  // The lobe lobe_box last worked out, its box and whether it holds a
+  // pixel of the window.
+  mutable const DrawLobe* m_last_lobe = nullptr;
+  mutable Box m_last_lobe_box{};
+  mutable bool m_last_lobe_inside = false;
 };
 
 // Whether an item is a round or a lobe, a shape painted as runs of pixels.
