@@ -1079,67 +1079,6 @@ BuildResult plan_build(const MolecularGraph& source, const std::vector<int>& hyb
   return builder.simulate(sigma, pi, ionic);
 }
 
-namespace {
-
-bool step_made(const MoleculeStore& store, const BuildStep& step) {
-  const Int16 atom = atom_no(step.atom - 1);
-  switch (step.kind) {
-    case BuildStep::Kind::atoms:
-      return true;
-    case BuildStep::Kind::ion:
-      return store.chemical
-          .find_first_of_atom(atom, [](const Chemical& r) { return is_ion_record(r.orbital.name); })
-          .has_value();
-    case BuildStep::Kind::hybrid: {
-      const auto element = first_record_of_atom(store, atom);
-      if (!element) return false;
-      const std::vector<HybridRow> rows = hybrids_of(element->element);
-      if (step.row < 1 || static_cast<std::size_t>(step.row) > rows.size()) return false;
-      const HybridRow& row = rows[step.row - 1];
-      return store.valencelist
-          .find_first_of_atom(atom,
-                              [&](const ValenceList& v) {
-                                return v.order == row.order && v.valence == row.valence;
-                              })
-          .has_value();
-    }
-    case BuildStep::Kind::bond: {
-      const Int16 partner = atom_no(step.partner - 1);
-      return store.chemical
-          .find_first_of_atom(atom,
-                              [&](const Chemical& r) {
-                                return r.orbital.name == step.orbital &&
-                                       r.orbital.partner == partner && r.orbital.mark == step.mark;
-                              })
-          .has_value();
-    }
-  }
-  return false;
-}
-
-// Whether the store's atoms are the plan's first ones, element by element.
-bool atoms_match(const MoleculeStore& store, const BuildPlan& plan, std::size_t* entered) {
-  const BuildStep& atoms = plan.steps.front();
-  // "aO<cr>H<cr>H<cr><cr>": the symbols between the keys.
-  std::vector<std::string> symbols;
-  std::string keys = atoms.keys.substr(1);
-  for (std::size_t at = 0; (at = keys.find("<cr>")) != std::string::npos && at > 0;) {
-    symbols.push_back(keys.substr(0, at));
-    keys.erase(0, at + 4);
-  }
-  std::size_t count = 0;
-  for (Int16 n = 1; n < next_atom_number(store); ++n) {
-    const auto first = first_record_of_atom(store, n);
-    if (!first) break;
-    if (count >= symbols.size() || first->element != symbols[count]) return false;
-    ++count;
-  }
-  *entered = count;
-  return count == symbols.size();
-}
-
-}  // namespace
-
 std::string bond_key_of(const BuildStep& step) {
   if (step.kind != BuildStep::Kind::bond) return {};
   // "b1<cr>2<cr>d3<cr>": the key after the second atom's Enter.
@@ -1178,43 +1117,6 @@ std::string step_hint_line(const BuildStep& step, const std::string& element) {
     }
   }
   return "next: the atoms (A)";
-}
-
-std::string next_step_hint(const MoleculeStore& store, const BuildPlan& plan) {
-  if (plan.steps.empty()) return "There is no molecule to build";
-  std::size_t entered = 0;
-  if (!atoms_match(store, plan, &entered)) {
-    if (entered == 0 && next_atom_number(store) == 1) {
-      std::string symbols = plan.steps.front().keys.substr(1);
-      std::string listed;
-      for (std::size_t at; (at = symbols.find("<cr>")) != std::string::npos && at > 0;) {
-        listed += (listed.empty() ? "" : ", ") + symbols.substr(0, at);
-        symbols.erase(0, at + 4);
-      }
-      return "next: the atoms: A, then " + listed + ", each with Enter, and Enter once more";
-    }
-    return "The atoms here are not the molecule's: C clears them, then A brings the right ones";
-  }
-  for (const BuildStep& step : plan.steps) {
-    if (step_made(store, step) || step.kind == BuildStep::Kind::atoms) continue;
-    const auto first = first_record_of_atom(store, atom_no(step.atom - 1));
-    return step_hint_line(step, first ? std::string(first->element) : std::string());
-  }
-  return "The molecule is complete: every step is made";
-}
-
-std::optional<std::pair<std::string, std::string>> planned_orbitals(const MoleculeStore& store,
-                                                                    const BuildPlan& plan,
-                                                                    std::size_t a1,
-                                                                    std::size_t a2) {
-  for (const BuildStep& step : plan.steps) {
-    if (step.kind != BuildStep::Kind::bond || step_made(store, step)) continue;
-    if (step.atom == a1 && step.partner == a2)
-      return std::make_pair(step.orbital, step.partner_orbital);
-    if (step.atom == a2 && step.partner == a1)
-      return std::make_pair(step.partner_orbital, step.orbital);
-  }
-  return std::nullopt;
 }
 
 }  // namespace orbiteka

@@ -113,12 +113,6 @@ inline constexpr std::size_t kMostBuiltAtoms = 32766;
 // Changes nothing outside.
 BuildResult plan_build(const MolecularGraph& graph, const std::vector<int>& hybrid_rows = {});
 
-// The first step of the plan that the molecule in the store does not show
-// yet, in a line for a notice ("next: hybridize atom 3 with row 5, sp3"); a
-// line that says so when every step is made, or when the store's atoms are
-// not the plan's.
-std::string next_step_hint(const MoleculeStore& store, const BuildPlan& plan);
-
 // The step as the hint key names it, in the step's own atom numbers
 // ("next: hybridize atom 3 with row 5, sp3 (H)"); `element` is the step's
 // atom's, as the tables write it.
@@ -127,11 +121,5 @@ std::string step_hint_line(const BuildStep& step, const std::string& element);
 // The bond key a bond step types: "<cr>" (one electron from each atom), "a"
 // or "d"; empty for a step of another kind.
 std::string bond_key_of(const BuildStep& step);
-
-// For a bond of the plan not made yet between the two atoms (in either
-// order), the orbitals it joins, as the first atom's and the second's.
-std::optional<std::pair<std::string, std::string>> planned_orbitals(const MoleculeStore& store,
-                                                                    const BuildPlan& plan,
-                                                                    std::size_t a1, std::size_t a2);
 
 }  // namespace orbiteka

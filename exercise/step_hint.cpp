@@ -1,5 +1,7 @@
-// The exercise hint, in the order it works:
-//   1. the answer planned by the builder with the answer's own rows;
+// The hint towards an exercise's answer or an imported molecule, in the
+// order it works:
+//   1. the answer planned by the builder with the answer's own rows (an
+//      import brings the builder's plan of it);
 //   2. the atoms counted element by element (missing ones are the next step,
 //      extra ones a difference);
 //   3. the student's atoms matched to the answer's by a bounded search that
@@ -97,6 +99,10 @@ struct Matcher {
   // The student's pair the candidate prompt asks about, as indices; none
   // when the hint key asks.
   std::optional<std::pair<std::size_t, std::size_t>> wanted;
+  // Whether the goal's atoms are numbered as the student was told to enter
+  // them (an import's plan), so that an atom of the same number is tried
+  // first.
+  bool same_numbers_first = false;
 
   std::vector<std::map<std::size_t, const BondFacts*>> student_bonds, answer_bonds;
   std::vector<std::size_t> order;
@@ -205,9 +211,20 @@ struct Matcher {
       return;
     }
     const std::size_t i = order[depth];
-    for (std::size_t t = 0; t < answer.atoms.size(); ++t) {
-      if (used[t] || answer.atoms[t].element != student.atoms[i].element) continue;
-      const long more = cost_of(i, t);
+    // The cheapest answer atoms first, and among equals (where the numbers
+    // are the plan's own) the one of the student's own number: a student
+    // who follows the plan meets it at the first try, and its steps are
+    // named as the plan numbers them.
+    std::vector<std::pair<long, std::size_t>> choices;
+    for (std::size_t t = 0; t < answer.atoms.size(); ++t)
+      if (!used[t] && answer.atoms[t].element == student.atoms[i].element)
+        choices.emplace_back(cost_of(i, t), t);
+    std::stable_sort(choices.begin(), choices.end(), [&](const auto& x, const auto& y) {
+      if (x.first != y.first) return x.first < y.first;
+      return same_numbers_first && x.second == i && y.second != i;
+    });
+    for (const auto& [more, t] : choices) {
+      if (best.complete && cost + more >= best.cost) break;
       assigned[i] = t;
       used[t] = true;
       search(depth + 1, cost + more);
@@ -237,19 +254,39 @@ std::string named(const AtomFacts& atom) {
 // row for the usual atoms and hybrids.
 constexpr const char* kStepBack = ": Ctrl-Z undoes steps";
 
+// What the hint calls the molecule it leads towards: an exercise's answer,
+// or the molecule last imported.
+struct Goal {
+  std::string name;  // "the answer"
+  std::string done;  // the line when every step is made
+  // Whether the student was told the goal's atoms in its own order.
+  bool numbered_as_told = false;
+};
+
+// An exercise's answer was built by the teacher, in an order the student
+// never sees; an import's steps are named in the plan's numbers.
+const Goal kAnswer{"the answer", "Every step of the answer is made: K checks the molecule", false};
+const Goal kImport{"the import", "The molecule is complete: every step is made", true};
+
+std::string capitalized(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
 // The first thing the student's molecule breaks under the matching, told
 // without the answer's values.
-std::string difference_told(const Matcher& m, const Matching& matching) {
+std::string difference_told(const Matcher& m, const Matching& matching, const Goal& goal) {
   for (std::size_t i = 0; i < m.student.atoms.size(); ++i) {
     const AtomFacts& s = m.student.atoms[i];
     switch (m.atom_break(i, matching.to_answer[i])) {
       case Break::charge:
         return named(s) + " has charge " + (s.charge > 0 ? "+" : "") + number_text(s.charge) +
-               ", unlike the answer's" + kStepBack;
+               ", unlike " + goal.name + "'s" + kStepBack;
       case Break::hybrid:
-        return named(s) + " has " + s.hybrid + " lobes, unlike the answer's" + kStepBack;
+        return named(s) + " has " + s.hybrid + " lobes, unlike " + goal.name + "'s" + kStepBack;
       case Break::bonded_unhybridized:
-        return named(s) + " is bonded without the answer's hybrid" + kStepBack;
+        return named(s) + " is bonded without " + goal.name + "'s hybrid" + kStepBack;
       case Break::none:
       case Break::bond:
         break;
@@ -261,14 +298,15 @@ std::string difference_told(const Matcher& m, const Matching& matching) {
     if (Matcher::fits(bond, in_answer)) continue;
     const std::string pair = number_text(m.student.atoms[bond.first].number) + " and " +
                              number_text(m.student.atoms[bond.second].number);
-    if (!in_answer) return "The answer has no bond like that of atoms " + pair + kStepBack;
+    if (!in_answer)
+      return capitalized(goal.name) + " has no bond like that of atoms " + pair + kStepBack;
     if (bond.ionic && !in_answer->ionic)
-      return "Atoms " + pair + " are bonded ionically, unlike the answer's" + kStepBack;
+      return "Atoms " + pair + " are bonded ionically, unlike " + goal.name + "'s" + kStepBack;
     if (bond.pi > in_answer->pi)
-      return "Atoms " + pair + " have more pi bonds than the answer's" + kStepBack;
-    return "Atoms " + pair + " have more sigma bonds than the answer's" + kStepBack;
+      return "Atoms " + pair + " have more pi bonds than " + goal.name + "'s" + kStepBack;
+    return "Atoms " + pair + " have more sigma bonds than " + goal.name + "'s" + kStepBack;
   }
-  return "The molecule here has gone another way than the answer" + std::string(kStepBack);
+  return "The molecule here has gone another way than " + goal.name + kStepBack;
 }
 
 // --- 4. The plan in the student's numbers.
@@ -320,16 +358,17 @@ std::string symbols_listed(const std::vector<std::string>& elements) {
 // The student's plan, or what to tell instead (atoms to enter, too many
 // atoms, a difference, a molecule too large to match).
 StudentPlan student_plan(const MoleculeFacts& student, const MoleculeFacts& answer,
-                         const BuildPlan& plan, std::optional<std::pair<Int16, Int16>> wanted_pair,
+                         const BuildPlan& plan, const Goal& goal,
+                         std::optional<std::pair<Int16, Int16>> wanted_pair,
                          bool* wanted_missing = nullptr) {
   std::map<std::string, int> count;
   for (const AtomFacts& atom : answer.atoms) ++count[atom.element];
   for (const AtomFacts& atom : student.atoms) --count[atom.element];
   for (const AtomFacts& atom : student.atoms)
     if (count[atom.element] < 0)
-      return {
-          {},
-          "More " + element_in_words(atom.element) + " atoms here than the answer has" + kStepBack};
+      return {{},
+              "More " + element_in_words(atom.element) + " atoms here than " + goal.name + " has" +
+                  kStepBack};
   std::vector<std::string> missing;
   for (const AtomFacts& atom : answer.atoms)
     if (count[atom.element] > 0) {
@@ -341,6 +380,7 @@ StudentPlan student_plan(const MoleculeFacts& student, const MoleculeFacts& answ
             std::string(student.atoms.empty() ? "next: the atoms" : "next: more atoms") +
                 ": A, then " + symbols_listed(missing) + ", each with Enter, and Enter once more"};
   Matcher matcher(student, answer);
+  matcher.same_numbers_first = goal.numbered_as_told;
   if (wanted_pair) {
     std::optional<std::size_t> p, q;
     for (std::size_t i = 0; i < student.atoms.size(); ++i) {
@@ -350,8 +390,9 @@ StudentPlan student_plan(const MoleculeFacts& student, const MoleculeFacts& answ
     if (p && q) matcher.wanted = std::make_pair(*p, *q);
   }
   const Matching matching = matcher.run();
-  if (!matching.complete) return {{}, "The molecule is too large to match with the answer here"};
-  if (matching.cost >= kBreakCost) return {{}, difference_told(matcher, matching)};
+  if (!matching.complete)
+    return {{}, "The molecule is too large to match with " + goal.name + " here"};
+  if (matching.cost >= kBreakCost) return {{}, difference_told(matcher, matching, goal)};
   if (wanted_missing) *wanted_missing = matching.cost > 0;
   return {renumbered(plan, student, matching), {}};
 }
@@ -508,13 +549,14 @@ AnswerPlan plan_answer(const MoleculeFacts& answer, const std::vector<int>& hybr
   return {std::move(built.plan), {}};
 }
 
-std::string exercise_step_hint(const MoleculeStore& store, const MoleculeFacts& answer,
-                               const AnswerPlan& plan) {
-  if (!plan.plan)
-    return "No next step to name: the builder cannot plan the answer (" + plan.why +
-           "); K checks the molecule";
+namespace {
+
+// The first step of the plan towards the goal that the molecule in the
+// store does not show yet, in the student's numbers.
+std::string step_hint_towards(const MoleculeStore& store, const MoleculeFacts& goal_facts,
+                              const BuildPlan& plan, const Goal& goal) {
   const MoleculeFacts student = facts_of(store);
-  const StudentPlan mine = student_plan(student, answer, *plan.plan, std::nullopt);
+  const StudentPlan mine = student_plan(student, goal_facts, plan, goal, std::nullopt);
   if (!mine.told.empty()) return mine.told;
   for (std::size_t k = 0; k < mine.plan.steps.size(); ++k) {
     if (made(store, student, mine.plan, k)) continue;
@@ -523,18 +565,18 @@ std::string exercise_step_hint(const MoleculeStore& store, const MoleculeFacts& 
     take_free_orbitals(store, step, bond_key_of(step));
     return step_hint_line(step, atom ? atom->element : std::string());
   }
-  return "Every step of the answer is made: K checks the molecule";
+  return goal.done;
 }
 
-std::optional<IntendedBond> exercise_intended_bond(const MoleculeStore& store,
-                                                   const MoleculeFacts& answer,
-                                                   const AnswerPlan& plan, Int16 first,
-                                                   Int16 second) {
-  if (!plan.plan || first == second) return std::nullopt;
+std::optional<IntendedBond> intended_bond_towards(const MoleculeStore& store,
+                                                  const MoleculeFacts& goal_facts,
+                                                  const BuildPlan& plan, const Goal& goal,
+                                                  Int16 first, Int16 second) {
+  if (first == second) return std::nullopt;
   const MoleculeFacts student = facts_of(store);
   bool wanted_missing = false;
   const StudentPlan mine =
-      student_plan(student, answer, *plan.plan, std::make_pair(first, second), &wanted_missing);
+      student_plan(student, goal_facts, plan, goal, std::make_pair(first, second), &wanted_missing);
   if (!mine.told.empty() || wanted_missing) return std::nullopt;
   for (std::size_t k = 0; k < mine.plan.steps.size(); ++k) {
     BuildStep step = mine.plan.steps[k];
@@ -549,6 +591,39 @@ std::optional<IntendedBond> exercise_intended_bond(const MoleculeStore& store,
     return IntendedBond{step.partner_orbital, step.orbital, step.mark};
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::string exercise_step_hint(const MoleculeStore& store, const MoleculeFacts& answer,
+                               const AnswerPlan& plan) {
+  if (!plan.plan)
+    return "No next step to name: the builder cannot plan the answer (" + plan.why +
+           "); K checks the molecule";
+  return step_hint_towards(store, answer, *plan.plan, kAnswer);
+}
+
+std::optional<IntendedBond> exercise_intended_bond(const MoleculeStore& store,
+                                                   const MoleculeFacts& answer,
+                                                   const AnswerPlan& plan, Int16 first,
+                                                   Int16 second) {
+  if (!plan.plan) return std::nullopt;
+  return intended_bond_towards(store, answer, *plan.plan, kAnswer, first, second);
+}
+
+ImportTarget import_target(const MoleculeStore& built, BuildPlan plan) {
+  return {facts_of(built), std::move(plan)};
+}
+
+std::string import_step_hint(const MoleculeStore& store, const ImportTarget& target) {
+  if (target.plan.steps.empty()) return "There is no molecule to build";
+  return step_hint_towards(store, target.molecule, target.plan, kImport);
+}
+
+std::optional<IntendedBond> import_intended_bond(const MoleculeStore& store,
+                                                 const ImportTarget& target, Int16 first,
+                                                 Int16 second) {
+  return intended_bond_towards(store, target.molecule, target.plan, kImport, first, second);
 }
 
 }  // namespace orbiteka

@@ -1,5 +1,6 @@
-// The hint key with an exercise open: the next step towards the exercise's
-// answer, in the student's own atom numbers. The builder plans the answer
+// The hint key with an exercise open, or after an import: the next step
+// towards the exercise's answer (or the imported molecule), in the
+// student's own atom numbers. The builder plans the answer
 // with the answer's own ion and hybrid rows; the student's molecule is
 // matched to the answer's atoms as graphs (element for element, keeping
 // what is already bonded, hybridized and ionized, whatever the numbers),
@@ -52,5 +53,24 @@ std::optional<IntendedBond> exercise_intended_bond(const MoleculeStore& store,
                                                    const MoleculeFacts& answer,
                                                    const AnswerPlan& plan, Int16 first,
                                                    Int16 second);
+
+// The molecule last imported, as the hint leads towards it: its facts, as
+// the builder's keys made it, and the builder's plan, whose atom numbers
+// are the facts' (the build enters the atoms in order).
+struct ImportTarget {
+  MoleculeFacts molecule;
+  BuildPlan plan;
+};
+ImportTarget import_target(const MoleculeStore& built, BuildPlan plan);
+
+// The hint and the candidate's hint towards the molecule imported, the same
+// as an exercise's: the student's atoms are matched to the import's, so the
+// atoms may come in another order and bonds may take other orbitals of the
+// planned kind. Where the student follows the plan, it names the plan's
+// steps as they are.
+std::string import_step_hint(const MoleculeStore& store, const ImportTarget& target);
+std::optional<IntendedBond> import_intended_bond(const MoleculeStore& store,
+                                                 const ImportTarget& target, Int16 first,
+                                                 Int16 second);
 
 }  // namespace orbiteka

@@ -13,6 +13,7 @@
 
 #include "chemistry/molecule_builder.h"
 #include "exercise/exercise_file.h"
+#include "exercise/step_hint.h"
 #include "geometry/drawing.h"
 #include "platform/screen/services.h"
 #include "scene/scene.h"
@@ -122,9 +123,9 @@ struct Program {
   // F R, given by the program's entry where it has such a reader; empty
   // where it has none, and F R then lists molecule files alone.
   std::function<ImportedMolecule(const std::string& file)> import_reader;
-  // The molecule last imported, as the builder's steps: the hint key names
-  // the next of them that the molecule in memory does not show yet.
-  std::optional<BuildPlan> target;
+  // The molecule last imported and the builder's steps to it: the hint key
+  // names the next of them that the molecule in memory does not show yet.
+  std::optional<ImportTarget> target;
   // The exercise the program was started with, its answer read: what the
   // check key compares the molecule with. Never part of the store.
   std::optional<LoadedExercise> exercise;

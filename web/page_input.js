@@ -44,7 +44,7 @@ orbitekaPageParts.input = function (page) {
     ['g', 'G', 'Group'], ['c', 'C', 'Clear'], ['v', 'V', 'View'], ['m', 'M', 'Move'],
     ['f', 'F', 'Files'], ['s', 'S', 'Setup'], ['d', 'D', 'List'], ['e', 'E', 'Expand'],
     ['n', 'N', 'Normal'], ['r', 'R', 'Read'], ['w', 'W', 'Write'], ['k', 'K', 'Check'],
-    ['q', 'Q', 'Quit'],
+    ['?', '?', 'Hint'], ['x', 'X', 'Exercise'], ['q', 'Q', 'Quit'],
     ['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['5', '5'], ['6', '6'], ['7', '7'],
     ['8', '8'], ['9', '9'], ['0', '0'],
     ['F1', 'F1', 'Help'], ['F2', 'F2', 'Lessons'], ['F3', 'F3', 'Examples'],

@@ -25,18 +25,18 @@ void hint_candidate(Program& program, const std::vector<ListedCandidate>& lines,
   if (a1 < 1 || a2 < 1) return;
   std::optional<std::pair<std::string, std::string>> orbitals;
   std::optional<Symbol> mark;
+  std::optional<IntendedBond> intended;
   if (program.target) {
-    orbitals = planned_orbitals(program.store, *program.target, static_cast<std::size_t>(a1),
-                                static_cast<std::size_t>(a2));
+    intended = import_intended_bond(program.store, *program.target, a1, a2);
   } else if (program.exercise && program.exercise->exercise.step_hints) {
     const LoadedExercise& exercise = *program.exercise;
-    const auto intended =
+    intended =
         exercise_intended_bond(program.store, exercise.answer,
                                plan_answer(exercise.answer, exercise.answer_hybrid_rows), a1, a2);
-    if (intended) {
-      orbitals = std::make_pair(intended->orbital1, intended->orbital2);
-      mark = intended->mark;
-    }
+  }
+  if (intended) {
+    orbitals = std::make_pair(intended->orbital1, intended->orbital2);
+    mark = intended->mark;
   }
   if (!orbitals) return;
   for (const ListedCandidate& line : lines) {

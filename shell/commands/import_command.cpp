@@ -38,20 +38,20 @@ bool import_molecule(Program& program, const std::string& file_name) {
   // F R, and after a read the Files command is the active one, as a file F W
   // wrote and F R read back holds it: Enter opens the files menu again.
   store->commandactive.replace({active_command(program.store)});
+  program.target = import_target(*store, *built.plan);
   program.store = std::move(*store);
-  program.target = built.plan;
   show_view_bar(program);
   for (const std::string& warning : read.warnings) io.notice(file_name + ": " + warning);
   io.notice("Imported " + file_name + ": " +
             format_integer(static_cast<long>(read.graph->atoms.size())) + " atoms built in " +
-            format_integer(static_cast<long>(built.plan->steps.size())) +
+            format_integer(static_cast<long>(program.target->plan.steps.size())) +
             " steps; ? names them one by one after C");
   return true;
 }
 
 bool hint_command(Program& program) {
   if (program.target) {
-    program.io.notice(next_step_hint(program.store, *program.target));
+    program.io.notice(import_step_hint(program.store, *program.target));
     return true;
   }
   if (program.exercise) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -82,7 +83,7 @@ class ScriptRun : public ::testing::Test {
     Files files;
     EXPECT_TRUE(files.confine_to(m_dir.string(), {std::string(ORBITEKA_SOURCE_DIR) + "/help"}));
     Services services(backend, files);
-    m_exit = run_program(services, nullptr, {}, std::move(exercise));
+    m_exit = run_program(services, nullptr, m_import_reader, std::move(exercise));
     m_ended_early = !backend.last_screen().has_value();
     m_notices = backend.notices();
     m_drags = backend.drags_told();
@@ -106,6 +107,8 @@ class ScriptRun : public ::testing::Test {
   bool m_ended_early = false;
   std::vector<std::string> m_notices;  // the notices of the last run, in order
   std::vector<ScreenDrags> m_drags;    // each change of whose a drag is, in order
+  // What F R reads a molecule of another format with; none by default.
+  std::function<ImportedMolecule(const std::string&)> m_import_reader;
 };
 
 }  // namespace orbiteka::testing

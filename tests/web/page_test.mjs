@@ -587,6 +587,51 @@ test('an exercise opened from a link is checked with K, a hint for a wrong molec
   }
 });
 
+// On a tablet the key pad alone reaches an exercise's hint and check: ? and
+// K tapped after a link opened the exercise give the notices the program
+// gives for the same keys, and X, which opens another, is on the pad too.
+test('tablet: the key pad taps the hint and the check of an exercise opened from a link', async () => {
+  const files = {
+    'WATERP.EXR': fs.readFileSync(path.join(source, 'exercises/WATERP.EXR')),
+    'WATERP.DAT': fs.readFileSync(path.join(source, 'exercises/WATERP.DAT')),
+  };
+  const pack = folderWith('pad-pack', {
+    'index.html': fs.readFileSync(path.join(webBuild, 'index.html')),
+    'orbiteka.js': fs.readFileSync(path.join(webBuild, 'orbiteka.js')),
+    ...files,
+  });
+  const folder = folderWith('pad-exercise', files);
+  const packServer = await serve(pack);
+  try {
+    const page = await openPage(browser, packServer.url + '#exercise=WATERP.EXR',
+        {width: 768, height: 1024, hasTouch: true, isMobile: true});
+    const notices = () => page.$$eval('#notices p', (lines) => lines.map((line) => line.textContent));
+    for (const [key, label] of [['?', '? Hint'], ['k', 'K Check'], ['x', 'X Exercise']]) {
+      assert.equal(await page.$eval(`#pad button[data-key="${key}"]`, (button) => button.getAttribute('aria-label')),
+          label);
+    }
+    // What orbiteka-script prints after the rows for the same keys.
+    const printed = (keys) => execFileSync(script, ['--notices', '--exercise', 'WATERP.EXR', keys],
+        {cwd: folder, encoding: 'utf8'}).split('\n').slice(25).filter((line) => line);
+    await tapKeys(page, '3?');
+    assert.equal((await notices()).at(-1),
+        'next: the atoms: A, then O, H, H, each with Enter, and Enter once more');
+    await typeKeys(page, 'ao<cr>h<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr>');
+    await tapKeys(page, '?');
+    const hint = printed('3?ao<cr>h<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr>?').at(-1);
+    assert.match(hint, /^next: a sigma bond between atoms 1 and 3/);
+    assert.equal((await notices()).at(-1), hint);
+    await tapKeys(page, 'k');
+    const checked = printed('3?ao<cr>h<cr>h<cr><cr>b1<cr>2<cr><cr>1<cr>?k');
+    assert.equal(checked.at(-1), 'Not yet: an O-H bond of the answer is missing');
+    assert.deepEqual(await notices(), checked.slice(-3));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    packServer.close();
+  }
+});
+
 test('leaving the page with a molecule changed since it was written asks first', async () => {
   const page = await openPage(browser, server.url);
   const asked = [];

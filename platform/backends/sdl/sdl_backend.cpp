@@ -284,6 +284,10 @@ bool SdlBackend::take_event(const SDL_Event& event) {
       m_pending.push_back(KeyEvent{KeyEvent::Type::closed, 0, 0});
       return false;
     case SDL_WINDOWEVENT:
+      // A drag whose release the window will not see (the focus went to
+      // another window with the button held) ends off the screen, so that
+      // it bonds nothing and picks no orbital for the next click.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_left_held) let_go(-1, -1);
       // Closing the only window also sends SDL_QUIT, which ends the input.
       return event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
              event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -293,12 +297,17 @@ bool SdlBackend::take_event(const SDL_Event& event) {
       if (auto key = key_of(event.key.keysym)) m_pending.push_back(*key);
       return false;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT)
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        // The window keeps the mouse while the button is held, so that the
+        // release comes wherever the drag ends, also off the window.
+        SDL_CaptureMouse(SDL_TRUE);
+        m_left_held = true;
         add_pointer(PointerAction::click, event.button.x, event.button.y);
+      }
       return false;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT)
-        add_pointer(PointerAction::release, event.button.x, event.button.y);
+      if (event.button.button == SDL_BUTTON_LEFT && m_left_held)
+        let_go(event.button.x, event.button.y);
       return false;
     case SDL_MOUSEMOTION:
       add_pointer((event.motion.state & SDL_BUTTON_LMASK) != 0 ? PointerAction::drag
@@ -344,7 +353,13 @@ bool SdlBackend::shows_panel() const {
   return window_layout(width, height).panel;
 }
 
-void SdlBackend::add_pointer(PointerAction action, int window_x, int window_y) {
+void SdlBackend::let_go(int window_x, int window_y) {
+  m_left_held = false;
+  SDL_CaptureMouse(SDL_FALSE);
+  add_pointer(PointerAction::release, window_x, window_y, true);
+}
+
+void SdlBackend::add_pointer(PointerAction action, int window_x, int window_y, bool nearest) {
   // The picture lies in its part of the window at 4:3 (fit_four_by_three);
   // mouse positions come in the window's own units, which may differ from
   // its pixels on a high-density display.
@@ -355,10 +370,14 @@ void SdlBackend::add_pointer(PointerAction action, int window_x, int window_y) {
   frame.left += area.left;
   frame.top += area.top;
   if (frame.width <= 0 || frame.height <= 0) return;
-  const int x = (window_x - frame.left) * m_screen_width / frame.width;
-  const int y = (window_y - frame.top) * m_screen_height / frame.height;
-  if (window_x < frame.left || window_y < frame.top || x >= m_screen_width || y >= m_screen_height)
-    return;
+  int x = (window_x - frame.left) * m_screen_width / frame.width;
+  int y = (window_y - frame.top) * m_screen_height / frame.height;
+  if (window_x < frame.left || window_y < frame.top || x >= m_screen_width ||
+      y >= m_screen_height) {
+    if (!nearest) return;
+    x = window_x < frame.left ? 0 : std::min(x, m_screen_width - 1);
+    y = window_y < frame.top ? 0 : std::min(y, m_screen_height - 1);
+  }
   // Moves pile up while the program works: only the latest one counts.
   if ((action == PointerAction::move || action == PointerAction::drag) && !m_pending.empty() &&
       m_pending.back().type == KeyEvent::Type::pointer && m_pending.back().action == action)

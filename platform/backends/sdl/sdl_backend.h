@@ -83,8 +83,13 @@ class SdlBackend : public Backend {
   // window must be drawn again.
   bool take_event(const SDL_Event& event);
   // Adds a pointer event at a window position brought to the PC screen's
-  // pixels; nothing when the position lies in the borders beside it.
-  void add_pointer(PointerAction action, int window_x, int window_y);
+  // pixels; nothing when the position lies in the borders beside it, or
+  // with `nearest` the screen's pixel nearest to it.
+  void add_pointer(PointerAction action, int window_x, int window_y, bool nearest = false);
+  // The left button let go at a window position: the release at the
+  // screen's pixel nearest to it (off the screen, at its edge, which is
+  // outside the work window), and the mouse no longer kept.
+  void let_go(int window_x, int window_y);
 
   SDL_Window* m_window = nullptr;
   SDL_Surface* m_surface = nullptr;  // the window's pixel buffer m_picture was last shown in
@@ -94,6 +99,8 @@ class SdlBackend : public Backend {
   std::deque<KeyEvent> m_pending;
   std::string m_notice;                             // the last notice, in the PC character set
   int m_screen_width = 640, m_screen_height = 350;  // the PC screen being shown
+  // Whether the left button went down in the window and is not let go yet.
+  bool m_left_held = false;
   // SIGTERM, SIGINT, SIGHUP and SIGQUIT noted while the window is open: the
   // keyboard then reads as closed, so the program ends in good order.
   std::unique_ptr<EndRequests> m_end_requests;

@@ -984,6 +984,105 @@ TEST_F(WindowRun, DragTurnsTheOrbitalView) {
   EXPECT_EQ(saved, read_file(dir.path() / "TEMP.DAT"));
 }
 
+// A drag from a free orbital that ends off the window makes no bond and
+// leaves no orbital picked for the next click: let go outside the window,
+// the release comes at the screen's edge nearest to it, which is outside
+// the work window; cut short by another window taking the focus, it ends
+// there too, and the button let go later over a hydrogen bonds nothing. A
+// click on another atom's orbital afterwards starts a pointing of its own
+// instead of bonding the two, and the file saved is the one of the atoms
+// alone.
+TEST_F(WindowRun, ADragEndedOffTheWindowMakesNoBond) {
+  struct Case {
+    const char* name;
+    bool focus_taken;  // else let go outside the window
+  };
+  for (const Case& c : {Case{"let-go-outside", false}, Case{"focus-taken", true}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string start_script = "3ao<cr>h<cr>h<cr><cr><f5>";
+    auto [orbiteka, window, want] =
+        start_showing(dir, c.name, "3 a o Return h Return h Return Return F5", start_script);
+    ASSERT_FALSE(window.empty());
+    resize(window, 640, 480);
+    expect_window_shows(orbiteka->pid(), *want, dir, std::string(c.name) + "-resized", 640, 480);
+    const CommandResult where = run_command(
+        "cd " + shell_quote(dir.path().string()) + " && " +
+        shell_quote(program_path("orbiteka-script")) + " --where " + shell_quote("1:2p(y)") +
+        " --where 2:1s " + shell_quote(start_script) + " | tail -n 2");
+    const std::vector<std::string> lines = split_lines(where.output);
+    ASSERT_EQ(lines.size(), 2u) << where.output;
+    int x[2] = {0, 0}, y[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(std::sscanf(lines[static_cast<std::size_t>(i)].c_str(), "%*s %d,%d", &x[i], &y[i]),
+                2)
+          << lines[static_cast<std::size_t>(i)];
+    }
+    const auto at = [&](int i) {
+      return " mousemove --window " + window + " " + std::to_string(x[i]) + " " +
+             std::to_string((y[i] * 480 + 349) / 350) + " sleep 0.1";
+    };
+    const auto title_is = [&](const std::string& notice) {
+      std::string title;
+      const bool seen = poll_until(
+          [&] {
+            title = x_command("xdotool getwindowname " + window).output;
+            if (!title.empty() && title.back() == '\n') title.pop_back();
+            return title == "ORBITEKA - " + notice;
+          },
+          kTimeout);
+      EXPECT_TRUE(seen) << "the title is \"" << title << "\", not the notice " << notice;
+    };
+    if (c.focus_taken) {
+      // Another window to take the focus while the button is held on
+      // oxygen's 2p(y); the button is let go over hydrogen 2's 1s.
+      Background::Options options;
+      options.set_env = {{"DISPLAY", m_server->display()}};
+      options.quiet = true;
+      Background other({"xlogo", "-geometry", "100x100+1500+900", "-title", "focus-taker"},
+                       options);
+      std::string other_window;
+      ASSERT_TRUE(poll_until(
+          [&] {
+            other_window = x_command("xdotool search --name focus-taker").output;
+            other_window = other_window.substr(0, other_window.find('\n'));
+            return !other_window.empty();
+          },
+          kTimeout));
+      ASSERT_EQ(x_command("xdotool" + at(0) + " mousedown 1 sleep 0.2 windowfocus --sync " +
+                          other_window + " sleep 0.3" + at(1) + " mouseup 1 sleep 0.2")
+                    .status,
+                0);
+      title_is("No bond: the drag ended outside the work window");
+      ASSERT_EQ(x_command("xdotool windowfocus --sync " + window).status, 0);
+    } else {
+      // Down on oxygen's 2p(y), across the window's right and bottom edges,
+      // up out there.
+      ASSERT_EQ(x_command("xdotool" + at(0) + " mousedown 1 mousemove --window " + window +
+                          " 600 400 sleep 0.1 mousemove --window " + window +
+                          " 760 560 sleep 0.1 mouseup 1 sleep 0.2")
+                    .status,
+                0);
+      title_is("No bond: the drag ended outside the work window");
+    }
+    // A click on hydrogen 2's 1s now picks it; it does not finish a bond.
+    ASSERT_EQ(x_command("xdotool" + at(1) + " click 1 sleep 0.2").status, 0);
+    title_is("1s of atom 2: drag to, or click, a free orbital of another atom");
+    ASSERT_EQ(x_command("xdotool key w").status, 0);
+    EXPECT_TRUE(
+        poll_until([&] { return std::filesystem::exists(dir.path() / "TEMP.DAT"); }, kTimeout));
+    x_command("xdotool key q");
+    EXPECT_TRUE(poll_until([&] { return !orbiteka->running(); }, kTimeout));
+    const std::string saved = read_file(dir.path() / "TEMP.DAT");
+    ASSERT_EQ(run_command("cd " + shell_quote(dir.path().string()) + " && " +
+                          shell_quote(program_path("orbiteka-script")) + " " +
+                          shell_quote(start_script + "w") + " >/dev/null")
+                  .status,
+              0);
+    EXPECT_EQ(saved, read_file(dir.path() / "TEMP.DAT"));
+  }
+}
+
 // The text of the lesson panel right of the picture, read back from the
 // window's pixels cell by cell with the screen's own letters; each row's
 // text is run on to the next with one blank, and runs of blanks are one, so
