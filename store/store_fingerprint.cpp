@@ -213,7 +213,13 @@ StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
   return out;
 }
 
-bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const MoleculeStore& store) {
+namespace {
+
+// Brings each list of the copy up to date with the store's, and its part of
+// the fingerprint with it. With `seen`, a list whose change count is the one
+// seen last is taken as unchanged without a look at its records.
+bool bring_lists_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy,
+                            const MoleculeStore& store, ListChanges* seen) {
   bool all_same = true;
   std::size_t kind_no = 0;
   for_each_kind([&](const auto& kind) {
@@ -221,6 +227,11 @@ bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const Mole
     using Record = decltype(record_of(kind));
     auto& list = copy.*kind.list;
     const auto& source = store.*kind.list;
+    if (seen != nullptr) {
+      std::uint64_t& count = seen->counts[kind_no - 1];
+      if (source.changes() == count) return;
+      count = source.changes();
+    }
     bool same = false;
     if constexpr (kLeftOut<Record>) {
       same = list.records() == source.records();
@@ -233,6 +244,12 @@ bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const Mole
     all_same = false;
   });
   return all_same;
+}
+
+}  // namespace
+
+bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const MoleculeStore& store) {
+  return bring_lists_up_to_date(copy, of_copy, store, nullptr);
 }
 
 ListChanges changes_of(const MoleculeStore& store) {
@@ -244,28 +261,7 @@ ListChanges changes_of(const MoleculeStore& store) {
 
 bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const MoleculeStore& store,
                       ListChanges& seen) {
-  bool all_same = true;
-  std::size_t kind_no = 0;
-  for_each_kind([&](const auto& kind) {
-    ++kind_no;
-    using Record = decltype(record_of(kind));
-    auto& list = copy.*kind.list;
-    const auto& source = store.*kind.list;
-    std::uint64_t& count = seen.counts[kind_no - 1];
-    if (source.changes() == count) return;
-    count = source.changes();
-    bool same = false;
-    if constexpr (kLeftOut<Record>) {
-      same = list.records() == source.records();
-    } else {
-      std::uint64_t& part = of_copy.parts[kind_no - 1];
-      part = part_since<Record>(kind_no, list, part, source, &same);
-    }
-    if (same) return;
-    list = source;
-    all_same = false;
-  });
-  return all_same;
+  return bring_lists_up_to_date(copy, of_copy, store, &seen);
 }
 
 StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
