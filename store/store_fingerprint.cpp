@@ -197,20 +197,34 @@ std::uint64_t part_since(std::uint64_t kind_no, const RecordList<Record>& before
 
 }  // namespace
 
-StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
-                                         const StoreFingerprint& of_before,
-                                         const MoleculeStore& now) {
+namespace {
+
+// The fingerprint of `now` from that of `before`, each list's part moved by
+// the records that differ. With `seen`, a list whose change count is the one
+// seen last keeps its part without a look at its records.
+StoreFingerprint parts_since(const MoleculeStore& before, const StoreFingerprint& of_before,
+                             const MoleculeStore& now, const ListChanges* seen) {
   StoreFingerprint out = of_before;
   std::size_t kind_no = 0;
   for_each_kind([&](const auto& kind) {
     ++kind_no;
     using Record = decltype(record_of(kind));
     if constexpr (!kLeftOut<Record>) {
+      const auto& list = now.*kind.list;
+      if (seen != nullptr && list.changes() == seen->counts[kind_no - 1]) return;
       std::uint64_t& part = out.parts[kind_no - 1];
-      part = part_since<Record>(kind_no, before.*kind.list, part, now.*kind.list);
+      part = part_since<Record>(kind_no, before.*kind.list, part, list);
     }
   });
   return out;
+}
+
+}  // namespace
+
+StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
+                                         const StoreFingerprint& of_before,
+                                         const MoleculeStore& now) {
+  return parts_since(before, of_before, now, nullptr);
 }
 
 namespace {
@@ -267,19 +281,7 @@ bool bring_up_to_date(MoleculeStore& copy, StoreFingerprint& of_copy, const Mole
 StoreFingerprint fingerprint_parts_since(const MoleculeStore& before,
                                          const StoreFingerprint& of_before,
                                          const MoleculeStore& now, const ListChanges& seen) {
-  StoreFingerprint out = of_before;
-  std::size_t kind_no = 0;
-  for_each_kind([&](const auto& kind) {
-    ++kind_no;
-    using Record = decltype(record_of(kind));
-    if constexpr (!kLeftOut<Record>) {
-      const auto& list = now.*kind.list;
-      if (list.changes() == seen.counts[kind_no - 1]) return;
-      std::uint64_t& part = out.parts[kind_no - 1];
-      part = part_since<Record>(kind_no, before.*kind.list, part, list);
-    }
-  });
-  return out;
+  return parts_since(before, of_before, now, &seen);
 }
 
 std::uint64_t content_fingerprint(const MoleculeStore& store) {
